@@ -1,0 +1,101 @@
+#include "survey/Codifica.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; the five unassigned bytes map to the C1 control of the
+// same value, as Windows itself decodes them.
+constexpr std::array<char32_t, 32> kAlti = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void AggiungiUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+char ByteDa(char32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return static_cast<char>(cp);
+    for (size_t i = 0; i < kAlti.size(); ++i)
+        if (kAlti[i] == cp)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+}  // namespace
+
+std::string Utf8DaWindows1252(std::string_view byte)
+{
+    std::string out;
+    out.reserve(byte.size());
+    for (unsigned char b : byte) {
+        if (b < 0x80)
+            out += static_cast<char>(b);
+        else if (b < 0xA0)
+            AggiungiUtf8(out, kAlti[b - 0x80]);
+        else
+            AggiungiUtf8(out, b);
+    }
+    return out;
+}
+
+std::string Windows1252DaUtf8(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        int seguito = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        if (seguito < 0 || i + seguito >= utf8.size()) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        char32_t cp = seguito == 0 ? b : (b & (0x3F >> seguito));
+        bool valido = true;
+        for (int k = 1; k <= seguito; ++k) {
+            const auto c = static_cast<unsigned char>(utf8[i + k]);
+            if ((c & 0xC0) != 0x80) {
+                valido = false;
+                break;
+            }
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!valido) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += ByteDa(cp);
+        i += seguito + 1;
+    }
+    return out;
+}
+
+std::filesystem::path PercorsoDaTesto(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string TestoDaPercorso(const std::filesystem::path& percorso)
+{
+    const std::u8string u = percorso.u8string();
+    return std::string(u.begin(), u.end());
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "georef/Coefficienti.h"
+#include "tracking/TabelleVeicoli.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Everything the screens show in their fields lives here as texts (UTF-8): a text is read
+// as a number only by the operation that needs it, so a bad field fails exactly there.
+
+// The survey text: the lines of the survey file, in memory as UTF-8.
+using TestoRilievo = std::vector<std::string>;
+
+// The main menu's general data.
+struct DatiGenerali {
+    std::string Cartella;  // survey folder, with a trailing path separator; empty: none
+    std::string Elaboratore;
+    std::string Luogo;
+    std::string Data;
+    std::string NumeroFotogrammi;  // integer text
+    std::string Intervallo;        // real text, s
+    std::string NomeFotogrammi;    // base name of the frame files
+    bool Raddrizzati = false;      // the later steps read the rectified ".png" sequence
+    std::string ISOpixel;          // real text, mm per rectified pixel
+    std::string FotogrammaSfondo = "no";  // "si" once a background file exists
+};
+
+// Four vertices of the crop area (y from the top) or of the scan area (y from the bottom),
+// one integer text per line.
+struct PuntiArea {
+    std::vector<std::string> Xp, Yp;
+};
+
+// Fixed points: pixel x, pixel y counted upward from the bottom edge, real X and Y in mm.
+struct PuntiFissi {
+    std::vector<std::string> Xp, Yp, Xr, Yr;
+};
+
+// The matching criteria, in the order of the survey file's PARAMETRI flags.
+enum Criterio : int {
+    eLunghezza = 0,
+    eAltezza,
+    eArea,
+    eGradiente,
+    eNumeroPixel,
+    eVarianza,
+    eDeviazione,
+    eDevSuMedia,
+    NumeroCriteri
+};
+
+// The processing screen's settings, with the screen's initial texts.
+struct ImpostazioniElaborazione {
+    std::string NumeroAttuale = "000";  // current frame number
+    std::string FotogrammaIniziale = "1";
+    std::string Soglia = "180";
+    std::string AltezMin = "5";
+    std::string LargMin = "5";
+    std::string SogliaErrore = "5";
+    std::array<bool, NumeroCriteri> Criteri = {true, false, false, false, false, false, false, false};
+};
+
+struct Rilievo {
+    TestoRilievo Testo;
+    DatiGenerali Generali;
+    PuntiArea AreaRitaglio;
+    PuntiFissi Punti;
+    PuntiArea AreaScansione;
+    ImpostazioniElaborazione Impostazioni;
+    Coefficienti Coeff{};
+    StatoElaborazione Stato;
+};

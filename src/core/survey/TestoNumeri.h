@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Number texts of fields and survey files. They ignore the process locale on purpose:
+// a desktop toolkit may switch the C locale to one with a decimal comma at start-up.
+
+// Plain decimal integer: "12", "-1".
+std::string TestoIntero(long long valore);
+
+// Value rounded to four decimals (halves to even), decimal comma, no trailing zeros,
+// no exponent: 12.5 -> "12,5", 3 -> "3", 0.123456 -> "0,1235".
+std::string TestoReale(double valore);
+
+// Readers: surrounding blanks are ignored; anything else that is not the form refuses
+// with an Errore quoting the text.
+int32_t LeggiIntero(std::string_view testo);
+double LeggiReale(std::string_view testo);  // at most four decimals count
+
+// Rounds to the nearest integer with halves to even, as every rounding of the system does.
+double ArrotondaPari(double valore);

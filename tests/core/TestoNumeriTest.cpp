@@ -1,0 +1,97 @@
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/TestoNumeri.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+TEST(TestoReale, ArrotondaAQuattroDecimaliPariEVirgola)
+{
+    const struct { double valore; const char* testo; } casi[] = {
+        {0.5, "0,5"}, {2, "2"}, {1.23456, "1,2346"}, {-1, "-1"}, {12.5, "12,5"},
+        {0.123456, "0,1235"}, {0, "0"}, {-0.00001, "0"}, {-0.25, "-0,25"},
+        {0.03125, "0,0312"},     // 312.5 ten-thousandths: half to even, down
+        {0.09375, "0,0938"},     // 937.5 ten-thousandths: half to even, up
+        {1234567.0, "1234567"},  // no thousands separator
+        {1e20, "100000000000000000000"},  // no exponent, however large
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(TestoReale(c.valore), c.testo) << c.valore;
+}
+
+TEST(TestoIntero, DecimaleSenzaZeri)
+{
+    EXPECT_EQ(TestoIntero(0), "0");
+    EXPECT_EQ(TestoIntero(-12), "-12");
+    EXPECT_EQ(TestoIntero(2147483647), "2147483647");
+}
+
+TEST(LeggiNumeri, RileggeCioCheScrive)
+{
+    for (double v : {0.5, 2.0, -1.0, 1.2346, 12345.0625, -0.0001})
+        EXPECT_EQ(LeggiReale(TestoReale(v)), v) << v;
+    EXPECT_EQ(LeggiReale("1,23456"), 1.2346);  // at most four decimals count
+    EXPECT_EQ(LeggiReale(" 7 "), 7.0);
+    EXPECT_EQ(LeggiIntero("-12"), -12);
+    EXPECT_EQ(LeggiIntero("000"), 0);
+}
+
+TEST(LeggiNumeri, RifiutaCitandoIlTesto)
+{
+    const struct { const char* testo; const char* messaggio; } interi[] = {
+        {"12a", "\"12a\" non è un numero intero valido"},
+        {"", "\"\" non è un numero intero valido"},
+        {"1,5", "\"1,5\" non è un numero intero valido"},
+        {"99999999999", "\"99999999999\" non è un numero intero valido"},
+        {"+-3", "\"+-3\" non è un numero intero valido"},
+    };
+    for (const auto& c : interi) {
+        try {
+            LeggiIntero(c.testo);
+            ADD_FAILURE() << c.testo;
+        } catch (const Errore& e) {
+            EXPECT_STREQ(e.what(), c.messaggio);
+        }
+    }
+    const struct { const char* testo; const char* messaggio; } reali[] = {
+        {"1.5", "\"1.5\" non è un numero reale valido"},
+        {"", "\"\" non è un numero reale valido"},
+        {",", "\",\" non è un numero reale valido"},
+        {"1,2,3", "\"1,2,3\" non è un numero reale valido"},
+        {"1e5", "\"1e5\" non è un numero reale valido"},
+        {"-", "\"-\" non è un numero reale valido"},
+    };
+    for (const auto& c : reali) {
+        try {
+            LeggiReale(c.testo);
+            ADD_FAILURE() << c.testo;
+        } catch (const Errore& e) {
+            EXPECT_STREQ(e.what(), c.messaggio);
+        }
+    }
+}
+
+TEST(LeggiNumeri, IgnoranoLaLocaleDelProcesso)
+{
+    // A desktop toolkit may set a decimal-comma locale; the texts must not change.
+    const char* prima = std::setlocale(LC_ALL, nullptr);
+    const std::string salvata = prima ? prima : "C";
+    for (const char* nome : {"it_IT.UTF-8", "de_DE.UTF-8", "C"}) {
+        std::setlocale(LC_ALL, nome);
+        EXPECT_EQ(TestoReale(1.5), "1,5");
+        EXPECT_EQ(LeggiReale("2,25"), 2.25);
+    }
+    std::setlocale(LC_ALL, salvata.c_str());
+}
+
+TEST(Codifica, Windows1252AndataERitorno)
+{
+    const std::string utf8 = "città € “x” ñ";
+    const std::string byte = Windows1252DaUtf8(utf8);
+    EXPECT_EQ(byte, "citt\xE0 \x80 \x93x\x94 \xF1");
+    EXPECT_EQ(Utf8DaWindows1252(byte), utf8);
+    EXPECT_EQ(Windows1252DaUtf8("日本"), "??");           // not in the code page
+    EXPECT_EQ(Windows1252DaUtf8("a\xC3"), "a?");          // truncated sequence
+    EXPECT_EQ(TestoDaPercorso(PercorsoDaTesto("città (1).jpg")), "città (1).jpg");
+}
