@@ -1,0 +1,17 @@
+#pragma once
+
+#include "imaging/MatriceRGB.h"
+
+#include <filesystem>
+
+// Frame codecs. The decoder follows the extension (".jpg"/".jpeg" JPEG, ".png" PNG).
+// Errors are Errore messages naming the file and saying what is wrong.
+
+// Decodes into destinazione, reusing its buffer when the size is unchanged.
+void CaricaImmagine(const std::filesystem::path& file, MatriceRGB& destinazione);
+MatriceRGB CaricaImmagine(const std::filesystem::path& file);
+
+// Baseline colour JPEG, quality 90.
+void SalvaJpeg(const std::filesystem::path& file, const MatriceRGB& immagine);
+// 8-bit RGB, not interlaced, deflate level 7.
+void SalvaPng(const std::filesystem::path& file, const MatriceRGB& immagine);
