@@ -79,4 +79,7 @@ struct StatoElaborazione {
     std::vector<Segmento> Segmenti;
     MatriceRGB MatriceDifferenza;
     MatriceRGB MatriceLavoro;
+
+    MatriceRGB Sfondo;      // the background the frames are differenced against
+    MatriceRGB Fotogramma;  // the current frame as loaded
 };

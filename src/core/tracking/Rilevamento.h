@@ -1,0 +1,22 @@
+#pragma once
+
+#include "georef/Coefficienti.h"
+#include "tracking/TabelleVeicoli.h"
+
+#include <cstdint>
+
+struct ParametriRilevamento {
+    int32_t Soglia = 180;  // S
+    int32_t AltezMin = 5;  // minimum rows of a blob
+    int32_t LargMin = 5;   // minimum run length, px
+};
+
+// Difference against stato.Sfondo, threshold S and the six clean-up passes: the final
+// mask ends in stato.MatriceDifferenza (0 foreground, 255 background).
+void CalcolaMaschera(const MatriceRGB& fotogramma, int32_t soglia, StatoElaborazione& stato);
+
+// Runs, blobs and measures of the mask in stato.MatriceDifferenza over the frame's colours:
+// rebuilds stato.Segmenti, VeicoliTrovati and VeicoliMisure (every number -1), in
+// millimetres through the rectified pixel size or the transform.
+void MisuraVeicoli(const MatriceRGB& fotogramma, const ParametriRilevamento& parametri,
+                   const Coefficienti& coefficienti, bool raddrizzati, StatoElaborazione& stato);
