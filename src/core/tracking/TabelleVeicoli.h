@@ -82,4 +82,7 @@ struct StatoElaborazione {
 
     MatriceRGB Sfondo;      // the background the frames are differenced against
     MatriceRGB Fotogramma;  // the current frame as loaded
+    // The steps decode the next frame here and swap it with Fotogramma only once it has
+    // loaded, so a failed load leaves the current frame as it was; reused, never reallocated.
+    MatriceRGB FotogrammaCaricato;
 };
