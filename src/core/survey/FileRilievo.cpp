@@ -87,10 +87,10 @@ void SalvaFileRilievo(const TestoRilievo& testo, const std::filesystem::path& fi
     temporaneo += ".salvataggio.tmp";
     {
         std::ofstream out(temporaneo, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(byte.data(), static_cast<std::streamsize>(byte.size()));
-            out.close();
-        }
+        if (!out)
+            ErroreSalvataggio(file, "");  // nothing was created: whatever holds the name is not ours
+        out.write(byte.data(), static_cast<std::streamsize>(byte.size()));
+        out.close();
         if (!out) {
             std::filesystem::remove(temporaneo, ec);
             ErroreSalvataggio(file, "");
