@@ -20,21 +20,21 @@ public:
         for (size_t h = 0; h < righe; ++h) {
             const std::string& riga = testo_[h];
             if (riga == IntestazioneDatiGenerali)
-                DatiGenerali(h);
+                LeggiDatiGenerali(h);
             else if (riga == IntestazioneAreaRitaglio)
-                esito_.AreaRitaglio = Area(h);
+                esito_.AreaRitaglio = LeggiArea(h);
             else if (riga == IntestazionePuntiFissi)
-                PuntiFissi(h);
+                LeggiPuntiFissi(h);
             else if (riga == IntestazioneAreaScansione)
-                esito_.AreaScansione = Area(h);
+                esito_.AreaScansione = LeggiArea(h);
             else if (riga == IntestazioneFotogrammaSfondo)
                 esito_.FotogrammaSfondo = Valore(h, OffFotogrammaSfondo::Flag);
             else if (riga == IntestazioneParametri)
-                Parametri(h);
+                LeggiParametri(h);
             else if (riga == IntestazioneListaVeicoli)
-                ListaVeicoli(h);
+                LeggiListaVeicoli(h);
             else if (riga == IntestazioneVeicoliMisure)
-                VeicoliMisure(h);
+                LeggiVeicoliMisure(h);
             else if (riga == IntestazioneVeicoliTrovati)
                 esito_.VeicoliTrovati = Tabella<RigaTrovati>(h, [](std::string_view t) { return LeggiIntero(t); });
             else if (riga == IntestazioneVeicoliPrecedenti)
@@ -58,7 +58,7 @@ private:
         return "riga " + TestoIntero(static_cast<long long>(i + 1)) + ", " + sezione + ": ";
     }
 
-    void DatiGenerali(size_t h)
+    void LeggiDatiGenerali(size_t h)
     {
         using O = OffDatiGenerali;
         LetturaRilievo::TestiGenerali g{Valore(h, O::Elaboratore), Valore(h, O::Luogo), Valore(h, O::Data),
@@ -80,7 +80,7 @@ private:
             esito_.Raddrizzati = false;
     }
 
-    PuntiArea Area(size_t h) const
+    PuntiArea LeggiArea(size_t h) const
     {
         PuntiArea area;
         for (size_t k = 0; k < OffArea::Vertici; ++k) {
@@ -90,7 +90,7 @@ private:
         return area;
     }
 
-    void PuntiFissi(size_t h)
+    void LeggiPuntiFissi(size_t h)
     {
         size_t n = 0;
         for (size_t i = h + 2; i < testo_.size(); ++i, ++n) {
@@ -98,7 +98,7 @@ private:
             if (!r.empty() && (r.front() == 'X' || r.front() == 'Y'))
                 break;
         }
-        ::PuntiFissi punti;
+        PuntiFissi punti;
         for (size_t k = 0; k < n; ++k) {
             punti.Xp.push_back(Valore(h, 2 + k));
             punti.Yp.push_back(Valore(h, n + 3 + k));
@@ -108,7 +108,7 @@ private:
         esito_.Punti = std::move(punti);
     }
 
-    void Parametri(size_t h)
+    void LeggiParametri(size_t h)
     {
         using O = OffParametri;
         ImpostazioniElaborazione p;
@@ -126,14 +126,14 @@ private:
         esito_.UltimoNumero = 0;
     }
 
-    void ListaVeicoli(size_t h)
+    void LeggiListaVeicoli(size_t h)
     {
         const auto righe = Tabella<RigaLista>(h, LeggiReale, ColListaVeicoli::Numero);
         esito_.ListaVeicoli.insert(esito_.ListaVeicoli.end(), righe.begin(), righe.end());
         esito_.UltimoNumero = massimo_;
     }
 
-    void VeicoliMisure(size_t h)
+    void LeggiVeicoliMisure(size_t h)
     {
         esito_.VeicoliMisure = Tabella<RigaMisure>(h, LeggiReale, ColVeicoliMisure::Num);
         esito_.UltimoNumero = massimo_;
