@@ -43,9 +43,10 @@ namespace {
 template <class Visita>
 void PercorriCatena(const std::vector<Segmento>& segmenti, size_t q, Visita&& visita)
 {
-    visita(q);
+    // Read before visiting: the last walk marks each visited run as used.
     int32_t prossima = segmenti[q].riga + 1;
     int32_t riferimento = segmenti[q].inizio;
+    visita(q);
     for (size_t r = q + 1; r < segmenti.size(); ++r) {
         const Segmento& s = segmenti[r];
         if (s.riga == -1 || s.riga < prossima)
@@ -53,9 +54,9 @@ void PercorriCatena(const std::vector<Segmento>& segmenti, size_t q, Visita&& vi
         if (s.riga > prossima)
             break;
         if (s.inizio >= riferimento - 2 && s.inizio <= riferimento + 2) {
-            visita(r);
             ++prossima;
             riferimento = s.inizio;
+            visita(r);
         }
     }
 }
