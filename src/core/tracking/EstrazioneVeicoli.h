@@ -16,8 +16,9 @@ void EstraiSegmenti(const MatriceRGB& maschera, int32_t largMin, std::vector<Seg
 // Clears both tables, chains the runs into blobs and appends one measured row per blob of
 // more than altezMin runs, in the order of the blobs' first runs; the runs of an accepted
 // blob get row -1. A chain takes, row after row, the first free run of the next row whose
-// start lies within 2 pixels of the start of the run above. Colours are read from the
-// frame, which has the size of the mask the runs come from. The real columns Xr..Alt and
+// start lies within 2 pixels of the start of the run above. The runs are in the order
+// EstraiSegmenti leaves them. Colours are read from the frame, which has the size of the
+// mask the runs come from. The real columns Xr..Alt and
 // Num are left for ConvertiInMillimetri.
 void RaggruppaSegmenti(std::vector<Segmento>& segmenti, int32_t altezMin, const MatriceRGB& fotogramma,
                        std::vector<RigaTrovati>& trovati, std::vector<RigaMisure>& misure);

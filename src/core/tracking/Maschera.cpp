@@ -36,7 +36,9 @@ void ApplicaSoglia(MatriceRGB& differenza, int32_t soglia)
 namespace {
 
 // Counts the foreground pixels of the 3 x 3 block around every interior pixel; the pixel
-// becomes foreground when the count is at least `minimo` (9: erosion, 1: dilation).
+// becomes foreground when the count is at least `minimo` (9: erosion, 1: dilation). The
+// count is the sum of three column counts, which slide along the row so that each pixel
+// of the three rows read is looked at once.
 void Passo3x3(const MatriceRGB& letta, MatriceRGB& scritta, int minimo)
 {
     assert(letta.altezza() == scritta.altezza() && letta.larghezza() == scritta.larghezza());
@@ -47,14 +49,19 @@ void Passo3x3(const MatriceRGB& letta, MatriceRGB& scritta, int minimo)
         const uint8_t* qui = letta.riga(r);
         const uint8_t* sotto = letta.riga(r + 1);
         uint8_t* out = scritta.riga(r);
+        auto colonna = [&](int c) {
+            const size_t k = size_t(c) * 3;
+            return (sopra[k] == ValorePrimoPiano) + (qui[k] == ValorePrimoPiano) + (sotto[k] == ValorePrimoPiano);
+        };
+        int sinistra = colonna(0);
+        int centro = W > 1 ? colonna(1) : 0;
         for (int c = 1; c < W - 1; ++c) {
-            int conta = 0;
-            for (size_t k = size_t(c - 1) * 3; k <= size_t(c + 1) * 3; k += 3)
-                conta += (sopra[k] == ValorePrimoPiano) + (qui[k] == ValorePrimoPiano) +
-                         (sotto[k] == ValorePrimoPiano);
-            const uint8_t v = conta >= minimo ? ValorePrimoPiano : ValoreSfondo;
+            const int destra = colonna(c + 1);
+            const uint8_t v = sinistra + centro + destra >= minimo ? ValorePrimoPiano : ValoreSfondo;
             uint8_t* px = out + size_t(c) * 3;
             px[0] = px[1] = px[2] = v;
+            sinistra = centro;
+            centro = destra;
         }
     }
 }
