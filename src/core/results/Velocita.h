@@ -28,8 +28,8 @@ struct DistribuzioneVelocita {
 inline constexpr long long VelocitaMassimaDistribuzione = 1000000;
 
 // The distribution of TabellaVeicolare's Vel. The count of speed 0 loses the number M of the
-// last row (one first observation per vehicle); with every vehicle seen once the percentages
-// are 0.
+// last row (one first observation per vehicle, never below 0); percentages are of the R - M
+// steps of the R rows, and 0 when there is no step (R <= M).
 DistribuzioneVelocita CostruisciDistribuzione(const TabellaRisultati& veicolare);
 
 // Header, one line per speed, an empty line and the line of Vmin, Vmed and Vmax.
