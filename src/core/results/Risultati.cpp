@@ -1,0 +1,72 @@
+#include "results/Risultati.h"
+
+Georiferimento GeoriferimentoDi(const Rilievo& rilievo)
+{
+    return {rilievo.Coeff, rilievo.Stato.AltezzaFotogramma, rilievo.Generali.Raddrizzati, rilievo.Stato.ISOpixel};
+}
+
+std::vector<std::string> RisultatiTemporali(Risultati& risultati, const Rilievo& rilievo,
+                                            const ImpostazioniRisultati& impostazioni)
+{
+    const CentriReali centri = LeggiCentri(impostazioni.Centri, GeoriferimentoDi(rilievo));
+    risultati.Centri = centri;
+    risultati.TabellaTemporale = CostruisciTabellaTemporale(rilievo.Stato.ListaVeicoli, centri);
+    std::vector<std::string> testo = TestoTabellaRisultati(risultati.TabellaTemporale);
+    for (std::string& riga : RigheCentri(centri))
+        testo.push_back(std::move(riga));
+    return testo;
+}
+
+std::vector<std::string> RisultatiVeicolari(Risultati& risultati)
+{
+    risultati.TabellaVeicolare = CostruisciTabellaVeicolare(risultati.TabellaTemporale);
+    return TestoTabellaRisultati(risultati.TabellaVeicolare);
+}
+
+EsitoVelocita RisultatiVelocita(Risultati& risultati)
+{
+    risultati.Distribuzione = CostruisciDistribuzione(risultati.TabellaVeicolare);
+    return {TestoDistribuzione(risultati.Distribuzione), DisegnaGraficoVelocita(risultati.Distribuzione)};
+}
+
+EsitoCorrezione CorrezioneVelocita(Risultati& risultati, const ImpostazioniRisultati& impostazioni)
+{
+    const LimitiCorrezione limiti = LeggiLimitiCorrezione(impostazioni.VelocitaControllo, impostazioni.NumeroControllo);
+    EsitoCorrezione esito;
+    esito.correzioni =
+        CorreggiVelocita(risultati.TabellaTemporale, risultati.TabellaVeicolare, risultati.Distribuzione, limiti);
+    if (esito.correzioni > 0)
+        esito.temporale = TestoTabellaRisultati(risultati.TabellaTemporale);
+    esito.veicolare = RisultatiVeicolari(risultati);
+    esito.velocita = RisultatiVelocita(risultati);
+    return esito;
+}
+
+std::vector<std::string> RiepilogoVeicoli(Risultati& risultati)
+{
+    risultati.Riepilogo = CostruisciRiepilogo(risultati.TabellaVeicolare);
+    return TestoRiepilogo(risultati.Riepilogo);
+}
+
+TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi)
+{
+    if (correggi)  // refuse bad settings before any work
+        LeggiLimitiCorrezione(impostazioni.VelocitaControllo, impostazioni.NumeroControllo);
+    Risultati r;
+    TestiRisultati testi;
+    testi.temporale = RisultatiTemporali(r, rilievo, impostazioni);
+    testi.veicolare = RisultatiVeicolari(r);
+    EsitoVelocita velocita = RisultatiVelocita(r);
+    if (correggi) {
+        EsitoCorrezione corretto = CorrezioneVelocita(r, impostazioni);
+        testi.correzioni = corretto.correzioni;
+        if (!corretto.temporale.empty())
+            testi.temporale = std::move(corretto.temporale);
+        testi.veicolare = std::move(corretto.veicolare);
+        velocita = std::move(corretto.velocita);
+    }
+    testi.distribuzione = std::move(velocita.testo);
+    testi.grafico = std::move(velocita.grafico);
+    testi.riepilogo = RiepilogoVeicoli(r);
+    return testi;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "results/Riepilogo.h"
+#include "results/TabelleRisultati.h"
+#include "results/Velocita.h"
+#include "survey/Rilievo.h"
+
+#include <string>
+#include <vector>
+
+// The results screen's boxes, as texts; the operations read them when they need them.
+struct ImpostazioniRisultati {
+    CentriTesto Centri;                   // frame pixels; empty: centre not given
+    std::string VelocitaControllo = "2";  // L, km/h
+    std::string NumeroControllo = "40";   // N
+};
+
+// What the results screen holds for the whole run.
+struct Risultati {
+    TabellaRisultati TabellaTemporale;
+    TabellaRisultati TabellaVeicolare;
+    CentriReali Centri;
+    DistribuzioneVelocita Distribuzione;
+    TabellaRiepilogo Riepilogo;
+};
+
+// The centres' conversion of the survey: its transform or rectified pixel size, and the
+// height of the processed frames.
+Georiferimento GeoriferimentoDi(const Rilievo& rilievo);
+
+// One operation per command of the results screen; each returns the lines its list shows.
+
+// "Risultati per istanti temp.": rebuilds TabellaTemporale from ListaVeicoli and the centres.
+// A given centre that is not a whole number refuses before anything changes.
+std::vector<std::string> RisultatiTemporali(Risultati& risultati, const Rilievo& rilievo,
+                                            const ImpostazioniRisultati& impostazioni);
+// "Risultati per veicolo": rebuilds TabellaVeicolare from TabellaTemporale.
+std::vector<std::string> RisultatiVeicolari(Risultati& risultati);
+
+struct EsitoVelocita {
+    std::vector<std::string> testo;  // the distribution's list
+    MatriceRGB grafico;
+};
+// "Curva delle velocità": rebuilds the distribution from TabellaVeicolare.
+EsitoVelocita RisultatiVelocita(Risultati& risultati);
+
+struct EsitoCorrezione {
+    int correzioni = 0;                 // "Errori risolti"
+    std::vector<std::string> temporale; // the per-instant list without centre lines; empty when nothing changed
+    std::vector<std::string> veicolare;
+    EsitoVelocita velocita;
+};
+// "Correzione velocità": corrects Vel in both tables against the last distribution, then
+// rebuilds TabellaVeicolare and the distribution. Bad settings refuse before anything changes.
+EsitoCorrezione CorrezioneVelocita(Risultati& risultati, const ImpostazioniRisultati& impostazioni);
+
+// "Riepilogo dati dei veicoli": rebuilds TabellaRiepilogo from TabellaVeicolare.
+std::vector<std::string> RiepilogoVeicoli(Risultati& risultati);
+
+// Every text of the results at once, as the screen shows them after pressing its commands in
+// order (the correction once, when asked for, before the summary).
+struct TestiRisultati {
+    std::vector<std::string> temporale, veicolare, distribuzione, riepilogo;
+    MatriceRGB grafico;
+    int correzioni = 0;  // 0 when not corrected
+};
+TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi);

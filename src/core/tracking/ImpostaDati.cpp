@@ -1,0 +1,29 @@
+#include "tracking/ImpostaDati.h"
+
+#include "survey/TestoNumeri.h"
+
+#include <utility>
+
+std::string_view ImpostaDati(const DatiGenerali& dati, const MatriceRGB& sfondo, StatoElaborazione& stato)
+{
+    const double isoPixel = dati.Raddrizzati ? LeggiReale(dati.ISOpixel) : 0.0;
+    const double intervallo = LeggiReale(dati.Intervallo);
+
+    // Everything that can fail (the texts, the allocations) happens before the state changes.
+    const int H = sfondo.altezza();
+    const int W = sfondo.larghezza();
+    MatriceRGB copiaSfondo = sfondo;
+    MatriceRGB differenza(H, W, 255);
+    MatriceRGB lavoro(H, W, 255);
+
+    stato.Sfondo = std::move(copiaSfondo);
+    stato.LarghezzaFotogramma = W;
+    stato.AltezzaFotogramma = H;
+    stato.ISOpixel = isoPixel;
+    stato.Intervallo = intervallo;
+    stato.MatriceDifferenza = std::move(differenza);
+    stato.MatriceLavoro = std::move(lavoro);
+    stato.ListaVeicoli.clear();
+    stato.UltimoNumero = 0;
+    return MsgInizializzazioneRiuscita;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "imaging/MatriceRGB.h"
+
+#include <cstdint>
+
+// The mask of what moves in a frame. It lives in a MatriceRGB whose three channels of a
+// pixel always hold the same value; only channel 0 is read back.
+inline constexpr uint8_t ValorePrimoPiano = 0;  // foreground
+inline constexpr uint8_t ValoreSfondo = 255;    // background
+
+// Per byte: 255 - v with v = d for d = frame - background >= 0 and v = -d - 1 for d < 0, so
+// 255 means unchanged. Frame and background have the same size; differenza is resized to
+// it when it differs.
+void SottraiSfondo(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, MatriceRGB& differenza);
+
+// In place: a pixel with any of its three values below soglia becomes foreground,
+// every other pixel background.
+void ApplicaSoglia(MatriceRGB& differenza, int32_t soglia);
+
+// One 3 x 3 pass over the interior pixels of letta (rows 1..H-2, columns 1..W-2), written
+// into the same pixels of scritta; the border of scritta is never written, while the border
+// of letta takes part in every count. Both matrices have the same size.
+// Erodi: foreground where all nine are foreground. Dilata: where at least one is.
+void Erodi(const MatriceRGB& letta, MatriceRGB& scritta);
+void Dilata(const MatriceRGB& letta, MatriceRGB& scritta);
+
+// Opening, closing, then growth by two pixels: six passes alternating between the two
+// matrices (erode, dilate, dilate, erode, dilate, dilate). The final mask ends in
+// differenza, whose border keeps its thresholded values.
+void PulisciMaschera(MatriceRGB& differenza, MatriceRGB& lavoro);

@@ -1,0 +1,53 @@
+#include "tracking/Rilevamento.h"
+
+#include "survey/Errore.h"
+#include "survey/TestoNumeri.h"
+#include "tracking/EstrazioneVeicoli.h"
+#include "tracking/Maschera.h"
+
+#include <cassert>
+#include <string>
+
+namespace {
+
+std::string Dimensioni(const MatriceRGB& m)
+{
+    return TestoIntero(m.larghezza()) + " x " + TestoIntero(m.altezza());
+}
+
+// Every pass indexes the frame with the background's size: another size would read
+// outside one of them.
+void VerificaDimensioni(const MatriceRGB& fotogramma, const MatriceRGB& sfondo)
+{
+    if (fotogramma.altezza() != sfondo.altezza() || fotogramma.larghezza() != sfondo.larghezza())
+        throw Errore("Il fotogramma (" + Dimensioni(fotogramma) + " pixel) ha dimensioni diverse dallo sfondo (" +
+                     Dimensioni(sfondo) + " pixel)");
+}
+
+}  // namespace
+
+void CalcolaMaschera(const MatriceRGB& fotogramma, int32_t soglia, StatoElaborazione& stato)
+{
+    VerificaDimensioni(fotogramma, stato.Sfondo);
+    assert(stato.LarghezzaFotogramma == stato.Sfondo.larghezza() &&
+           stato.AltezzaFotogramma == stato.Sfondo.altezza());
+    // The data initialisation sizes the work matrix and fills it with 255 once; a state
+    // set up without it gets the same here rather than passes outside the buffer.
+    if (stato.MatriceLavoro.altezza() != fotogramma.altezza() ||
+        stato.MatriceLavoro.larghezza() != fotogramma.larghezza())
+        stato.MatriceLavoro.ridimensiona(fotogramma.altezza(), fotogramma.larghezza(), ValoreSfondo);
+
+    SottraiSfondo(fotogramma, stato.Sfondo, stato.MatriceDifferenza);
+    ApplicaSoglia(stato.MatriceDifferenza, soglia);
+    PulisciMaschera(stato.MatriceDifferenza, stato.MatriceLavoro);
+}
+
+void MisuraVeicoli(const MatriceRGB& fotogramma, const ParametriRilevamento& parametri,
+                   const Coefficienti& coefficienti, bool raddrizzati, StatoElaborazione& stato)
+{
+    VerificaDimensioni(fotogramma, stato.MatriceDifferenza);
+    EstraiSegmenti(stato.MatriceDifferenza, parametri.LargMin, stato.Segmenti);
+    RaggruppaSegmenti(stato.Segmenti, parametri.AltezMin, fotogramma, stato.VeicoliTrovati, stato.VeicoliMisure);
+    ConvertiInMillimetri(stato.VeicoliTrovati, stato.VeicoliMisure, coefficienti, stato.AltezzaFotogramma,
+                         raddrizzati, stato.ISOpixel);
+}
