@@ -29,7 +29,8 @@ struct EsitoPasso {
 // anything changes, so a step that throws Errore or is refused leaves the survey as it was.
 EsitoPasso PassoAvanti(Rilievo& rilievo);
 
-// Goes back to the frame before the current one with the vehicles it had when it was left.
+// Goes back to the frame before the current one with the vehicles it had when it was left
+// (frame 1 is the first). A frame that cannot be loaded throws Errore with nothing changed.
 EsitoPasso PassoIndietro(Rilievo& rilievo);
 
 // Writes the vehicle sections and the processing settings into the survey text; returns the
