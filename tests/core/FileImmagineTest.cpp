@@ -132,7 +132,8 @@ TEST_F(FileImmagine, JpegQualita90_ValoriVicini)
     tjhandle h = tjInitCompress();
     unsigned char* atteso = nullptr;
     unsigned long dimensione = 0;
-    ASSERT_EQ(tjCompress2(h, originale.data(), 64, 64 * 3, 48, TJPF_RGB, &atteso, &dimensione, TJSAMP_420, 90, 0), 0);
+    ASSERT_EQ(0, tjCompress2(h, originale.data(), 64, 64 * 3, 48, TJPF_RGB, &atteso, &dimensione,
+                             TJSAMP_420, 90, 0));
     EXPECT_EQ(std::vector<unsigned char>(atteso, atteso + dimensione), b);
     tjFree(atteso);
     tjDestroy(h);
@@ -235,8 +236,8 @@ void ScriviPngDiProva(const fs::path& file, const PngDaScrivere& p, int larghezz
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, f);
-    png_set_IHDR(png, info, larghezza, altezza, p.profondita, p.tipo, p.interlacciato, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, larghezza, altezza, p.profondita, p.tipo, p.interlacciato,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (p.tipo == PNG_COLOR_TYPE_PALETTE) {
         png_color tavolozza[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {10, 20, 30}};
         png_set_PLTE(png, info, tavolozza, 4);

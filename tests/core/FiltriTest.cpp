@@ -73,7 +73,8 @@ TEST(Filtri, PuntoLuminosoSmoothing)
 
 TEST(Filtri, Uniforme255Diventa254DentroEIlBordoResta)
 {
-    const struct { void (*filtro)(MatriceImmagine&); int k; } casi[] = {{FiltroSmoothing, 1}, {FiltroForstner, 2}};
+    const struct { void (*filtro)(MatriceImmagine&); int k; } casi[] = {
+        {FiltroSmoothing, 1}, {FiltroForstner, 2}};
     for (const auto& c : casi) {
         MatriceRGB m(9, 11, 255);
         c.filtro(m);

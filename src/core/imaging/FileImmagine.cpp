@@ -148,10 +148,11 @@ void SalvaJpegImpl(const std::filesystem::path& file, const MatriceRGB& immagine
             throw std::bad_alloc();
     }
     unsigned long dimensione = jpeg.capacita;
-    if (tjCompress2(jpeg.compressore, immagine.data(), immagine.larghezza(), static_cast<int>(immagine.byteRiga()),
-                    immagine.altezza(), TJPF_RGB, &jpeg.uscita, &dimensione, TJSAMP_420, 90,
-                    TJFLAG_NOREALLOC) != 0)
-        Rifiuta(file, std::string("non si può codificare in JPEG (") + tjGetErrorStr2(jpeg.compressore) + ")");
+    if (tjCompress2(jpeg.compressore, immagine.data(), immagine.larghezza(),
+                    static_cast<int>(immagine.byteRiga()), immagine.altezza(), TJPF_RGB, &jpeg.uscita,
+                    &dimensione, TJSAMP_420, 90, TJFLAG_NOREALLOC) != 0)
+        Rifiuta(file,
+                std::string("non si può codificare in JPEG (") + tjGetErrorStr2(jpeg.compressore) + ")");
     ScriviFile(file, jpeg.uscita, dimensione);
 }
 
@@ -304,7 +305,8 @@ void SalvaPngImpl(const std::filesystem::path& file, const MatriceRGB& immagine)
     uscita.clear();
     // Room for the raw rows plus zlib's worst case, so the write callback never reallocates
     // (and so never throws) while libpng's frames are on the stack.
-    uscita.reserve(immagine.size() + immagine.size() / 100 + static_cast<size_t>(immagine.altezza()) * 16 + 4096);
+    const size_t righe = static_cast<size_t>(immagine.altezza());
+    uscita.reserve(immagine.size() + immagine.size() / 100 + righe * 16 + 4096);
     StatoPng s;
     s.uscita = &uscita;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, ErrorePng, AvvisoPng);
