@@ -315,6 +315,26 @@ TEST_F(FileImmagine, PngDiOgniTipoDiventaRGB8)
     }
 }
 
+TEST_F(FileImmagine, IntestazioneEnormeRifiutataSenzaAllocare)
+{
+    // Only the header of a 30000 x 30000 picture: its rows would need 2.7 GB.
+    const fs::path file = File("enorme.png");
+    FILE* f = std::fopen(file.string().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 30000, 30000, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_destroy_write_struct(&png, &info);
+    // An empty IDAT chunk, so that the header reads through to the start of the pixels.
+    const unsigned char idat[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    std::fwrite(idat, 1, sizeof idat, f);
+    std::fclose(f);
+    AttendiRifiuto(file, "troppo grande (30000 x 30000 pixel)");
+}
+
 TEST_F(FileImmagine, PngInterlacciatoGrandeComeQuelloNonInterlacciato)
 {
     // Adam7 passes only differ from a plain picture once it spans several 8 x 8 blocks.

@@ -2,6 +2,7 @@
 
 #include "survey/Codifica.h"
 #include "survey/Errore.h"
+#include "survey/TestoNumeri.h"
 
 #include <png.h>
 #include <turbojpeg.h>
@@ -26,6 +27,17 @@ std::string NomeFile(const std::filesystem::path& file)
 }
 
 enum class Formato { Jpeg, Png };
+
+// A damaged or hostile header can claim any size; refuse one no frame could have instead of
+// trying to allocate it.
+constexpr uint64_t kMassimoPixel = 400'000'000;
+
+void VerificaMisure(const std::filesystem::path& file, uint64_t larghezza, uint64_t altezza)
+{
+    if (larghezza * altezza > kMassimoPixel)
+        Rifiuta(file, "dichiara un'immagine troppo grande (" + TestoIntero(static_cast<long long>(larghezza)) +
+                          " x " + TestoIntero(static_cast<long long>(altezza)) + " pixel)");
+}
 
 Formato FormatoDaEstensione(const std::filesystem::path& file)
 {
@@ -117,6 +129,7 @@ void CaricaJpeg(const std::filesystem::path& file, MatriceRGB& destinazione)
         Rifiuta(file, std::string("non è un'immagine JPEG leggibile (") + tjGetErrorStr2(h) + ")");
     if (colori == TJCS_CMYK || colori == TJCS_YCCK)
         Rifiuta(file, "è un'immagine JPEG CMYK, non un fotogramma a colori RGB");
+    VerificaMisure(file, static_cast<uint64_t>(larghezza), static_cast<uint64_t>(altezza));
     if (destinazione.altezza() != altezza || destinazione.larghezza() != larghezza)
         destinazione.ridimensiona(altezza, larghezza);
     // Without stopping on warnings libjpeg fills a truncated or corrupt scan with grey and
@@ -206,7 +219,6 @@ bool ApriPng(StatoPng& s, png_uint_32& larghezza, png_uint_32& altezza)
     if (setjmp(png_jmpbuf(s.png)))
         return false;
     png_set_read_fn(s.png, &s, LeggiDatiPng);
-    png_set_user_limits(s.png, 65535, 65535);
     png_read_info(s.png, s.info);
     const int tipo = png_get_color_type(s.png, s.info);
     if (tipo == PNG_COLOR_TYPE_PALETTE)
@@ -269,6 +281,7 @@ void CaricaPng(const std::filesystem::path& file, MatriceRGB& destinazione)
     png_uint_32 larghezza = 0, altezza = 0;
     bool riuscito = ApriPng(s, larghezza, altezza);
     if (riuscito) {
+        VerificaMisure(file, larghezza, altezza);
         if (destinazione.altezza() != static_cast<int>(altezza) ||
             destinazione.larghezza() != static_cast<int>(larghezza))
             destinazione.ridimensiona(static_cast<int>(altezza), static_cast<int>(larghezza));
