@@ -1,6 +1,8 @@
 #include "imaging/FileImmagine.h"
 #include "survey/Errore.h"
 
+#include "survey/CartellaTemporanea.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <turbojpeg.h>
@@ -18,14 +20,6 @@ namespace {
 
 class FileImmagine : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        cartella_ = fs::temp_directory_path() /
-                    ("varnelo_fileimmagine_" + std::to_string(std::random_device{}()));
-        fs::create_directories(cartella_);
-    }
-    void TearDown() override { fs::remove_all(cartella_); }
-
     fs::path File(const std::string& nome) const { return cartella_ / nome; }
 
     static std::vector<unsigned char> Byte(const fs::path& file)
@@ -67,7 +61,7 @@ protected:
         }
     }
 
-    fs::path cartella_;
+    CartellaTemporanea cartella_;
 };
 
 TEST_F(FileImmagine, PngSenzaPerdite_IntestazioneRGB8NonInterlacciata)

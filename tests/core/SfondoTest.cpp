@@ -1,12 +1,17 @@
 #include "preparation/Sfondo.h"
 
 #include "imaging/FileImmagine.h"
-#include "survey/Codifica.h"
 #include "survey/Errore.h"
+#include "survey/FileRilievo.h"
+#include "survey/NuovoRilievo.h"
+#include "survey/SezioniRilievo.h"
 #include "survey/TestoNumeri.h"
+
+#include "survey/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,28 +79,25 @@ TEST(MediaFotogrammi, MetaAlPari)
     }
 }
 
-// A survey folder with N generated frames and a survey text with two background headers.
+// A new survey in a folder of N generated frames, in both sequences.
 class CreaSfondo : public ::testing::Test {
 protected:
     static constexpr int N = 5;
 
     void SetUp() override
     {
-        cartella_ = fs::temp_directory_path() / ("varnelo_sfondo_" + std::to_string(std::random_device{}()));
-        fs::create_directories(cartella_);
-        rilievo_.Generali.Cartella = TestoDaPercorso(cartella_ / "");
+        rilievo_.Generali.Luogo = "Ponte";
+        rilievo_.Generali.Intervallo = "0,04";
         rilievo_.Generali.NomeFotogrammi = "cam";
         rilievo_.Generali.NumeroFotogrammi = TestoIntero(N);
-        rilievo_.Testo = {"*****DATI GENERALI*****", "x", "*****FOTOGRAMMA SFONDO*****", "no", "y",
-                          "*****FOTOGRAMMA SFONDO*****", "no"};
+        NuovoRilievo(rilievo_, cartella_.percorso() / "Rilievo.vrn");
         std::mt19937 gen(3);
         for (int n = 1; n <= N; ++n) {
             png_.push_back(Casuale(6, 8, gen));
-            SalvaPng(cartella_ / ("cam (" + TestoIntero(n) + ").png"), png_.back());
-            SalvaJpeg(cartella_ / ("cam (" + TestoIntero(n) + ").jpg"), Casuale(6, 8, gen));
+            SalvaPng(cartella_.percorso() / ("cam (" + TestoIntero(n) + ").png"), png_.back());
+            SalvaJpeg(cartella_.percorso() / ("cam (" + TestoIntero(n) + ").jpg"), Casuale(6, 8, gen));
         }
     }
-    void TearDown() override { fs::remove_all(cartella_); }
 
     std::vector<MatriceRGB> Png(int da, int a) const { return {png_.begin() + da - 1, png_.begin() + a}; }
 
@@ -111,11 +113,11 @@ protected:
         }
         EXPECT_EQ(rilievo_.Testo, prima.Testo);
         EXPECT_EQ(rilievo_.Generali.FotogrammaSfondo, "no");
-        EXPECT_FALSE(fs::exists(cartella_ / "FotogrammaSfondoR.png"));
-        EXPECT_FALSE(fs::exists(cartella_ / "FotogrammaSfondoO.png"));
+        EXPECT_FALSE(fs::exists(cartella_.percorso() / "FotogrammaSfondoR.png"));
+        EXPECT_FALSE(fs::exists(cartella_.percorso() / "FotogrammaSfondoO.png"));
     }
 
-    fs::path cartella_;
+    CartellaTemporanea cartella_;
     Rilievo rilievo_;
     std::vector<MatriceRGB> png_;
 };
@@ -123,17 +125,36 @@ protected:
 TEST_F(CreaSfondo, RaddrizzatiMediaDeiPngScrittaEMarcata)
 {
     rilievo_.Generali.Raddrizzati = true;
+    // A hand-edited survey may repeat the section: every header gets the flag.
+    rilievo_.Testo.push_back(std::string(IntestazioneFotogrammaSfondo));
+    rilievo_.Testo.push_back("no");
+    TestoRilievo atteso = rilievo_.Testo;
+    for (size_t i = 0; i + 1 < atteso.size(); ++i)
+        if (atteso[i] == IntestazioneFotogrammaSfondo)
+            atteso[i + 1] = "si";
+    ASSERT_NE(atteso, rilievo_.Testo);
+
     std::vector<std::pair<int, int>> avanzamento;
     const MatriceRGB sfondo = CreaFotogrammaSfondo(
         rilievo_, "2", "4", [&](int fatti, int totale) { avanzamento.emplace_back(fatti, totale); });
 
     EXPECT_EQ(sfondo, MediaLenta(Png(2, 4)));
-    EXPECT_EQ(CaricaImmagine(cartella_ / "FotogrammaSfondoR.png"), sfondo);
-    EXPECT_FALSE(fs::exists(cartella_ / "FotogrammaSfondoO.png"));
+    EXPECT_EQ(CaricaImmagine(cartella_.percorso() / "FotogrammaSfondoR.png"), sfondo);
+    EXPECT_FALSE(fs::exists(cartella_.percorso() / "FotogrammaSfondoO.png"));
     EXPECT_EQ(avanzamento, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(rilievo_.Generali.FotogrammaSfondo, "si");
-    EXPECT_EQ(rilievo_.Testo, (TestoRilievo{"*****DATI GENERALI*****", "x", "*****FOTOGRAMMA SFONDO*****",
-                                            "si", "y", "*****FOTOGRAMMA SFONDO*****", "si"}));
+    EXPECT_EQ(rilievo_.Testo, atteso);
+}
+
+TEST_F(CreaSfondo, IlRilievoSalvatoPortaSi)
+{
+    CreaFotogrammaSfondo(rilievo_, "1", "2");
+    SalvaFileRilievo(rilievo_.Testo, cartella_.percorso() / "Rilievo.vrn");
+    const TestoRilievo letto = LeggiFileRilievo(cartella_.percorso() / "Rilievo.vrn");
+    const auto intestazione = std::find(letto.begin(), letto.end(), IntestazioneFotogrammaSfondo);
+    ASSERT_NE(intestazione, letto.end());
+    ASSERT_NE(intestazione + 1, letto.end());
+    EXPECT_EQ(*(intestazione + 1), "si");
 }
 
 TEST_F(CreaSfondo, UnSoloFotogrammaDaLuiStesso)
@@ -147,11 +168,11 @@ TEST_F(CreaSfondo, NonRaddrizzatiLeggeIJpegEScriveO)
 {
     std::vector<MatriceRGB> jpeg;
     for (int n = 1; n <= N; ++n)
-        jpeg.push_back(CaricaImmagine(cartella_ / ("cam (" + TestoIntero(n) + ").jpg")));
+        jpeg.push_back(CaricaImmagine(cartella_.percorso() / ("cam (" + TestoIntero(n) + ").jpg")));
     const MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo_, "1", TestoIntero(N));
     EXPECT_EQ(sfondo, MediaLenta(jpeg));
-    EXPECT_EQ(CaricaImmagine(cartella_ / "FotogrammaSfondoO.png"), sfondo);
-    EXPECT_FALSE(fs::exists(cartella_ / "FotogrammaSfondoR.png"));
+    EXPECT_EQ(CaricaImmagine(cartella_.percorso() / "FotogrammaSfondoO.png"), sfondo);
+    EXPECT_FALSE(fs::exists(cartella_.percorso() / "FotogrammaSfondoR.png"));
 }
 
 TEST_F(CreaSfondo, IntervalliFuoriDai1aNRifiutati)
@@ -173,10 +194,10 @@ TEST_F(CreaSfondo, FotogrammiGuastiRifiutatiColNome)
 {
     rilievo_.Generali.Raddrizzati = true;
     std::mt19937 gen(5);
-    SalvaPng(cartella_ / "cam (3).png", Casuale(6, 9, gen));
+    SalvaPng(cartella_.percorso() / "cam (3).png", Casuale(6, 9, gen));
     AttendiRifiuto("1", "4", "Il fotogramma \"cam (3).png\" misura 9 x 6 pixel, diverso dal fotogramma "
                              "\"cam (1).png\" (8 x 6 pixel)");
-    fs::remove(cartella_ / "cam (3).png");
+    fs::remove(cartella_.percorso() / "cam (3).png");
     AttendiRifiuto("2", "4", "\"cam (3).png\" non esiste");
 }
 

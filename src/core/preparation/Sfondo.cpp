@@ -3,15 +3,13 @@
 #include "imaging/FileImmagine.h"
 #include "survey/Codifica.h"
 #include "survey/Errore.h"
+#include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/TestoNumeri.h"
 
 #include <cassert>
 #include <limits>
 #include <string>
-
-// The in-place store of the background flag belongs to the survey stores.
-void MemorizzaSfondo(TestoRilievo& testo);
 
 namespace {
 
