@@ -7,7 +7,9 @@
 // Frame codecs. The decoder follows the extension (".jpg"/".jpeg" JPEG, ".png" PNG).
 // Errors are Errore messages naming the file and saying what is wrong.
 
-// Decodes into destinazione, reusing its buffer when the size is unchanged.
+// Decodes into destinazione, reusing its buffer when the size is unchanged. After an error
+// destinazione may have been resized or partly overwritten: a step that must stay unchanged
+// on failure decodes into a scratch matrix.
 void CaricaImmagine(const std::filesystem::path& file, MatriceRGB& destinazione);
 MatriceRGB CaricaImmagine(const std::filesystem::path& file);
 

@@ -1,0 +1,204 @@
+#include "preparation/Sfondo.h"
+
+#include "imaging/FileImmagine.h"
+#include "survey/Errore.h"
+#include "survey/FileRilievo.h"
+#include "survey/NuovoRilievo.h"
+#include "survey/SezioniRilievo.h"
+#include "survey/TestoNumeri.h"
+
+#include "survey/CartellaTemporanea.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+MatriceRGB Casuale(int altezza, int larghezza, std::mt19937& gen)
+{
+    std::uniform_int_distribution<int> byte(0, 255);
+    MatriceRGB m(altezza, larghezza);
+    for (size_t i = 0; i < m.size(); ++i)
+        m.data()[i] = static_cast<uint8_t>(byte(gen));
+    return m;
+}
+
+// The mean as the rule reads: a real division per byte, rounded halves to even.
+MatriceRGB MediaLenta(const std::vector<MatriceRGB>& fotogrammi)
+{
+    MatriceRGB media = fotogrammi.front();
+    for (size_t i = 0; i < media.size(); ++i) {
+        double somma = 0;
+        for (const MatriceRGB& f : fotogrammi)
+            somma += f.data()[i];
+        media.data()[i] = static_cast<uint8_t>(ArrotondaPari(somma / static_cast<double>(fotogrammi.size())));
+    }
+    return media;
+}
+
+TEST(MediaFotogrammi, ComeLaMediaArrotondataPariSuFotogrammiCasuali)
+{
+    std::mt19937 gen(11);
+    for (int k : {1, 2, 3, 4, 6, 9}) {
+        std::vector<MatriceRGB> fotogrammi;
+        MediaFotogrammi media(7, 13);
+        for (int i = 0; i < k; ++i) {
+            fotogrammi.push_back(Casuale(7, 13, gen));
+            media.Aggiungi(fotogrammi.back());
+        }
+        MatriceRGB risultato;
+        media.Media(risultato);
+        EXPECT_EQ(risultato, MediaLenta(fotogrammi)) << k << " fotogrammi";
+    }
+}
+
+TEST(MediaFotogrammi, MetaAlPari)
+{
+    const struct { std::vector<uint8_t> valori; uint8_t media; } casi[] = {
+        {{10, 11}, 10},     // 10.5 -> 10
+        {{11, 12}, 12},     // 11.5 -> 12
+        {{0, 0, 255}, 85},  // exact
+        {{0, 1, 1}, 1},     // 0.67 -> 1
+        {{0, 0, 1}, 0},     // 0.33 -> 0
+        {{254, 255}, 254},  // 254.5 -> 254
+        {{255, 255, 255, 255}, 255},
+    };
+    for (const auto& c : casi) {
+        MediaFotogrammi media(1, 1);
+        for (uint8_t v : c.valori)
+            media.Aggiungi(MatriceRGB(1, 1, v));
+        MatriceRGB risultato;
+        media.Media(risultato);
+        EXPECT_EQ(risultato, MatriceRGB(1, 1, c.media)) << int(c.valori[0]) << ", " << int(c.valori[1]);
+    }
+}
+
+// A new survey in a folder of N generated frames, in both sequences.
+class CreaSfondo : public ::testing::Test {
+protected:
+    static constexpr int N = 5;
+
+    void SetUp() override
+    {
+        rilievo_.Generali.Luogo = "Ponte";
+        rilievo_.Generali.Intervallo = "0,04";
+        rilievo_.Generali.NomeFotogrammi = "cam";
+        rilievo_.Generali.NumeroFotogrammi = TestoIntero(N);
+        NuovoRilievo(rilievo_, cartella_.percorso() / "Rilievo.vrn");
+        std::mt19937 gen(3);
+        for (int n = 1; n <= N; ++n) {
+            png_.push_back(Casuale(6, 8, gen));
+            SalvaPng(cartella_.percorso() / ("cam (" + TestoIntero(n) + ").png"), png_.back());
+            SalvaJpeg(cartella_.percorso() / ("cam (" + TestoIntero(n) + ").jpg"), Casuale(6, 8, gen));
+        }
+    }
+
+    std::vector<MatriceRGB> Png(int da, int a) const { return {png_.begin() + da - 1, png_.begin() + a}; }
+
+    // Expects a refusal containing motivo, with nothing written and the survey unchanged.
+    void AttendiRifiuto(const std::string& da, const std::string& a, const std::string& motivo)
+    {
+        const Rilievo prima = rilievo_;
+        try {
+            CreaFotogrammaSfondo(rilievo_, da, a);
+            ADD_FAILURE() << da << ".." << a << " accepted";
+        } catch (const Errore& e) {
+            EXPECT_NE(std::string(e.what()).find(motivo), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(rilievo_.Testo, prima.Testo);
+        EXPECT_EQ(rilievo_.Generali.FotogrammaSfondo, "no");
+        EXPECT_FALSE(fs::exists(cartella_.percorso() / "FotogrammaSfondoR.png"));
+        EXPECT_FALSE(fs::exists(cartella_.percorso() / "FotogrammaSfondoO.png"));
+    }
+
+    CartellaTemporanea cartella_;
+    Rilievo rilievo_;
+    std::vector<MatriceRGB> png_;
+};
+
+TEST_F(CreaSfondo, RaddrizzatiMediaDeiPngScrittaEMarcata)
+{
+    rilievo_.Generali.Raddrizzati = true;
+    // A hand-edited survey may repeat the section: every header gets the flag.
+    rilievo_.Testo.push_back(std::string(IntestazioneFotogrammaSfondo));
+    rilievo_.Testo.push_back("no");
+    TestoRilievo atteso = rilievo_.Testo;
+    for (size_t i = 0; i + 1 < atteso.size(); ++i)
+        if (atteso[i] == IntestazioneFotogrammaSfondo)
+            atteso[i + 1] = "si";
+    ASSERT_NE(atteso, rilievo_.Testo);
+
+    std::vector<std::pair<int, int>> avanzamento;
+    const MatriceRGB sfondo = CreaFotogrammaSfondo(
+        rilievo_, "2", "4", [&](int fatti, int totale) { avanzamento.emplace_back(fatti, totale); });
+
+    EXPECT_EQ(sfondo, MediaLenta(Png(2, 4)));
+    EXPECT_EQ(CaricaImmagine(cartella_.percorso() / "FotogrammaSfondoR.png"), sfondo);
+    EXPECT_FALSE(fs::exists(cartella_.percorso() / "FotogrammaSfondoO.png"));
+    EXPECT_EQ(avanzamento, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(rilievo_.Generali.FotogrammaSfondo, "si");
+    EXPECT_EQ(rilievo_.Testo, atteso);
+}
+
+TEST_F(CreaSfondo, IlRilievoSalvatoPortaSi)
+{
+    CreaFotogrammaSfondo(rilievo_, "1", "2");
+    SalvaFileRilievo(rilievo_.Testo, cartella_.percorso() / "Rilievo.vrn");
+    const TestoRilievo letto = LeggiFileRilievo(cartella_.percorso() / "Rilievo.vrn");
+    const auto intestazione = std::find(letto.begin(), letto.end(), IntestazioneFotogrammaSfondo);
+    ASSERT_NE(intestazione, letto.end());
+    ASSERT_NE(intestazione + 1, letto.end());
+    EXPECT_EQ(*(intestazione + 1), "si");
+}
+
+TEST_F(CreaSfondo, UnSoloFotogrammaDaLuiStesso)
+{
+    rilievo_.Generali.Raddrizzati = true;
+    EXPECT_EQ(CreaFotogrammaSfondo(rilievo_, "5", "5"), png_[4]);
+    EXPECT_EQ(CreaFotogrammaSfondo(rilievo_, " 1 ", "1"), png_[0]);
+}
+
+TEST_F(CreaSfondo, NonRaddrizzatiLeggeIJpegEScriveO)
+{
+    std::vector<MatriceRGB> jpeg;
+    for (int n = 1; n <= N; ++n)
+        jpeg.push_back(CaricaImmagine(cartella_.percorso() / ("cam (" + TestoIntero(n) + ").jpg")));
+    const MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo_, "1", TestoIntero(N));
+    EXPECT_EQ(sfondo, MediaLenta(jpeg));
+    EXPECT_EQ(CaricaImmagine(cartella_.percorso() / "FotogrammaSfondoO.png"), sfondo);
+    EXPECT_FALSE(fs::exists(cartella_.percorso() / "FotogrammaSfondoR.png"));
+}
+
+TEST_F(CreaSfondo, IntervalliFuoriDai1aNRifiutati)
+{
+    rilievo_.Generali.Raddrizzati = true;
+    const struct { const char* da; const char* a; const char* motivo; } casi[] = {
+        {"0", "3", "Intervallo di fotogrammi non valido: da 0 a 3. Deve essere 1 <= da <= a <= 5"},
+        {"4", "3", "da 4 a 3"},
+        {"2", "6", "da 2 a 6"},
+        {"-1", "-1", "da -1 a -1"},
+        {"1,5", "3", "\"1,5\""},
+        {"", "3", "\"\""},
+    };
+    for (const auto& c : casi)
+        AttendiRifiuto(c.da, c.a, c.motivo);
+}
+
+TEST_F(CreaSfondo, FotogrammiGuastiRifiutatiColNome)
+{
+    rilievo_.Generali.Raddrizzati = true;
+    std::mt19937 gen(5);
+    SalvaPng(cartella_.percorso() / "cam (3).png", Casuale(6, 9, gen));
+    AttendiRifiuto("1", "4", "Il fotogramma \"cam (3).png\" misura 9 x 6 pixel, diverso dal fotogramma "
+                             "\"cam (1).png\" (8 x 6 pixel)");
+    fs::remove(cartella_.percorso() / "cam (3).png");
+    AttendiRifiuto("2", "4", "\"cam (3).png\" non esiste");
+}
+
+}  // namespace
