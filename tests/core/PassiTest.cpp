@@ -1,0 +1,413 @@
+#include "tracking/Passi.h"
+
+#include "imaging/FileImmagine.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/FileRilievo.h"
+#include "survey/LetturaRilievo.h"
+#include "survey/Memorizza.h"
+#include "survey/NuovoRilievo.h"
+#include "survey/NomiFotogrammi.h"
+#include "tracking/ImpostaDati.h"
+#include "tracking/Numerazione.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using M = ColVeicoliMisure;
+using L = ColListaVeicoli;
+using T = ColVeicoliTrovati;
+
+constexpr int W = 64, H = 48, Fotogrammi = 8;
+constexpr double ISOpixel = 50, Intervallo = 0.5;
+
+// Two vehicles crossing a textured road in opposite directions. Odd widths keep the blob
+// centre on a whole pixel, so the centre moves by exactly the step in every frame.
+struct Mezzo {
+    int x1, passo, riga, larghezza, altezza;
+    uint8_t r, g, b;
+};
+constexpr Mezzo Mezzi[] = {{4, 5, 6, 15, 7, 230, 40, 40}, {50, -4, 28, 9, 7, 30, 30, 220}};
+
+MatriceRGB Strada()
+{
+    MatriceRGB m(H, W);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            m.at(r, c, 0) = static_cast<uint8_t>(70 + (c * 7 + r * 3) % 40);
+            m.at(r, c, 1) = static_cast<uint8_t>(70 + (c * 5 + r * 11) % 40);
+            m.at(r, c, 2) = static_cast<uint8_t>(70 + (c * 3 + r * 2) % 40);
+        }
+    return m;
+}
+
+MatriceRGB Fotogramma(int n)
+{
+    MatriceRGB m = Strada();
+    for (const Mezzo& v : Mezzi) {
+        const int x = v.x1 + v.passo * (n - 1);
+        for (int r = v.riga; r < v.riga + v.altezza; ++r)
+            for (int c = x; c < x + v.larghezza; ++c) {
+                m.at(r, c, 0) = v.r;
+                m.at(r, c, 1) = v.g;
+                m.at(r, c, 2) = v.b;
+            }
+    }
+    return m;
+}
+
+std::vector<double> Numeri(const StatoElaborazione& stato)
+{
+    std::vector<double> numeri;
+    for (const RigaMisure& m : stato.VeicoliMisure)
+        numeri.push_back(m[M::Num]);
+    return numeri;
+}
+
+// Everything a step may change.
+struct Istantanea {
+    std::string numeroAttuale;
+    std::vector<RigaTrovati> trovati;
+    std::vector<RigaMisure> misure;
+    std::vector<RigaPrecedente> precedenti;
+    std::vector<RigaLista> lista;
+    int32_t ultimo;
+    size_t segmenti;
+    MatriceRGB fotogramma, differenza;
+    bool operator==(const Istantanea&) const = default;
+};
+
+}  // namespace
+
+class PassiElaborazione : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device caso;
+        cartella_ = fs::temp_directory_path() / ("varnelo_passi_" + std::to_string(caso()));
+        fs::create_directories(cartella_);
+    }
+    void TearDown() override { fs::remove_all(cartella_); }
+
+    // The survey as the data initialisation leaves it, at the start frame 1.
+    void Prepara(bool raddrizzati = true, const std::string& intervallo = "0,5")
+    {
+        rilievo_ = Rilievo{};
+        DatiGenerali& g = rilievo_.Generali;
+        g.Cartella = TestoDaPercorso(cartella_ / "");
+        g.NomeFotogrammi = "cam";
+        g.NumeroFotogrammi = std::to_string(Fotogrammi);
+        g.Intervallo = intervallo;
+        g.Raddrizzati = raddrizzati;
+        g.ISOpixel = "50";
+        g.FotogrammaSfondo = "si";
+        // Unrectified frames go through the identity transform: X = x, Y = H - row.
+        rilievo_.Coeff = {1, 0, 0, 0, 1, 0, 0, 0};
+        SalvaPng(FileSfondo(g), Strada());
+        ScriviFotogrammi();
+
+        ASSERT_EQ(ImpostaDati(g, CaricaImmagine(FileSfondo(g)), rilievo_.Stato), "Inizializzazione dati riuscita");
+        rilievo_.Impostazioni.NumeroAttuale = rilievo_.Impostazioni.FotogrammaIniziale;
+    }
+
+    void ScriviFotogrammi()
+    {
+        for (int n = 1; n <= Fotogrammi; ++n) {
+            const fs::path file = FileFotogramma(rilievo_.Generali, n);
+            if (rilievo_.Generali.Raddrizzati)
+                SalvaPng(file, Fotogramma(n));
+            else
+                SalvaJpeg(file, Fotogramma(n));
+        }
+    }
+
+    void Avanza(int passi)
+    {
+        for (int i = 0; i < passi; ++i)
+            ASSERT_TRUE(PassoAvanti(rilievo_).Eseguito);
+    }
+
+    Istantanea Fotografa() const
+    {
+        const StatoElaborazione& s = rilievo_.Stato;
+        return {rilievo_.Impostazioni.NumeroAttuale, s.VeicoliTrovati, s.VeicoliMisure, s.VeicoliPrecedenti,
+                s.ListaVeicoli, s.UltimoNumero, s.Segmenti.size(), s.Fotogramma, s.MatriceDifferenza};
+    }
+
+    fs::path cartella_;
+    Rilievo rilievo_;
+};
+
+TEST_F(PassiElaborazione, PrimoPassoNumeraInOrdineDiRilevamento)
+{
+    Prepara();
+    const EsitoPasso esito = PassoAvanti(rilievo_);
+    EXPECT_TRUE(esito.Eseguito);
+    EXPECT_EQ(esito.Messaggio, "");
+    EXPECT_EQ(esito.Fotogramma, 2);
+    EXPECT_EQ(rilievo_.Impostazioni.NumeroAttuale, "2");
+    EXPECT_EQ(Numeri(rilievo_.Stato), (std::vector<double>{1, 2}));  // top vehicle first
+    EXPECT_EQ(rilievo_.Stato.UltimoNumero, 2);
+    EXPECT_TRUE(rilievo_.Stato.ListaVeicoli.empty());  // frame 1 is never committed
+    EXPECT_EQ(rilievo_.Stato.Fotogramma, Fotogramma(2));
+    ASSERT_EQ(esito.Riquadri.size(), 2u);
+    EXPECT_EQ(esito.Riquadri[0].Numero, "1");
+    EXPECT_EQ(esito.Riquadri[1].Numero, "2");
+    // The box lies around the painted vehicle (grown by the clean-up).
+    EXPECT_LE(esito.Riquadri[0].Sinistra, Mezzi[0].x1 + Mezzi[0].passo);
+    EXPECT_GE(esito.Riquadri[0].Destra, Mezzi[0].x1 + Mezzi[0].passo + Mezzi[0].larghezza - 1);
+}
+
+TEST_F(PassiElaborazione, IVeicoliTengonoIlNumeroEStorico)
+{
+    Prepara();
+    Avanza(5);  // frames 2 to 6
+    EXPECT_EQ(rilievo_.Impostazioni.NumeroAttuale, "6");
+    EXPECT_EQ(Numeri(rilievo_.Stato), (std::vector<double>{1, 2}));
+    EXPECT_EQ(rilievo_.Stato.UltimoNumero, 2);
+
+    const auto& lista = rilievo_.Stato.ListaVeicoli;
+    ASSERT_EQ(lista.size(), 8u);  // frames 2 to 5, two vehicles each
+    for (size_t i = 0; i < lista.size(); ++i) {
+        EXPECT_EQ(lista[i][L::Numero], i % 2 + 1) << i;
+        EXPECT_EQ(lista[i][L::Tempo], (2 + static_cast<double>(i / 2)) * Intervallo) << i;
+    }
+    // Each vehicle moves by its step in pixels, times the rectified pixel size.
+    for (size_t i = 2; i < lista.size(); ++i)
+        EXPECT_EQ(lista[i][L::Xr] - lista[i - 2][L::Xr], Mezzi[i % 2].passo * ISOpixel) << i;
+}
+
+TEST_F(PassiElaborazione, AvantiPoiIndietroRiportaLoStato)
+{
+    Prepara();
+    Avanza(3);  // frame 4
+    const Istantanea a4 = Fotografa();
+    Avanza(1);
+    const Istantanea a5 = Fotografa();
+
+    const EsitoPasso esito = PassoIndietro(rilievo_);
+    ASSERT_TRUE(esito.Eseguito);
+    EXPECT_EQ(esito.Fotogramma, 4);
+    const StatoElaborazione& s = rilievo_.Stato;
+    EXPECT_EQ(rilievo_.Impostazioni.NumeroAttuale, "4");
+    EXPECT_EQ(s.Fotogramma, a4.fotogramma);
+    EXPECT_EQ(s.ListaVeicoli, a4.lista);
+    EXPECT_EQ(s.UltimoNumero, 2);
+    EXPECT_TRUE(s.VeicoliPrecedenti.empty());
+    EXPECT_TRUE(s.Segmenti.empty());
+    // The vehicles come back in reverse order, without their colour extremes.
+    std::vector<RigaMisure> misure(a4.misure.rbegin(), a4.misure.rend());
+    EXPECT_EQ(s.VeicoliMisure, misure);
+    ASSERT_EQ(s.VeicoliTrovati.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        RigaTrovati atteso = a4.trovati[1 - i];
+        atteso[T::RM] = atteso[T::VM] = atteso[T::BM] = 255;
+        atteso[T::Rm] = atteso[T::Vm] = atteso[T::Bm] = 0;
+        EXPECT_EQ(s.VeicoliTrovati[i], atteso) << i;
+    }
+    EXPECT_EQ(esito.Riquadri[0].Numero, "2");
+
+    // Forward again: frame 5 is detected afresh and matched to the restored vehicles.
+    Avanza(1);
+    EXPECT_EQ(rilievo_.Impostazioni.NumeroAttuale, "5");
+    EXPECT_EQ(s.VeicoliMisure, a5.misure);
+    EXPECT_EQ(s.UltimoNumero, 2);
+    ASSERT_EQ(s.ListaVeicoli.size(), a5.lista.size());
+    EXPECT_EQ(s.ListaVeicoli[a5.lista.size() - 2], a5.lista.back());  // frame 4 committed in restored order
+}
+
+TEST_F(PassiElaborazione, FotogrammiFinitiNonCambiaNulla)
+{
+    Prepara();
+    Avanza(Fotogrammi - 1);
+    const Istantanea fine = Fotografa();
+    for (int volta = 0; volta < 2; ++volta) {
+        const EsitoPasso esito = PassoAvanti(rilievo_);
+        EXPECT_FALSE(esito.Eseguito);
+        EXPECT_EQ(esito.Messaggio, "Fotogrammi finiti");
+        EXPECT_TRUE(Fotografa() == fine);
+    }
+
+    Prepara();
+    const Istantanea inizio = Fotografa();
+    const EsitoPasso esito = PassoIndietro(rilievo_);
+    EXPECT_FALSE(esito.Eseguito);
+    EXPECT_EQ(esito.Messaggio, "Fotogrammi finiti");
+    EXPECT_TRUE(Fotografa() == inizio);
+}
+
+TEST_F(PassiElaborazione, IndietroDaDueMostraIlPrimoSenzaVeicoli)
+{
+    Prepara();
+    Avanza(1);
+    const EsitoPasso esito = PassoIndietro(rilievo_);
+    ASSERT_TRUE(esito.Eseguito);
+    EXPECT_EQ(rilievo_.Impostazioni.NumeroAttuale, "1");
+    EXPECT_TRUE(esito.Riquadri.empty());
+    EXPECT_TRUE(rilievo_.Stato.VeicoliMisure.empty());
+    EXPECT_EQ(rilievo_.Stato.Fotogramma, Fotogramma(1));
+}
+
+TEST_F(PassiElaborazione, NumerazioneUgualeBloccaIlPasso)
+{
+    Prepara();
+    Avanza(2);
+    auto& misure = rilievo_.Stato.VeicoliMisure;
+    misure[1][M::Num] = misure[0][M::Num];
+    const Istantanea prima = Fotografa();
+    const EsitoPasso esito = PassoAvanti(rilievo_);
+    EXPECT_FALSE(esito.Eseguito);
+    EXPECT_EQ(esito.Messaggio, "ATTENZIONE !!!!! Veicoli con  numerazione UGUALE");
+    EXPECT_TRUE(Fotografa() == prima);
+
+    misure[1][M::Num] = -1;  // deleted: no longer a duplicate, and not committed
+    ASSERT_TRUE(PassoAvanti(rilievo_).Eseguito);
+    EXPECT_EQ(rilievo_.Stato.ListaVeicoli.size(), 2u + 1u);
+}
+
+TEST_F(PassiElaborazione, PassoFallitoNonCambiaNulla)
+{
+    const struct {
+        const char* caso;
+        std::function<void(Rilievo&)> guasta;
+        std::string messaggio;  // exact, or the quoted file name the codec's message must hold
+        bool esatto;
+    } casi[] = {
+        {"missing frame file", [](Rilievo& r) { fs::remove(FileFotogramma(r.Generali, 4)); }, "cam (4).png", false},
+        {"unreadable frame file",
+         [](Rilievo& r) {
+             std::ofstream(FileFotogramma(r.Generali, 4), std::ios::binary | std::ios::trunc) << "non un'immagine";
+         },
+         "cam (4).png", false},
+        {"frame of another size",
+         [](Rilievo& r) { SalvaPng(FileFotogramma(r.Generali, 4), MatriceRGB(H + 2, W, 90)); },
+         "Il fotogramma \"cam (4).png\" misura 64 x 50 pixel, lo sfondo 64 x 48", true},
+        {"threshold", [](Rilievo& r) { r.Impostazioni.Soglia = "12a"; }, "\"12a\" non è un numero intero valido", true},
+        {"error threshold", [](Rilievo& r) { r.Impostazioni.SogliaErrore = "cinque"; },
+         "\"cinque\" non è un numero reale valido", true},
+        {"minimum run", [](Rilievo& r) { r.Impostazioni.LargMin = "5,5"; }, "\"5,5\" non è un numero intero valido",
+         true},
+        {"minimum rows", [](Rilievo& r) { r.Impostazioni.AltezMin = ""; }, "\"\" non è un numero intero valido", true},
+        {"start frame", [](Rilievo& r) { r.Impostazioni.FotogrammaIniziale = "uno"; },
+         "\"uno\" non è un numero intero valido", true},
+        {"number of frames", [](Rilievo& r) { r.Generali.NumeroFotogrammi = "otto"; },
+         "\"otto\" non è un numero intero valido", true},
+        {"data not initialised", [](Rilievo& r) { r.Stato.MatriceLavoro = MatriceRGB(); },
+         "Dati non inizializzati: usare \"Inizializza i dati\"", true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Prepara();
+        Avanza(2);  // frame 3 with vehicles 1 and 2
+        const Rilievo sano = rilievo_;
+        c.guasta(rilievo_);
+        const Istantanea prima = Fotografa();
+        try {
+            PassoAvanti(rilievo_);
+            ADD_FAILURE() << "no error";
+        } catch (const Errore& e) {
+            if (c.esatto)
+                EXPECT_EQ(e.what(), c.messaggio);
+            else
+                EXPECT_NE(std::string(e.what()).find(c.messaggio), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(Fotografa() == prima);
+
+        // Repaired, the step runs and commits frame 3 once.
+        rilievo_.Generali = sano.Generali;
+        rilievo_.Impostazioni = sano.Impostazioni;
+        rilievo_.Stato.MatriceLavoro = sano.Stato.MatriceLavoro;
+        ScriviFotogrammi();
+        ASSERT_TRUE(PassoAvanti(rilievo_).Eseguito);
+        EXPECT_EQ(rilievo_.Stato.ListaVeicoli.size(), 4u);
+        EXPECT_EQ(rilievo_.Impostazioni.NumeroAttuale, "4");
+    }
+}
+
+TEST_F(PassiElaborazione, IndietroFallitoNonCambiaNulla)
+{
+    Prepara();
+    Avanza(2);
+    fs::remove(FileFotogramma(rilievo_.Generali, 2));
+    const Istantanea prima = Fotografa();
+    EXPECT_THROW(PassoIndietro(rilievo_), Errore);
+    EXPECT_TRUE(Fotografa() == prima);
+}
+
+TEST_F(PassiElaborazione, FotogrammaInizialePiuAvanti)
+{
+    // A current frame below the start frame jumps to the start frame itself.
+    Prepara();
+    rilievo_.Impostazioni.FotogrammaIniziale = "5";
+    const EsitoPasso esito = PassoAvanti(rilievo_);
+    ASSERT_TRUE(esito.Eseguito);
+    EXPECT_EQ(esito.Fotogramma, 5);
+    EXPECT_EQ(rilievo_.Stato.Fotogramma, Fotogramma(5));
+    EXPECT_EQ(Numeri(rilievo_.Stato), (std::vector<double>{1, 2}));
+}
+
+TEST_F(PassiElaborazione, FotogrammiJpegNonRaddrizzati)
+{
+    Prepara(false);
+    const EsitoPasso esito = PassoAvanti(rilievo_);
+    ASSERT_TRUE(esito.Eseguito);
+    const StatoElaborazione& s = rilievo_.Stato;
+    ASSERT_EQ(s.VeicoliMisure.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        // The identity transform: millimetres equal pixels, Y counted up from the bottom.
+        EXPECT_EQ(s.VeicoliMisure[i][M::Xr], s.VeicoliTrovati[i][T::Xb]) << i;
+        EXPECT_EQ(s.VeicoliMisure[i][M::Yr], H - s.VeicoliTrovati[i][T::Yb]) << i;
+    }
+}
+
+TEST_F(PassiElaborazione, MemorizzaVeicoliScriveLeSezioni)
+{
+    Prepara();
+    Avanza(2);
+    EXPECT_EQ(MemorizzaVeicoli(rilievo_), "Dati memorizzati");
+    const auto& testo = rilievo_.Testo;
+    EXPECT_NE(std::find(testo.begin(), testo.end(), "*****LISTA VEICOLI*****"), testo.end());
+    EXPECT_NE(std::find(testo.begin(), testo.end(), "*****VEICOLI PRECEDENTI*****"), testo.end());
+}
+
+TEST_F(PassiElaborazione, RilievoRiapertoTornaIndietro)
+{
+    // 3 x 0,1 s is 0,30000000000000004 in memory and "0,3" in the survey file.
+    Prepara(true, "0,1");
+    rilievo_.Testo = TestoNuovoRilievo(rilievo_.Generali);
+    MemorizzaRaddrizzati(rilievo_.Testo, rilievo_.Generali.ISOpixel);
+    Avanza(3);  // frame 4; frames 2 and 3 committed
+    const Istantanea a4 = Fotografa();
+    PassoIndietro(rilievo_);
+    const Istantanea a3 = Fotografa();
+    Avanza(1);
+    MemorizzaVeicoli(rilievo_);
+    const fs::path file = cartella_ / "Rilievo.vrn";
+    SalvaFileRilievo(rilievo_.Testo, file);
+
+    Rilievo riaperto;
+    riaperto.Generali = rilievo_.Generali;
+    ImpostaDati(riaperto.Generali, CaricaImmagine(FileSfondo(riaperto.Generali)), riaperto.Stato);
+    ApplicaLettura(LeggiRilievo(LeggiFileRilievo(file)), riaperto);
+    ASSERT_EQ(riaperto.Impostazioni.NumeroAttuale, "4");
+    ASSERT_EQ(riaperto.Stato.ListaVeicoli.size(), a4.lista.size());
+    ASSERT_NE(riaperto.Stato.ListaVeicoli.back()[L::Tempo], 3 * 0.1);
+
+    const EsitoPasso esito = PassoIndietro(riaperto);
+    ASSERT_TRUE(esito.Eseguito);
+    EXPECT_EQ(riaperto.Impostazioni.NumeroAttuale, "3");
+    // Frame 3 was committed a second time in restored order (2, 1), so it comes back as 1, 2.
+    EXPECT_EQ(Numeri(riaperto.Stato), (std::vector<double>{1, 2}));
+    EXPECT_EQ(riaperto.Stato.ListaVeicoli.size(), a3.lista.size());
+}
