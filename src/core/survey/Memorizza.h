@@ -2,10 +2,37 @@
 
 #include "survey/Rilievo.h"
 
-// The stores by which each step writes its own section of the survey text. A store whose
-// section is missing writes nothing.
+#include <string>
 
-// PARAMETRI offsets 2, 4, 6, 8, 10, 12 and 14..21 in place, then the four vehicle sections
-// as the new tail from the "*****LISTA VEICOLI*****" line on.
+// The stores by which each step writes its own section of the survey text. A store whose
+// section is missing writes nothing. "In place" overwrites lines at fixed offsets from the
+// first line equal to the section's header; an offset beyond the end of the text is not
+// written. Values are stored as typed: nothing here reads them as numbers.
+
+// DATI GENERALI offset 12 := the new base name (cropping, cleaning).
+void MemorizzaNomeBase(TestoRilievo& testo, const std::string& nomeBase);
+// DATI GENERALI offset 16 := the pixel size text (test rectification).
+void MemorizzaISOpixel(TestoRilievo& testo, const std::string& isoPixel);
+// DATI GENERALI offset 14 := "si", offset 16 := the pixel size text (rectification of all frames).
+void MemorizzaRaddrizzati(TestoRilievo& testo, const std::string& isoPixel);
+
+// AREA RITAGLIO / AREA SCANSIONE offsets 2-5 and 7-10 := lines 1-4 of Xp and Yp.
+// Lists with fewer than four lines refuse with an Errore and change nothing.
+void MemorizzaAreaRitaglio(TestoRilievo& testo, const PuntiArea& area);
+void MemorizzaAreaScansione(TestoRilievo& testo, const PuntiArea& area);
+
+// FOTOGRAMMA SFONDO offset 1 := "si", at every FOTOGRAMMA SFONDO header.
+void MemorizzaSfondo(TestoRilievo& testo);
+
+// Removes the first PUNTI FISSI section and writes the points as a new one: just before
+// the "*****LISTA VEICOLI*****" line when there is one, so that the next vehicle store
+// keeps it, else at the end. Four lists of different lengths refuse with an Errore and
+// change nothing: their section would be cut wrongly by the next store.
+void MemorizzaPuntiFissi(TestoRilievo& testo, const PuntiFissi& punti);
+
+// PARAMETRI offsets 2, 4 (both the current frame number, so a reopened survey resumes
+// there), 6, 8, 10, 12 and 14..21 in place, then the four vehicle sections as the new
+// tail from the "*****LISTA VEICOLI*****" line on (at the end when there is none).
+// A PUNTI FISSI section inside the old tail is kept, just before the new tail.
 void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni,
                       const StatoElaborazione& stato);

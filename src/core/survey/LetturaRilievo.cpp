@@ -1,0 +1,238 @@
+#include "survey/LetturaRilievo.h"
+
+#include "survey/Errore.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/SezioniRilievo.h"
+#include "survey/TestoNumeri.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class Lettore {
+public:
+    explicit Lettore(const TestoRilievo& testo) : testo_(testo) {}
+
+    LetturaRilievo Leggi()
+    {
+        const size_t righe = testo_.size();
+        for (size_t h = 0; h < righe; ++h) {
+            const std::string& riga = testo_[h];
+            if (riga == IntestazioneDatiGenerali)
+                LeggiDatiGenerali(h);
+            else if (riga == IntestazioneAreaRitaglio)
+                esito_.AreaRitaglio = LeggiArea(h);
+            else if (riga == IntestazionePuntiFissi)
+                LeggiPuntiFissi(h);
+            else if (riga == IntestazioneAreaScansione)
+                esito_.AreaScansione = LeggiArea(h);
+            else if (riga == IntestazioneFotogrammaSfondo)
+                esito_.FotogrammaSfondo = Valore(h, OffFotogrammaSfondo::Flag);
+            else if (riga == IntestazioneParametri)
+                LeggiParametri(h);
+            else if (riga == IntestazioneListaVeicoli)
+                LeggiListaVeicoli(h);
+            else if (riga == IntestazioneVeicoliMisure)
+                LeggiVeicoliMisure(h);
+            else if (riga == IntestazioneVeicoliTrovati)
+                esito_.VeicoliTrovati = Tabella<RigaTrovati>(h, [](std::string_view t) { return LeggiIntero(t); });
+            else if (riga == IntestazioneVeicoliPrecedenti)
+                esito_.VeicoliPrecedenti = Tabella<RigaPrecedente>(h, LeggiReale);
+        }
+        return std::move(esito_);
+    }
+
+private:
+    const std::string& Valore(size_t h, size_t offset) const
+    {
+        static const std::string vuota;
+        return h + offset < testo_.size() ? testo_[h + offset] : vuota;
+    }
+
+    // "riga 71, VEICOLI MISURE: " for line index i inside the section headed at h.
+    std::string Dove(size_t h, size_t i) const
+    {
+        std::string sezione = testo_[h];
+        std::erase(sezione, '*');
+        return "riga " + TestoIntero(static_cast<long long>(i + 1)) + ", " + sezione + ": ";
+    }
+
+    void LeggiDatiGenerali(size_t h)
+    {
+        using O = OffDatiGenerali;
+        LetturaRilievo::TestiGenerali g{Valore(h, O::Elaboratore), Valore(h, O::Luogo), Valore(h, O::Data),
+                                        Valore(h, O::NumeroFotogrammi), Valore(h, O::Intervallo),
+                                        Valore(h, O::NomeFotogrammi), Valore(h, O::ISOpixel)};
+        // An empty name is kept: a new survey does not require one, and it names no other folder.
+        if (!g.NomeFotogrammi.empty()) {
+            try {
+                VerificaNomeBase(g.NomeFotogrammi);
+            } catch (const Errore& e) {
+                throw Errore(Dove(h, h + O::NomeFotogrammi) + e.what());
+            }
+        }
+        esito_.Generali = std::move(g);
+        const std::string& raddrizzati = Valore(h, O::Raddrizzati);
+        if (raddrizzati == "si")
+            esito_.Raddrizzati = true;
+        else if (raddrizzati == "no")
+            esito_.Raddrizzati = false;
+    }
+
+    PuntiArea LeggiArea(size_t h) const
+    {
+        PuntiArea area;
+        for (size_t k = 0; k < OffArea::Vertici; ++k) {
+            area.Xp.push_back(Valore(h, OffArea::PrimaX + k));
+            area.Yp.push_back(Valore(h, OffArea::PrimaY + k));
+        }
+        return area;
+    }
+
+    void LeggiPuntiFissi(size_t h)
+    {
+        size_t n = 0;
+        for (size_t i = h + 2; i < testo_.size(); ++i, ++n) {
+            const std::string& r = testo_[i];
+            if (!r.empty() && (r.front() == 'X' || r.front() == 'Y'))
+                break;
+        }
+        PuntiFissi punti;
+        for (size_t k = 0; k < n; ++k) {
+            punti.Xp.push_back(Valore(h, 2 + k));
+            punti.Yp.push_back(Valore(h, n + 3 + k));
+            punti.Xr.push_back(Valore(h, 2 * n + 4 + k));
+            punti.Yr.push_back(Valore(h, 3 * n + 5 + k));
+        }
+        esito_.Punti = std::move(punti);
+    }
+
+    void LeggiParametri(size_t h)
+    {
+        using O = OffParametri;
+        ImpostazioniElaborazione p;
+        p.NumeroAttuale = Valore(h, O::NumeroAttuale);
+        p.FotogrammaIniziale = Valore(h, O::FotogrammaIniziale);
+        p.Soglia = Valore(h, O::Soglia);
+        p.AltezMin = Valore(h, O::AltezMin);
+        p.LargMin = Valore(h, O::LargMin);
+        p.SogliaErrore = Valore(h, O::SogliaErrore);
+        for (int c = 0; c < NumeroCriteri; ++c)
+            p.Criteri[c] = Valore(h, O::PrimoCriterio + c) == "1";
+        esito_.Impostazioni = std::move(p);
+        esito_.AzzeraListaVeicoli = true;
+        esito_.ListaVeicoli.clear();
+        esito_.UltimoNumero = 0;
+    }
+
+    void LeggiListaVeicoli(size_t h)
+    {
+        const auto righe = Tabella<RigaLista>(h, LeggiReale, ColListaVeicoli::Numero);
+        esito_.ListaVeicoli.insert(esito_.ListaVeicoli.end(), righe.begin(), righe.end());
+        esito_.UltimoNumero = massimo_;
+    }
+
+    void LeggiVeicoliMisure(size_t h)
+    {
+        esito_.VeicoliMisure = Tabella<RigaMisure>(h, LeggiReale, ColVeicoliMisure::Num);
+        esito_.UltimoNumero = massimo_;
+    }
+
+    // Rows from the line after h up to the first line starting with "*"; colonnaNumero,
+    // when given, raises the running maximum of the vehicle numbers.
+    template <typename Riga, typename Leggi>
+    std::vector<Riga> Tabella(size_t h, Leggi leggi, int colonnaNumero = -1)
+    {
+        std::vector<Riga> righe;
+        for (size_t i = h + 1; i < testo_.size(); ++i) {
+            const std::string& linea = testo_[i];
+            if (linea.empty())
+                continue;  // hand-edited files often end a section with one
+            if (linea.front() == '*')
+                break;
+            Riga riga{};
+            size_t colonna = 0;
+            size_t inizio = 0;
+            while (true) {
+                const size_t tab = linea.find('\t', inizio);
+                const std::string_view valore =
+                    std::string_view(linea).substr(inizio, tab == std::string::npos ? std::string::npos : tab - inizio);
+                if (colonna == riga.size())
+                    throw Errore(Dove(h, i) + "la riga ha più di " + TestoIntero(static_cast<long long>(riga.size())) +
+                                 " valori");
+                try {
+                    riga[colonna++] = leggi(valore);
+                } catch (const Errore& e) {
+                    throw Errore(Dove(h, i) + e.what());
+                }
+                if (tab == std::string::npos)
+                    break;
+                inizio = tab + 1;
+            }
+            if (colonnaNumero >= 0)
+                AlzaMassimo(riga[colonnaNumero], h, i);
+            righe.push_back(riga);
+        }
+        return righe;
+    }
+
+    void AlzaMassimo(double numero, size_t h, size_t i)
+    {
+        const double intero = std::trunc(numero);
+        if (intero <= massimo_)
+            return;
+        if (intero > std::numeric_limits<int32_t>::max())
+            throw Errore(Dove(h, i) + "il numero di veicolo " + TestoReale(numero) + " è troppo grande");
+        massimo_ = static_cast<int32_t>(intero);
+    }
+
+    const TestoRilievo& testo_;
+    LetturaRilievo esito_;
+    int32_t massimo_ = 0;
+};
+
+}  // namespace
+
+LetturaRilievo LeggiRilievo(const TestoRilievo& testo)
+{
+    return Lettore(testo).Leggi();
+}
+
+void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo)
+{
+    rilievo.AreaRitaglio = lettura.AreaRitaglio.value_or(PuntiArea{});
+    rilievo.Punti = lettura.Punti.value_or(PuntiFissi{});
+    rilievo.AreaScansione = lettura.AreaScansione.value_or(PuntiArea{});
+
+    DatiGenerali& g = rilievo.Generali;
+    if (lettura.Generali) {
+        const auto& l = *lettura.Generali;
+        g.Elaboratore = l.Elaboratore;
+        g.Luogo = l.Luogo;
+        g.Data = l.Data;
+        g.NumeroFotogrammi = l.NumeroFotogrammi;
+        g.Intervallo = l.Intervallo;
+        g.NomeFotogrammi = l.NomeFotogrammi;
+        g.ISOpixel = l.ISOpixel;
+    }
+    if (lettura.Raddrizzati)
+        g.Raddrizzati = *lettura.Raddrizzati;
+    if (lettura.FotogrammaSfondo)
+        g.FotogrammaSfondo = *lettura.FotogrammaSfondo;
+    if (lettura.Impostazioni)
+        rilievo.Impostazioni = *lettura.Impostazioni;
+
+    StatoElaborazione& s = rilievo.Stato;
+    if (lettura.AzzeraListaVeicoli)
+        s.ListaVeicoli.clear();
+    s.ListaVeicoli.insert(s.ListaVeicoli.end(), lettura.ListaVeicoli.begin(), lettura.ListaVeicoli.end());
+    if (lettura.VeicoliMisure)
+        s.VeicoliMisure = *lettura.VeicoliMisure;
+    if (lettura.VeicoliTrovati)
+        s.VeicoliTrovati = *lettura.VeicoliTrovati;
+    if (lettura.VeicoliPrecedenti)
+        s.VeicoliPrecedenti = *lettura.VeicoliPrecedenti;
+    if (lettura.UltimoNumero)
+        s.UltimoNumero = *lettura.UltimoNumero;
+}

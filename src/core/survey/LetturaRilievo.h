@@ -1,0 +1,64 @@
+#pragma once
+
+#include "survey/Rilievo.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a survey text holds, read section by section as the open reads it, without
+// changing any state. Every line equal to one of the ten headers is read at once, in the
+// order of the text, with offsets from that line; a line beyond the end reads as "".
+// A header that occurs twice is read twice: what is assigned keeps the last occurrence.
+// An empty optional means the text has no such section.
+struct LetturaRilievo {
+    // DATI GENERALI (Cartella and FotogrammaSfondo are not part of it).
+    struct TestiGenerali {
+        std::string Elaboratore, Luogo, Data, NumeroFotogrammi, Intervallo, NomeFotogrammi, ISOpixel;
+    };
+    std::optional<TestiGenerali> Generali;
+    // Offset 14: only exactly "si" or "no" sets it; any other text leaves the flag as it was
+    // (also as a previous DATI GENERALI section of the same text left it).
+    std::optional<bool> Raddrizzati;
+
+    std::optional<PuntiArea> AreaRitaglio;
+    // PUNTI FISSI: n counts the lines from offset 2 up to the first line starting with "X"
+    // or "Y" (an empty line counts as a value); the section may stand anywhere.
+    std::optional<PuntiFissi> Punti;
+    std::optional<PuntiArea> AreaScansione;
+    std::optional<std::string> FotogrammaSfondo;  // offset 1 as written
+
+    // PARAMETRI: the six texts, and each criterion ticked only by exactly "1".
+    std::optional<ImpostazioniElaborazione> Impostazioni;
+
+    // Reading PARAMETRI runs the data initialisation, which empties ListaVeicoli and sets
+    // UltimoNumero to 0. So when a PARAMETRI section was read, AzzeraListaVeicoli is set
+    // and ListaVeicoli holds only the rows of the LISTA VEICOLI sections after the last
+    // PARAMETRI; otherwise it holds the rows of every LISTA VEICOLI section, to be appended.
+    bool AzzeraListaVeicoli = false;
+    std::vector<RigaLista> ListaVeicoli;
+    std::optional<std::vector<RigaMisure>> VeicoliMisure;
+    std::optional<std::vector<RigaTrovati>> VeicoliTrovati;
+    std::optional<std::vector<RigaPrecedente>> VeicoliPrecedenti;
+
+    // The value UltimoNumero has after the read: the running maximum of the vehicle numbers
+    // (ListaVeicoli column Numero, VeicoliMisure column Num, truncated; it starts at 0 and
+    // is never lowered) set after each LISTA VEICOLI and VEICOLI MISURE section, and 0 after
+    // a PARAMETRI section. Empty when none of these sections occurs.
+    std::optional<int32_t> UltimoNumero;
+};
+
+// Reads every section of the survey text. Refuses with an Errore naming the line (from 1)
+// and the section: a vehicle value that is empty or not a number, a row with more values
+// than its table has columns, a vehicle number too large, a base name that is not a plain
+// file name. Empty lines of a vehicle section are skipped; fewer values leave the other
+// columns at 0; a section's rows end at the first line starting with "*".
+LetturaRilievo LeggiRilievo(const TestoRilievo& testo);
+
+// Hands what was read to the survey's state: the crop, fixed-point and scan-area lists are
+// emptied in any case (the open starts from empty lists), then every section present is
+// copied; ListaVeicoli is replaced when PARAMETRI was read, else the rows are appended.
+// Not done here: the survey text and folder, loading pictures, fitting the transform and
+// the rest of the data initialisation (a caller running it does so before this, since it
+// empties ListaVeicoli and sets UltimoNumero to 0).
+void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo);

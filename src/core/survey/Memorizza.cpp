@@ -1,0 +1,171 @@
+#include "survey/Memorizza.h"
+
+#include "survey/Errore.h"
+#include "survey/SezioniRilievo.h"
+#include "survey/TestoNumeri.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+std::optional<size_t> PrimaRiga(const TestoRilievo& testo, std::string_view riga, size_t da = 0)
+{
+    for (size_t i = da; i < testo.size(); ++i)
+        if (testo[i] == riga)
+            return i;
+    return std::nullopt;
+}
+
+void Scrivi(TestoRilievo& testo, size_t intestazione, int offset, const std::string& valore)
+{
+    const size_t i = intestazione + static_cast<size_t>(offset);
+    if (i < testo.size())
+        testo[i] = valore;
+}
+
+void MemorizzaArea(TestoRilievo& testo, std::string_view intestazione, const PuntiArea& area,
+                   const char* nomeArea)
+{
+    if (area.Xp.size() < OffArea::Vertici || area.Yp.size() < OffArea::Vertici)
+        throw Errore(std::string("Servono quattro vertici per memorizzare l'area di ") + nomeArea);
+    const auto h = PrimaRiga(testo, intestazione);
+    if (!h)
+        return;
+    for (int k = 0; k < OffArea::Vertici; ++k) {
+        Scrivi(testo, *h, OffArea::PrimaX + k, area.Xp[k]);
+        Scrivi(testo, *h, OffArea::PrimaY + k, area.Yp[k]);
+    }
+}
+
+// Lines of the PUNTI FISSI section starting at h, counted as the store counts them:
+// n values up to the first "Y [pixel]" line, 4n + 5 lines, fewer if the text ends before.
+size_t RigheSezionePuntiFissi(const TestoRilievo& testo, size_t h)
+{
+    const size_t da = h + 2;
+    const size_t y = PrimaRiga(testo, EtichettaYPixel, da).value_or(testo.size());
+    const size_t n = y > da ? y - da : 0;
+    return std::min(4 * n + 5, testo.size() - h);
+}
+
+TestoRilievo SezionePuntiFissi(const PuntiFissi& punti)
+{
+    TestoRilievo sezione;
+    sezione.reserve(4 * punti.Xp.size() + 5);
+    sezione.emplace_back(IntestazionePuntiFissi);
+    const auto lista = [&](std::string_view etichetta, const std::vector<std::string>& valori) {
+        sezione.emplace_back(etichetta);
+        sezione.insert(sezione.end(), valori.begin(), valori.end());
+    };
+    lista(EtichettaXPixel, punti.Xp);
+    lista(EtichettaYPixel, punti.Yp);
+    lista(EtichettaXmm, punti.Xr);
+    lista(EtichettaYmm, punti.Yr);
+    return sezione;
+}
+
+template <typename Riga, typename Testo>
+void AggiungiTabella(TestoRilievo& testo, std::string_view intestazione, const std::vector<Riga>& righe,
+                     Testo testoValore)
+{
+    testo.emplace_back(intestazione);
+    for (const auto& riga : righe) {
+        std::string linea;
+        for (size_t c = 0; c < riga.size(); ++c) {
+            if (c > 0)
+                linea += '\t';
+            linea += testoValore(riga[c]);
+        }
+        testo.push_back(std::move(linea));
+    }
+}
+
+}  // namespace
+
+void MemorizzaNomeBase(TestoRilievo& testo, const std::string& nomeBase)
+{
+    if (const auto h = PrimaRiga(testo, IntestazioneDatiGenerali))
+        Scrivi(testo, *h, OffDatiGenerali::NomeFotogrammi, nomeBase);
+}
+
+void MemorizzaISOpixel(TestoRilievo& testo, const std::string& isoPixel)
+{
+    if (const auto h = PrimaRiga(testo, IntestazioneDatiGenerali))
+        Scrivi(testo, *h, OffDatiGenerali::ISOpixel, isoPixel);
+}
+
+void MemorizzaRaddrizzati(TestoRilievo& testo, const std::string& isoPixel)
+{
+    if (const auto h = PrimaRiga(testo, IntestazioneDatiGenerali)) {
+        Scrivi(testo, *h, OffDatiGenerali::Raddrizzati, "si");
+        Scrivi(testo, *h, OffDatiGenerali::ISOpixel, isoPixel);
+    }
+}
+
+void MemorizzaAreaRitaglio(TestoRilievo& testo, const PuntiArea& area)
+{
+    MemorizzaArea(testo, IntestazioneAreaRitaglio, area, "ritaglio");
+}
+
+void MemorizzaAreaScansione(TestoRilievo& testo, const PuntiArea& area)
+{
+    MemorizzaArea(testo, IntestazioneAreaScansione, area, "scansione");
+}
+
+void MemorizzaSfondo(TestoRilievo& testo)
+{
+    for (size_t i = 0; i < testo.size(); ++i)
+        if (testo[i] == IntestazioneFotogrammaSfondo)
+            Scrivi(testo, i, OffFotogrammaSfondo::Flag, "si");
+}
+
+void MemorizzaPuntiFissi(TestoRilievo& testo, const PuntiFissi& punti)
+{
+    const size_t n = punti.Xp.size();
+    if (punti.Yp.size() != n || punti.Xr.size() != n || punti.Yr.size() != n)
+        throw Errore("I punti fissi non sono completi: le liste X [pixel], Y [pixel], X [mm] e Y [mm] "
+                     "hanno " + TestoIntero(static_cast<long long>(n)) + ", " +
+                     TestoIntero(static_cast<long long>(punti.Yp.size())) + ", " +
+                     TestoIntero(static_cast<long long>(punti.Xr.size())) + " e " +
+                     TestoIntero(static_cast<long long>(punti.Yr.size())) + " righe");
+
+    if (const auto h = PrimaRiga(testo, IntestazionePuntiFissi)) {
+        const auto fine = testo.begin() + static_cast<std::ptrdiff_t>(*h + RigheSezionePuntiFissi(testo, *h));
+        testo.erase(testo.begin() + static_cast<std::ptrdiff_t>(*h), fine);
+    }
+    const TestoRilievo sezione = SezionePuntiFissi(punti);
+    const size_t dove = PrimaRiga(testo, IntestazioneListaVeicoli).value_or(testo.size());
+    testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
+}
+
+void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni,
+                      const StatoElaborazione& stato)
+{
+    if (const auto h = PrimaRiga(testo, IntestazioneParametri)) {
+        Scrivi(testo, *h, OffParametri::NumeroAttuale, impostazioni.NumeroAttuale);
+        Scrivi(testo, *h, OffParametri::FotogrammaIniziale, impostazioni.NumeroAttuale);
+        Scrivi(testo, *h, OffParametri::Soglia, impostazioni.Soglia);
+        Scrivi(testo, *h, OffParametri::AltezMin, impostazioni.AltezMin);
+        Scrivi(testo, *h, OffParametri::LargMin, impostazioni.LargMin);
+        Scrivi(testo, *h, OffParametri::SogliaErrore, impostazioni.SogliaErrore);
+        for (int c = 0; c < NumeroCriteri; ++c)
+            Scrivi(testo, *h, OffParametri::PrimoCriterio + c, impostazioni.Criteri[c] ? "1" : "0");
+    }
+
+    if (const auto lista = PrimaRiga(testo, IntestazioneListaVeicoli)) {
+        // Fixed points stored after the vehicles by an older file would be lost with the tail.
+        TestoRilievo puntiFissi;
+        if (const auto pf = PrimaRiga(testo, IntestazionePuntiFissi, *lista + 1)) {
+            const auto inizio = testo.begin() + static_cast<std::ptrdiff_t>(*pf);
+            puntiFissi.assign(inizio, inizio + static_cast<std::ptrdiff_t>(RigheSezionePuntiFissi(testo, *pf)));
+        }
+        testo.erase(testo.begin() + static_cast<std::ptrdiff_t>(*lista), testo.end());
+        testo.insert(testo.end(), puntiFissi.begin(), puntiFissi.end());
+    }
+    const auto reale = [](double v) { return TestoReale(v); };
+    AggiungiTabella(testo, IntestazioneListaVeicoli, stato.ListaVeicoli, reale);
+    AggiungiTabella(testo, IntestazioneVeicoliMisure, stato.VeicoliMisure, reale);
+    AggiungiTabella(testo, IntestazioneVeicoliTrovati, stato.VeicoliTrovati,
+                    [](int32_t v) { return TestoIntero(v); });
+    AggiungiTabella(testo, IntestazioneVeicoliPrecedenti, stato.VeicoliPrecedenti, reale);
+}

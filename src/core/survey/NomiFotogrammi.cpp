@@ -1,0 +1,38 @@
+#include "survey/NomiFotogrammi.h"
+
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/TestoNumeri.h"
+
+void VerificaNomeBase(const std::string& nomeBase)
+{
+    if (nomeBase.empty())
+        throw Errore("Il nome dei fotogrammi è vuoto");
+    // ':' too: on Windows "C:x" names a file outside the folder and "x:y" a hidden stream.
+    if (nomeBase == "." || nomeBase == ".." || nomeBase.find_first_of("/\\:") != std::string::npos)
+        throw Errore("\"" + nomeBase +
+                     "\" non è un nome valido per i fotogrammi: non può contenere \"/\", \"\\\" o \":\" "
+                     "e non può essere \".\" o \"..\"");
+}
+
+std::filesystem::path FileFotogramma(const DatiGenerali& dati, long long n, bool raddrizzato)
+{
+    VerificaNomeBase(dati.NomeFotogrammi);
+    return PercorsoDaTesto(dati.Cartella + dati.NomeFotogrammi + " (" + TestoIntero(n) +
+                           (raddrizzato ? ").png" : ").jpg"));
+}
+
+std::filesystem::path FileFotogramma(const DatiGenerali& dati, long long n)
+{
+    return FileFotogramma(dati, n, dati.Raddrizzati);
+}
+
+std::filesystem::path FileSfondo(const DatiGenerali& dati, bool raddrizzato)
+{
+    return PercorsoDaTesto(dati.Cartella + (raddrizzato ? "FotogrammaSfondoR.png" : "FotogrammaSfondoO.png"));
+}
+
+std::filesystem::path FileSfondo(const DatiGenerali& dati)
+{
+    return FileSfondo(dati, dati.Raddrizzati);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// The layout of the survey text: the ten header lines and the fixed offsets of the values
+// from their header (header = offset 0). Label lines are written but never compared.
+
+inline constexpr std::string_view IntestazioneDatiGenerali = "*****DATI GENERALI*****";
+inline constexpr std::string_view IntestazioneAreaRitaglio = "*****AREA RITAGLIO*****";
+inline constexpr std::string_view IntestazionePuntiFissi = "*****PUNTI FISSI*****";
+inline constexpr std::string_view IntestazioneAreaScansione = "*****AREA SCANSIONE*****";
+inline constexpr std::string_view IntestazioneFotogrammaSfondo = "*****FOTOGRAMMA SFONDO*****";
+inline constexpr std::string_view IntestazioneParametri = "*****PARAMETRI*****";
+inline constexpr std::string_view IntestazioneListaVeicoli = "*****LISTA VEICOLI*****";
+inline constexpr std::string_view IntestazioneVeicoliMisure = "*****VEICOLI MISURE*****";
+inline constexpr std::string_view IntestazioneVeicoliTrovati = "*****VEICOLI TROVATI*****";
+inline constexpr std::string_view IntestazioneVeicoliPrecedenti = "*****VEICOLI PRECEDENTI*****";
+
+struct OffDatiGenerali {
+    static constexpr int Elaboratore = 2, Luogo = 4, Data = 6, NumeroFotogrammi = 8;
+    static constexpr int Intervallo = 10, NomeFotogrammi = 12, Raddrizzati = 14, ISOpixel = 16;
+    static constexpr int Righe = 17;
+};
+
+// AREA RITAGLIO and AREA SCANSIONE: four x values from offset 2, four y values from 7.
+struct OffArea {
+    static constexpr int PrimaX = 2, PrimaY = 7, Vertici = 4;
+    static constexpr int Righe = 11;
+};
+
+struct OffFotogrammaSfondo {
+    static constexpr int Flag = 1;
+    static constexpr int Righe = 2;
+};
+
+// PARAMETRI: the flags of the matching criteria from offset 14, in the order of Criterio.
+struct OffParametri {
+    static constexpr int NumeroAttuale = 2, FotogrammaIniziale = 4, Soglia = 6, AltezMin = 8;
+    static constexpr int LargMin = 10, SogliaErrore = 12, PrimoCriterio = 14;
+    static constexpr int Righe = 22;
+};
+
+// Label lines of the point lists.
+inline constexpr std::string_view EtichettaXPixel = "X [pixel]";
+inline constexpr std::string_view EtichettaYPixel = "Y [pixel]";
+inline constexpr std::string_view EtichettaXmm = "X [mm]";
+inline constexpr std::string_view EtichettaYmm = "Y [mm]";

@@ -1,0 +1,139 @@
+#include "survey/CartellaTemporanea.h"
+#include "survey/Errore.h"
+#include "survey/FileRilievo.h"
+#include "survey/Codifica.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+std::string LeggiByte(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void ScriviByte(const std::filesystem::path& file, const std::string& byte)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << byte;
+}
+
+std::string MessaggioDi(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Errore& e) {
+        return e.what();
+    }
+    return "(nessun errore)";
+}
+
+}  // namespace
+
+TEST(FileRilievo, OgniFineRigaAccettataInLettura)
+{
+    const struct { const char* byte; TestoRilievo righe; } casi[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},           // last line without a break
+        {"a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},       // LF then CR: two breaks
+        {"\r\n", {""}},
+        {"", {}},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(TestoRilievoDaByte(c.byte), c.righe) << c.byte;
+}
+
+TEST(FileRilievo, ScriveWindows1252ConCRLFOvunque)
+{
+    EXPECT_EQ(ByteDaTestoRilievo({"città", "5 €", "日本", ""}), "citt\xE0\r\n5 \x80\r\n??\r\n\r\n");
+    EXPECT_EQ(ByteDaTestoRilievo({}), "");
+}
+
+TEST(FileRilievo, SalvaRileggiSalvaDaGliStessiByte)
+{
+    CartellaTemporanea cartella;
+    const TestoRilievo testo = {"*****DATI GENERALI*****", "elaboratore", "Niccolò", "", "0,04", "città\tperché"};
+    const auto a = cartella / "a.vrn";
+    const auto b = cartella / "b.vrn";
+    SalvaFileRilievo(testo, a);
+    EXPECT_EQ(LeggiByte(a), "*****DATI GENERALI*****\r\nelaboratore\r\nNiccol\xF2\r\n\r\n0,04\r\ncitt\xE0\tperch\xE9\r\n");
+    const TestoRilievo riletto = LeggiFileRilievo(a);
+    EXPECT_EQ(riletto, testo);
+    SalvaFileRilievo(riletto, b);
+    EXPECT_EQ(LeggiByte(b), LeggiByte(a));
+}
+
+TEST(FileRilievo, LeggeByteWindows1252ScrittiDaAltri)
+{
+    CartellaTemporanea cartella;
+    const auto file = cartella / "città.vrn";
+    ScriviByte(file, "luogo\nPiazza S. Nicol\xF2\rcitt\xE0");
+    EXPECT_EQ(LeggiFileRilievo(file), (TestoRilievo{"luogo", "Piazza S. Nicolò", "città"}));
+}
+
+TEST(FileRilievo, SovrascriveSenzaLasciareFileTemporanei)
+{
+    CartellaTemporanea cartella;
+    const auto file = cartella / "r.vrn";
+    SalvaFileRilievo({"vecchio", "testo", "lungo"}, file);
+    SalvaFileRilievo({"nuovo"}, file);
+    EXPECT_EQ(LeggiByte(file), "nuovo\r\n");
+    size_t file_nella_cartella = 0;
+    for ([[maybe_unused]] const auto& voce : std::filesystem::directory_iterator(cartella.percorso()))
+        ++file_nella_cartella;
+    EXPECT_EQ(file_nella_cartella, 1u);
+}
+
+TEST(FileRilievo, LetturaFallitaNominaIlFile)
+{
+    CartellaTemporanea cartella;
+    EXPECT_EQ(MessaggioDi([&] { LeggiFileRilievo(cartella / "manca.vrn"); }),
+              "Impossibile leggere il rilievo \"manca.vrn\": il file non esiste");
+    std::filesystem::create_directory(cartella / "cartella.vrn");
+    EXPECT_EQ(MessaggioDi([&] { LeggiFileRilievo(cartella / "cartella.vrn"); }),
+              "Impossibile leggere il rilievo \"cartella.vrn\": è una cartella");
+}
+
+TEST(FileRilievo, SalvataggioFallitoLasciaIntattoIlVecchio)
+{
+    CartellaTemporanea cartella;
+    EXPECT_EQ(MessaggioDi([&] { SalvaFileRilievo({"x"}, cartella / "manca" / "r.vrn"); }),
+              "Impossibile salvare il rilievo \"r.vrn\": la cartella non esiste");
+    EXPECT_FALSE(std::filesystem::exists(cartella / "manca"));
+
+    // A folder holding the target's name stays as it was, contents included.
+    std::filesystem::create_directory(cartella / "d.vrn");
+    ScriviByte(cartella / "d.vrn" / "dentro.txt", "intatto");
+    EXPECT_EQ(MessaggioDi([&] { SalvaFileRilievo({"x"}, cartella / "d.vrn"); }),
+              "Impossibile salvare il rilievo \"d.vrn\": esiste una cartella con questo nome");
+    EXPECT_EQ(LeggiByte(cartella / "d.vrn" / "dentro.txt"), "intatto");
+
+    // The write itself fails (the temporary name is taken by a folder): the old file is whole
+    // and the folder that was in the way is not removed.
+    const auto file = cartella / "r.vrn";
+    SalvaFileRilievo({"vecchio"}, file);
+    auto temporaneo = file;
+    temporaneo += ".salvataggio.tmp";
+    std::filesystem::create_directory(temporaneo);
+    EXPECT_EQ(MessaggioDi([&] { SalvaFileRilievo({"nuovo"}, file); }),
+              "Impossibile salvare il rilievo \"r.vrn\"");
+    EXPECT_EQ(LeggiByte(file), "vecchio\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(temporaneo));
+}
+
+TEST(FileRilievo, CartellaDelRilievoFinisceConSeparatore)
+{
+    CartellaTemporanea cartella;
+    const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    const auto c = CartellaDelRilievo(cartella / "r.vrn");
+    EXPECT_EQ(c, TestoDaPercorso(cartella.percorso()) + sep);
+}

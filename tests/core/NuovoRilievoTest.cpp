@@ -1,0 +1,87 @@
+#include "survey/CartellaTemporanea.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/FileRilievo.h"
+#include "survey/NuovoRilievo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DatiGenerali DatiDiProva()
+{
+    DatiGenerali d;
+    d.Elaboratore = " Anna Rossi ";
+    d.Luogo = "Ponte di Città";
+    d.Data = "3 maggio";
+    d.NumeroFotogrammi = "0120";  // typed texts are not reformatted
+    d.Intervallo = "0.04";
+    d.NomeFotogrammi = "cam";
+    d.Raddrizzati = true;
+    d.ISOpixel = "12,5";
+    d.FotogrammaSfondo = "si";
+    return d;
+}
+
+}  // namespace
+
+TEST(NuovoRilievo, SessantatreRigheConTestiComeDigitati)
+{
+    const TestoRilievo atteso = {
+        "*****DATI GENERALI*****", "elaboratore", " Anna Rossi ", "luogo", "Ponte di Città", "data", "3 maggio",
+        "Numero Fotogrammi", "0120", "intervallo [sec]", "0.04", "Nome Fotogrammi", "cam", "Raddrizzati", "no",
+        "ISO pixel [mm]", "0",
+        "*****AREA RITAGLIO*****", "X [pixel]", "0", "0", "0", "0", "Y [pixel]", "0", "0", "0", "0",
+        "*****AREA SCANSIONE*****", "X [pixel]", "0", "0", "0", "0", "Y [pixel]", "0", "0", "0", "0",
+        "*****FOTOGRAMMA SFONDO*****", "no",
+        "*****PARAMETRI*****", "Fotogramma", "1", "inizio", "1", "Soglia", "180", "Altezza minima", "5",
+        "Larghezza minima", "5", "Soglia Errore", "5", "Errori", "1", "0", "0", "0", "0", "1", "0", "0",
+    };
+    ASSERT_EQ(atteso.size(), 63u);
+    EXPECT_EQ(TestoNuovoRilievo(DatiDiProva()), atteso);
+}
+
+TEST(NuovoRilievo, ScriveIlFileEImpostaCartellaEFlag)
+{
+    CartellaTemporanea cartella;
+    Rilievo r;
+    r.Generali = DatiDiProva();
+    r.Testo = {"vecchio"};
+    const auto file = cartella / "Rilievo.vrn";
+    NuovoRilievo(r, file);
+
+    EXPECT_EQ(r.Testo, TestoNuovoRilievo(DatiDiProva()));
+    EXPECT_EQ(LeggiFileRilievo(file), r.Testo);
+    EXPECT_EQ(r.Generali.FotogrammaSfondo, "no");
+    EXPECT_FALSE(r.Generali.Raddrizzati);
+    const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    EXPECT_EQ(r.Generali.Cartella, TestoDaPercorso(cartella.percorso()) + sep);
+    EXPECT_EQ(r.Generali.Luogo, "Ponte di Città");
+}
+
+TEST(NuovoRilievo, RifiutoNonCambiaNulla)
+{
+    CartellaTemporanea cartella;
+    const struct { const char* luogo; std::filesystem::path file; const char* messaggio; } casi[] = {
+        {"", cartella / "r.vrn", "Inserisci i dati generali prima di creare un nuovo rilievo"},
+        {"Ponte", cartella / "manca" / "r.vrn", "Impossibile salvare il rilievo \"r.vrn\": la cartella non esiste"},
+    };
+    for (const auto& c : casi) {
+        Rilievo r;
+        r.Generali = DatiDiProva();
+        r.Generali.Luogo = c.luogo;
+        r.Generali.Cartella = "/vecchia/";
+        r.Testo = {"vecchio"};
+        try {
+            NuovoRilievo(r, c.file);
+            ADD_FAILURE() << c.messaggio;
+        } catch (const Errore& e) {
+            EXPECT_STREQ(e.what(), c.messaggio);
+        }
+        EXPECT_EQ(r.Testo, TestoRilievo{"vecchio"});
+        EXPECT_EQ(r.Generali.Cartella, "/vecchia/");
+        EXPECT_EQ(r.Generali.FotogrammaSfondo, "si");
+        EXPECT_TRUE(r.Generali.Raddrizzati);
+        EXPECT_FALSE(std::filesystem::exists(c.file));
+    }
+}
