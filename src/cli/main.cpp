@@ -1,3 +1,8 @@
+#include "Argomenti.h"
+#include "Comandi.h"
+
+#include "survey/Errore.h"
+
 #include <cstring>
 #include <iostream>
 
@@ -5,17 +10,47 @@ namespace {
 
 constexpr const char* kUso =
     "Uso: varnelo-cli COMANDO [opzioni]\n"
-    "Comandi:\n"
-    "  help    mostra questo testo\n";
+    "\n"
+    "  demo DIR [--frames N] [--seed S] [--size WxH]\n"
+    "      scrive in DIR un rilievo dimostrativo: fotogrammi \"cam (n).jpg\", \"Rilievo.vrn\"\n"
+    "      e \"verita.txt\" con la velocità e la posizione vera di ogni veicolo\n"
+    "  process RILIEVO.vrn [--background DA:A] [--rectify --scale K] [--until N] [--output FILE]\n"
+    "      apre il rilievo, costruisce lo sfondo se richiesto o se manca, raddrizza se richiesto,\n"
+    "      scansiona i fotogrammi fino a N, memorizza i veicoli e salva il rilievo\n"
+    "  results RILIEVO.vrn [--dir DIR] [--centre1 X,Y] [--centre2 X,Y] [--correct L,N]\n"
+    "      scrive le tabelle dei risultati, la distribuzione delle velocità, il riepilogo e il grafico\n"
+    "\n"
+    "Errori: messaggio su stderr e stato 1, il rilievo resta com'era; errori d'uso: stato 2.\n";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        std::cout << kUso;
-        return 0;
+    if (argc < 2) {
+        std::cerr << kUso;
+        return 2;
     }
-    std::cerr << kUso;
-    return 2;
+    const std::string comando = argv[1];
+    try {
+        if (comando == "help" || comando == "--help") {
+            std::cout << kUso;
+            return 0;
+        }
+        if (comando == "demo")
+            return ComandoDemo(argc, argv);
+        if (comando == "process")
+            return ComandoProcess(argc, argv);
+        if (comando == "results")
+            return ComandoResults(argc, argv);
+        throw ErroreUso("comando sconosciuto " + comando);
+    } catch (const ErroreUso& e) {
+        std::cerr << "varnelo-cli: " << e.what() << "\n\n" << kUso;
+        return 2;
+    } catch (const Errore& e) {
+        std::cerr << "varnelo-cli: " << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "varnelo-cli: " << e.what() << '\n';
+        return 1;
+    }
 }

@@ -1,0 +1,133 @@
+// Timings of the hot paths, in milliseconds per frame, on generated frames with traffic.
+#include "Demo.h"
+
+#include "georef/Raddrizzamento.h"
+#include "imaging/FileImmagine.h"
+#include "preparation/Sfondo.h"
+#include "survey/ApriRilievo.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+#include "tracking/ImpostaDati.h"
+#include "tracking/Passi.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Misura {
+    double mediana, minimo, massimo;
+};
+
+// Runs `giro` (which handles `perGiro` frames) several times; ms per frame of each run.
+Misura Misura_(int giri, int perGiro, const std::function<void()>& giro)
+{
+    std::vector<double> ms;
+    for (int g = 0; g < giri; ++g) {
+        const auto t0 = std::chrono::steady_clock::now();
+        giro();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / perGiro);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front(), ms.back()};
+}
+
+// Figures for scripts: a decimal point, two decimals.
+std::string Cifre(double v)
+{
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+    return std::string(buf, r.ptr);
+}
+
+// The figure on stdout, exactly as scripts read it; the spread of the runs on stderr.
+void Stampa(const char* figura, int w, int h, const Misura& m)
+{
+    std::cout << figura << ' ' << w << 'x' << h << ": " << Cifre(m.mediana) << " ms/frame" << std::endl;
+    std::cerr << "  (" << figura << " min " << Cifre(m.minimo) << ", max " << Cifre(m.massimo) << ")\n";
+}
+
+void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
+{
+    OpzioniDemo o;
+    o.cartella = cartella;
+    o.larghezza = w;
+    o.altezza = h;
+    o.fotogrammi = 40;
+    const EsitoDemo demo = ScriviDemo(o, {});
+    const int primo = demo.fotogrammiSenzaTraffico + 1;  // frames with traffic from here
+    const int passi = o.fotogrammi - primo;
+
+    Rilievo r;
+    ApriRilievo(demo.rilievo, r);
+    MatriceRGB sfondo = CreaFotogrammaSfondo(r, "1", TestoIntero(demo.fotogrammiSenzaTraffico));
+    std::vector<std::filesystem::path> file;
+    for (int n = primo; n <= o.fotogrammi; ++n)
+        file.push_back(FileFotogramma(r.Generali, n));
+
+    MatriceRGB fotogramma;
+    const Misura decode = Misura_(giri, int(file.size()), [&] {
+        for (const auto& f : file)
+            CaricaImmagine(f, fotogramma);
+    });
+    Stampa("decode", w, h, decode);
+
+    const Misura step = Misura_(giri, passi, [&] {
+        ImpostaDati(r.Generali, sfondo, r.Stato);
+        r.Impostazioni.NumeroAttuale = TestoIntero(primo);
+        for (int i = 0; i < passi; ++i)
+            PassoAvanti(r);
+    });
+    Stampa("step", w, h, step);
+
+    MediaFotogrammi media(h, w);
+    const Misura background = Misura_(giri, int(file.size()), [&] {
+        for (const auto& f : file) {
+            CaricaImmagine(f, fotogramma);
+            media.Aggiungi(fotogramma);
+        }
+    });
+    Stampa("background", w, h, background);
+
+    const GrigliaRaddrizzata griglia = CalcolaGrigliaRaddrizzata(r.Coeff, r.AreaScansione.Xp, r.AreaScansione.Yp, "1");
+    // A pixel size that keeps the output close to the frame's own number of pixels.
+    const double lato = std::sqrt((griglia.Xmax - griglia.Xmin) * (griglia.Ymax - griglia.Ymin) / (double(w) * h));
+    const GrigliaRaddrizzata g2 = CalcolaGrigliaRaddrizzata(r.Coeff, r.AreaScansione.Xp, r.AreaScansione.Yp,
+                                                            TestoIntero(std::max<long long>(1, std::llround(lato / griglia.ISOpixel))));
+    const MappaRaddrizzamento mappa = CostruisciMappaRaddrizzamento(g2, r.Coeff, w, h, VarianteRaddrizzamento::TuttiFotogrammi);
+    MatriceRGB sorgente = CaricaImmagine(file.front()), raddrizzato;
+    const Misura rectify = Misura_(giri, 10, [&] {
+        for (int i = 0; i < 10; ++i)
+            RaddrizzaFotogramma(sorgente, mappa, raddrizzato);
+    });
+    Stampa("rectify", w, h, rectify);
+    std::cout << "step/decode " << w << 'x' << h << ": " << Cifre(step.mediana / decode.mediana) << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool rapido = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int giri = rapido ? 3 : 9;
+    const auto cartella = std::filesystem::temp_directory_path() / "varnelo-bench";
+    try {
+        for (const auto& [w, h] : {std::pair{640, 360}, std::pair{1920, 1080}}) {
+            std::filesystem::remove_all(cartella);
+            Banco(w, h, giri, cartella / (std::to_string(w) + "x" + std::to_string(h)));
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "varnelo-bench: " << e.what() << '\n';
+        return 1;
+    }
+    std::filesystem::remove_all(cartella);
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "Argomenti.h"
+#include "Avanzamento.h"
+#include "Comandi.h"
+
+#include "imaging/FileImmagine.h"
+#include "preparation/Sfondo.h"
+#include "survey/ApriRilievo.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/FileRilievo.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+#include "tracking/ImpostaDati.h"
+#include "tracking/Passi.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+// A decimal point typed on the command line is read as the decimal comma of number texts.
+std::string TestoRealeDaOpzione(std::string testo)
+{
+    std::replace(testo.begin(), testo.end(), '.', ',');
+    return testo;
+}
+
+}  // namespace
+
+int ComandoProcess(int argc, char** argv)
+{
+    const Argomenti a(argc, argv, 2, {"--background", "--scale", "--until", "--output"}, {"--rectify"});
+    if (a.posizionali().size() != 1)
+        throw ErroreUso("process vuole un file di rilievo");
+    if (a.presente("--rectify") != a.presente("--scale"))
+        throw ErroreUso("--rectify e --scale vanno insieme");
+    std::string da, finoA;
+    if (auto v = a.valore("--background")) {
+        const auto due = v->find(':');
+        if (due == std::string::npos)
+            throw ErroreUso("--background vuole DA:A");
+        da = v->substr(0, due);
+        finoA = v->substr(due + 1);
+    }
+    const std::filesystem::path file = PercorsoDaTesto(a.posizionali()[0]);
+    const std::filesystem::path uscita = a.valore("--output") ? PercorsoDaTesto(*a.valore("--output")) : file;
+
+    Rilievo rilievo;
+    const EsitoApertura apertura = ApriRilievo(file, rilievo);
+    if (!apertura.ErroreCoefficienti.empty())
+        std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
+    if (apertura.ScartiElevati)
+        std::cerr << "Scarti elevati\n";
+    if (!apertura.ParametriLetti)
+        throw Errore("Il rilievo non ha la sezione PARAMETRI");
+
+    DatiGenerali& dati = rilievo.Generali;
+    StatoElaborazione& stato = rilievo.Stato;
+    const bool raddrizza = a.presente("--rectify");
+    if (raddrizza) {
+        Avanzamento avanzamento("raddrizzamento");
+
+        avanzamento.fine();
+    }
+    // A background over frames with traffic keeps ghosts of it: build it over the range
+    // asked for, and over all frames only when the survey has none.
+    const bool nuovoSfondo = a.presente("--background") || raddrizza || dati.FotogrammaSfondo != "si";
+    if (nuovoSfondo) {
+        if (da.empty()) {
+            da = "1";
+            finoA = dati.NumeroFotogrammi;
+        }
+        Avanzamento avanzamento("sfondo");
+        stato.Sfondo = CreaFotogrammaSfondo(rilievo, da, finoA, [&](int n, int tot) { avanzamento(n, tot); });
+        avanzamento.fine();
+        // The stored tables stay unless the frames changed geometry under them.
+        std::vector<RigaLista> lista = std::move(stato.ListaVeicoli);
+        const int32_t ultimo = stato.UltimoNumero;
+        ImpostaDati(dati, stato.Sfondo, stato);
+        if (raddrizza) {
+            stato.VeicoliTrovati.clear();
+            stato.VeicoliMisure.clear();
+            stato.VeicoliPrecedenti.clear();
+        } else {
+            stato.ListaVeicoli = std::move(lista);
+            stato.UltimoNumero = ultimo;
+        }
+        CaricaImmagine(FileFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
+    }
+
+    const int32_t numero = LeggiIntero(dati.NumeroFotogrammi);
+    const int32_t inizio = LeggiIntero(rilievo.Impostazioni.NumeroAttuale);
+    const int32_t fine = a.valore("--until") ? int32_t(InteroOpzione("--until", *a.valore("--until"), 1, numero)) : numero;
+    Avanzamento avanzamento("fotogramma");
+    int passi = 0;
+    while (LeggiIntero(rilievo.Impostazioni.NumeroAttuale) < fine) {
+        const EsitoPasso passo = PassoAvanti(rilievo);
+        if (!passo.Eseguito)
+            throw Errore(passo.Messaggio);
+        ++passi;
+        avanzamento(passo.Fotogramma, fine);
+    }
+    avanzamento.fine();
+
+    MemorizzaVeicoli(rilievo);
+    SalvaFileRilievo(rilievo.Testo, uscita);
+
+    std::cout << "Fotogrammi elaborati: " << passi << " (da " << inizio << " a " << rilievo.Impostazioni.NumeroAttuale
+              << "), " << TestoReale(passi / std::max(avanzamento.secondi(), 1e-9)) << " fotogrammi/s\n"
+              << "Veicoli numerati: " << stato.UltimoNumero << ", osservazioni: " << stato.ListaVeicoli.size() << '\n'
+              << "Rilievo salvato: " << TestoDaPercorso(uscita) << '\n';
+    return 0;
+}

@@ -1,0 +1,290 @@
+#include "Demo.h"
+
+#include "imaging/FileImmagine.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/NuovoRilievo.h"
+#include "survey/TestoNumeri.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A camera looking across a straight road: world X (mm) runs along the road, Y away from
+// the camera. Lines of constant Y are rows of the picture and the scale along them is
+// constant, so a vehicle's measured centre moves exactly with its true centre.
+struct Camera {
+    double W, H;
+    double s0;        // px per mm along X at the near edge (Y = 0)
+    double k;         // perspective: scale at Y is s0 / (1 + k Y)
+    double y0, g;     // y_up(Y) = y0 + g Y / (1 + k Y)
+    double Xc = 75000;
+
+    Camera(int larghezza, int altezza) : W(larghezza), H(altezza)
+    {
+        s0 = W / 150000.0;                      // 150 m across the near edge
+        k = (1 / 0.6 - 1) / 16000.0;            // 16 m away the scale is 0.6 of the near one
+        y0 = 0.03 * H;
+        g = 0.57 * H * (1 + k * 16000) / 16000;  // Y = 16 m lies at 0.6 H above the bottom
+    }
+    // (x, y_up) of a world point; y_up counts from the bottom edge.
+    std::array<double, 2> pixel(double X, double Y) const
+    {
+        const double d = 1 + k * Y;
+        return {W / 2 + (X - Xc) * s0 / d, y0 + g * Y / d};
+    }
+    std::array<double, 2> mondo(double x, double yUp) const
+    {
+        const double Y = (yUp - y0) / (g - k * (yUp - y0));
+        return {Xc + (x - W / 2) * (1 + k * Y) / s0, Y};
+    }
+};
+
+// Deterministic on every platform, unlike the standard distributions.
+struct Generatore {
+    uint64_t stato;
+    explicit Generatore(uint64_t seme) : stato(seme * 0x9E3779B97F4A7C15ULL + 1) {}
+    uint64_t prossimo()
+    {
+        uint64_t z = (stato += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    double reale(double da, double a) { return da + (a - da) * double(prossimo() >> 11) / double(1ULL << 53); }
+    int intero(int n) { return int(prossimo() % uint64_t(n)); }
+};
+
+// Static texture: the same world cell has the same value in every frame.
+int Rumore(int64_t i, int64_t j, uint32_t seme, int ampiezza)
+{
+    uint64_t h = uint64_t(i) * 0x9E3779B185EBCA87ULL ^ uint64_t(j) * 0xC2B2AE3D27D4EB4FULL ^ seme;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 32;
+    return int(h % uint64_t(2 * ampiezza + 1)) - ampiezza;
+}
+
+uint8_t Byte(int v) { return uint8_t(std::clamp(v, 0, 255)); }
+
+constexpr double kBordoStrada = 1000, kFineStrada = 13000;
+constexpr double kCorsiaEst = 4250, kCorsiaOvest = 9750;  // lane centres, Y in mm
+
+// Ground marks that the operator would click: small white squares on the road.
+constexpr std::array<std::array<double, 2>, 8> kPuntiFissi = {{
+    {30000, 1500}, {75000, 1500}, {120000, 1500}, {30000, 12500},
+    {75000, 12500}, {120000, 12500}, {52500, 7000}, {97500, 7000},
+}};
+
+std::array<uint8_t, 3> ColoreSuolo(double X, double Y, uint32_t seme)
+{
+    for (const auto& p : kPuntiFissi)
+        if (std::fabs(X - p[0]) <= 250 && std::fabs(Y - p[1]) <= 250)
+            return {235, 235, 235};
+    if (Y < kBordoStrada || Y > kFineStrada) {
+        const int n = Rumore(int64_t(std::floor(X / 300)), int64_t(std::floor(Y / 300)), seme, 14);
+        return {Byte(62 + n), Byte(112 + n), Byte(48 + n / 2)};
+    }
+    const bool lineaBordo = std::fabs(Y - 1500) < 75 || std::fabs(Y - 12500) < 75;
+    const bool lineaCentro = std::fabs(Y - 7000) < 75 && std::fmod(std::fabs(X), 9000) < 3000;
+    if (lineaBordo || lineaCentro)
+        return {210, 210, 205};
+    const int n = Rumore(int64_t(std::floor(X / 150)), int64_t(std::floor(Y / 150)), seme + 7, 10);
+    return {Byte(96 + n), Byte(97 + n), Byte(100 + n)};
+}
+
+struct Veicolo {
+    int numero;
+    bool autocarro;
+    double lunghezza, larghezza;  // mm
+    double velocita;              // mm/s, signed along X
+    double corsia;                // Y of the centre, mm
+    double X0, t0;                // centre X at time t0
+    double t1;                    // out of view after t1
+    std::array<int, 3> colore;
+    int ampiezza;                 // texture amplitude: each vehicle its own colour variance
+
+    double X(double t) const { return X0 + velocita * (t - t0); }
+};
+
+// Every colour differs from the asphalt by more than 100 in some channel, so that the
+// default threshold finds whole bodies whatever their texture.
+constexpr std::array<std::array<int, 3>, 7> kColori = {{
+    {215, 30, 35}, {30, 60, 210}, {240, 240, 235}, {235, 205, 40},
+    {170, 20, 215}, {245, 125, 20}, {20, 200, 220},
+}};
+
+// Vehicles one after another, alternating directions, so that the matching by shape and
+// colour alone never has to choose between two vehicles.
+std::vector<Veicolo> Traffico(const Camera& cam, double intervallo, int fotogrammi, int senzaTraffico, Generatore& gen)
+{
+    std::vector<Veicolo> veicoli;
+    double t = (senzaTraffico + 0.5) * intervallo;
+    const double fine = fotogrammi * intervallo;
+    for (int k = 0; t < fine; ++k) {
+        Veicolo v{};
+        v.numero = k + 1;
+        v.autocarro = gen.intero(10) < 3;
+        v.lunghezza = v.autocarro ? gen.reale(6500, 7000) : gen.reale(3900, 4800);
+        v.larghezza = v.autocarro ? gen.reale(2350, 2500) : gen.reale(1700, 1900);
+        const double kmh = v.autocarro ? gen.reale(55, 80) : gen.reale(60, 110);
+        const bool est = k % 2 == 0;
+        v.corsia = est ? kCorsiaEst : kCorsiaOvest;
+        // The far side of the footprint sees the widest stretch of road.
+        const double Ylontano = v.corsia + v.larghezza / 2;
+        const double Xmin = cam.mondo(0, cam.pixel(0, Ylontano)[1])[0];
+        const double Xmax = cam.mondo(cam.W, cam.pixel(0, Ylontano)[1])[0];
+        const double margine = v.lunghezza / 2 + 500;
+        v.velocita = (est ? 1 : -1) * kmh / 3.6 * 1000;
+        v.X0 = est ? Xmin - margine : Xmax + margine;
+        v.t0 = t;
+        v.t1 = t + (Xmax - Xmin + 2 * margine) / std::fabs(v.velocita);
+        v.colore = kColori[size_t(gen.intero(int(kColori.size())))];
+        v.ampiezza = 6 + gen.intero(12);
+        veicoli.push_back(v);
+        t = v.t1 + intervallo;
+    }
+    return veicoli;
+}
+
+struct Riquadro {
+    int c0, c1, r0, r1;  // inclusive pixel columns and rows; empty when c0 > c1
+    bool intero;         // the whole footprint lies inside the picture
+};
+
+Riquadro RiquadroVeicolo(const Camera& cam, const Veicolo& v, double t)
+{
+    double xmin = 1e18, xmax = -1e18, ymin = 1e18, ymax = -1e18;
+    for (double dx : {-0.5, 0.5})
+        for (double dy : {-0.5, 0.5}) {
+            const auto p = cam.pixel(v.X(t) + dx * v.lunghezza, v.corsia + dy * v.larghezza);
+            xmin = std::min(xmin, p[0]);
+            xmax = std::max(xmax, p[0]);
+            ymin = std::min(ymin, cam.H - p[1]);
+            ymax = std::max(ymax, cam.H - p[1]);
+        }
+    Riquadro q{int(std::floor(xmin)) - 1, int(std::ceil(xmax)) + 1, int(std::floor(ymin)) - 1, int(std::ceil(ymax)) + 1,
+               xmin >= 0 && ymin >= 0 && xmax <= cam.W && ymax <= cam.H};
+    q.c0 = std::max(q.c0, 0);
+    q.r0 = std::max(q.r0, 0);
+    q.c1 = std::min(q.c1, int(cam.W) - 1);
+    q.r1 = std::min(q.r1, int(cam.H) - 1);
+    return q;
+}
+
+void DisegnaVeicolo(const Camera& cam, const Veicolo& v, double t, uint32_t seme, MatriceRGB& img)
+{
+    const Riquadro q = RiquadroVeicolo(cam, v, t);
+    const double Xc = v.X(t);
+    for (int r = q.r0; r <= q.r1; ++r)
+        for (int c = q.c0; c <= q.c1; ++c) {
+            // Pixel centres, so that coverage does not depend on which side rounds.
+            const auto w = cam.mondo(c + 0.5, cam.H - (r + 0.5));
+            const double u = w[0] - (Xc - v.lunghezza / 2), s = w[1] - (v.corsia - v.larghezza / 2);
+            if (u < 0 || u >= v.lunghezza || s < 0 || s >= v.larghezza)
+                continue;
+            const int n = Rumore(int64_t(u / 250), int64_t(s / 250), seme + uint32_t(v.numero) * 31, v.ampiezza);
+            for (int ch = 0; ch < 3; ++ch)
+                img.at(r, c, ch) = Byte(v.colore[size_t(ch)] + n);
+        }
+}
+
+void ScriviTesto(const std::filesystem::path& file, const std::string& testo)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << testo;
+    if (!out.flush())
+        throw Errore("Impossibile scrivere il file \"" + TestoDaPercorso(file.filename()) + "\"");
+}
+
+}  // namespace
+
+EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& avanzamento)
+{
+    if (o.fotogrammi < 2)
+        throw Errore("Il rilievo dimostrativo richiede almeno 2 fotogrammi");
+    if (o.larghezza < 160 || o.altezza < 90 || o.larghezza > 8192 || o.altezza > 8192)
+        throw Errore("Dimensioni dei fotogrammi non valide: da 160x90 a 8192x8192");
+    std::error_code ec;
+    std::filesystem::create_directories(o.cartella, ec);
+    if (!std::filesystem::is_directory(o.cartella))
+        throw Errore("Impossibile creare la cartella \"" + TestoDaPercorso(o.cartella) + "\"");
+
+    const Camera cam(o.larghezza, o.altezza);
+    const double intervallo = 0.2;
+    Generatore gen(o.seme);
+    EsitoDemo esito;
+    esito.fotogrammiSenzaTraffico = std::max(10, o.fotogrammi / 8);
+    const std::vector<Veicolo> veicoli = Traffico(cam, intervallo, o.fotogrammi, esito.fotogrammiSenzaTraffico, gen);
+
+    Rilievo rilievo;
+    DatiGenerali& dati = rilievo.Generali;
+    dati.Cartella = TestoDaPercorso(o.cartella / "");
+    dati.Elaboratore = "varnelo-cli demo";
+    dati.Luogo = "Strada dimostrativa";
+    dati.Data = "seme " + TestoIntero(o.seme);
+    dati.NumeroFotogrammi = TestoIntero(o.fotogrammi);
+    dati.Intervallo = TestoReale(intervallo);
+    dati.NomeFotogrammi = "cam";
+    dati.ISOpixel = "0";
+
+    MatriceRGB suolo(o.altezza, o.larghezza);
+    for (int r = 0; r < o.altezza; ++r)
+        for (int c = 0; c < o.larghezza; ++c) {
+            const auto w = cam.mondo(c + 0.5, o.altezza - (r + 0.5));
+            const auto col = ColoreSuolo(w[0], w[1], o.seme);
+            for (int ch = 0; ch < 3; ++ch)
+                suolo.at(r, c, ch) = col[size_t(ch)];
+        }
+
+    std::string verita = "veicolo\ttipo\tvelocita [km/h]\tlunghezza [mm]\tlarghezza [mm]\tfotogramma\ttempo [s]\tX [mm]\tY [mm]\tintero\n";
+    MatriceRGB fotogramma;
+    for (int n = 1; n <= o.fotogrammi; ++n) {
+        fotogramma = suolo;
+        const double t = n * intervallo;
+        for (const Veicolo& v : veicoli) {
+            const Riquadro q = RiquadroVeicolo(cam, v, t);
+            if (t < v.t0 || t > v.t1 || q.c0 > q.c1 || q.r0 > q.r1)
+                continue;
+            DisegnaVeicolo(cam, v, t, o.seme, fotogramma);
+            verita += TestoIntero(v.numero) + '\t' + (v.autocarro ? "autocarro" : "auto") + '\t' +
+                      TestoReale(std::fabs(v.velocita) * 3.6 / 1000) + '\t' + TestoReale(v.lunghezza) + '\t' +
+                      TestoReale(v.larghezza) + '\t' + TestoIntero(n) + '\t' + TestoReale(t) + '\t' +
+                      TestoReale(v.X(t)) + '\t' + TestoReale(v.corsia) + '\t' + (q.intero ? "1" : "0") + '\n';
+        }
+        SalvaJpeg(FileFotogramma(dati, n, false), fotogramma);
+        if (avanzamento)
+            avanzamento(n, o.fotogrammi);
+    }
+    esito.veicoli = int(veicoli.size());
+
+    rilievo.Testo = TestoNuovoRilievo(dati);
+    for (const auto& p : kPuntiFissi) {
+        const auto px = cam.pixel(p[0], p[1]);
+        rilievo.Punti.Xp.push_back(TestoIntero(std::lround(px[0])));
+        rilievo.Punti.Yp.push_back(TestoIntero(std::lround(px[1])));
+        rilievo.Punti.Xr.push_back(TestoReale(p[0]));
+        rilievo.Punti.Yr.push_back(TestoReale(p[1]));
+    }
+    MemorizzaPuntiFissi(rilievo.Testo, rilievo.Punti);
+    // The scan area: the road between its two verges, across the whole picture.
+    const double yVicino = cam.pixel(0, kBordoStrada)[1], yLontano = cam.pixel(0, kFineStrada)[1];
+    rilievo.AreaScansione.Xp = {"0", TestoIntero(o.larghezza - 1), TestoIntero(o.larghezza - 1), "0"};
+    rilievo.AreaScansione.Yp = {TestoIntero(std::lround(yVicino)), TestoIntero(std::lround(yVicino)),
+                                TestoIntero(std::lround(yLontano)), TestoIntero(std::lround(yLontano))};
+    MemorizzaAreaScansione(rilievo.Testo, rilievo.AreaScansione);
+
+    esito.rilievo = o.cartella / "Rilievo.vrn";
+    SalvaFileRilievo(rilievo.Testo, esito.rilievo);
+    esito.verita = o.cartella / "verita.txt";
+    ScriviTesto(esito.verita, verita);
+    return esito;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "survey/Rilievo.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline constexpr const char* MessaggioDatiCaricati = "Dati caricati";
+
+struct EsitoApertura {
+    // The fit of the fixed points, when the file has them: the lines of the report box,
+    // whether "Scarti elevati" is to be shown first, and a fit that could not run (a point
+    // that is not a number): the survey still opens, with the coefficients at 0.
+    bool PuntiFissiLetti = false;
+    std::vector<std::string> RapportoCoefficienti;
+    bool ScartiElevati = false;
+    std::string ErroreCoefficienti;
+    // PARAMETRI was read: the processing screen shows the stored frame and its vehicles.
+    bool ParametriLetti = false;
+    std::string Messaggio = MessaggioDatiCaricati;
+};
+
+// Reads a survey file and hands every section to its owner: general data, point lists,
+// the fit of the transform, the background, the processing settings and frame, the data
+// initialisation and the vehicle tables. Everything is read and every picture loaded
+// before the survey changes, so a refused open leaves it as it was.
+EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo);

@@ -1,0 +1,156 @@
+// The command line tool end to end: a synthetic survey with known vehicles is processed
+// and every vehicle's measured speed is checked against its true speed.
+#include "survey/FileRilievo.h"
+#include "survey/LetturaRilievo.h"
+#include "survey/TestoNumeri.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Esegui(const std::string& argomenti)
+{
+    const std::string comando = std::string("\"") + VARNELO_CLI + "\" " + argomenti;
+    const int stato = std::system(comando.c_str());
+#ifdef _WIN32
+    return stato;
+#else
+    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+#endif
+}
+
+struct Osservazione {
+    double t, X, Y;
+    bool intero = true;  // truth: the whole vehicle is in view
+};
+
+struct VeicoloVero {
+    double kmh = 0, lunghezza = 0;
+    std::vector<std::pair<int, Osservazione>> fotogrammi;  // frame number, true centre
+};
+
+std::map<int, VeicoloVero> LeggiVerita(const fs::path& file)
+{
+    std::map<int, VeicoloVero> veri;
+    std::ifstream in(file);
+    std::string riga;
+    std::getline(in, riga);  // header
+    while (std::getline(in, riga)) {
+        std::vector<std::string> c;
+        std::stringstream s(riga);
+        for (std::string v; std::getline(s, v, '\t');)
+            c.push_back(v);
+        VeicoloVero& v = veri[LeggiIntero(c[0])];
+        v.kmh = LeggiReale(c[2]);
+        v.lunghezza = LeggiReale(c[3]);
+        v.fotogrammi.push_back({LeggiIntero(c[5]), {LeggiReale(c[6]), LeggiReale(c[7]), LeggiReale(c[8]), c[9] == "1"}});
+    }
+    return veri;
+}
+
+class DemoElaborato : public ::testing::Test {
+protected:
+    fs::path cartella = fs::temp_directory_path() / ("varnelo-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    void SetUp() override { fs::remove_all(cartella); }
+    void TearDown() override { fs::remove_all(cartella); }
+};
+
+}  // namespace
+
+TEST_F(DemoElaborato, OgniVeicoloTracciatoConLaVelocitaVera)
+{
+    constexpr int kFotogrammi = 130;
+    ASSERT_EQ(Esegui("demo \"" + cartella.string() + "\" --frames " + std::to_string(kFotogrammi) + " --seed 3"), 0);
+    // Frames 1..16 hold no traffic (the demo keeps max(10, frames / 8) empty ones).
+    ASSERT_EQ(Esegui("process \"" + (cartella / "Rilievo.vrn").string() + "\" --background 1:16 --output \"" +
+                     (cartella / "Elaborato.vrn").string() + "\""),
+              0);
+
+    const LetturaRilievo lettura = LeggiRilievo(LeggiFileRilievo(cartella / "Elaborato.vrn"));
+    std::map<int, std::vector<Osservazione>> tracce;
+    using L = ColListaVeicoli;
+    for (const RigaLista& r : lettura.ListaVeicoli)
+        tracce[int(r[L::Numero])].push_back({r[L::Tempo], r[L::Xr], r[L::Yr]});
+
+    const auto veri = LeggiVerita(cartella / "verita.txt");
+    ASSERT_GE(veri.size(), 3u);
+    int verificati = 0;
+    for (const auto& [numero, vero] : veri) {
+        // The last frame's vehicles are not committed: judge only vehicles gone before it.
+        if (vero.fotogrammi.back().first >= kFotogrammi - 1)
+            continue;
+        const double t0 = vero.fotogrammi.front().second.t, t1 = vero.fotogrammi.back().second.t;
+        const double Y = vero.fotogrammi.front().second.Y;
+        // The track that holds this vehicle: most observations within its time and lane.
+        int migliore = -1;
+        size_t conteggio = 0, altre = 0;
+        for (const auto& [n, oss] : tracce) {
+            size_t dentro = 0;
+            for (const auto& o : oss)
+                dentro += o.t >= t0 - 1e-6 && o.t <= t1 + 1e-6 && std::fabs(o.Y - Y) < 2500;
+            if (dentro > conteggio) {
+                altre += conteggio;
+                conteggio = dentro;
+                migliore = n;
+            } else {
+                altre += dentro;
+            }
+        }
+        SCOPED_TRACE("veicolo " + std::to_string(numero));
+        ASSERT_GE(migliore, 0) << "non tracciato";
+        // One number for the whole passage: it holds every frame in which the whole vehicle
+        // is in view (one partly in view may be missed: a run touching the right edge never
+        // closes), and no other number takes more than one frame of it.
+        const auto& oss = tracce[migliore];
+        for (const auto& [n, o] : vero.fotogrammi) {
+            bool trovato = false;
+            for (const auto& m : oss)
+                trovato = trovato || std::fabs(m.t - o.t) < 1e-6;
+            EXPECT_TRUE(trovato || !o.intero) << "fotogramma " << n << " perso";
+        }
+        EXPECT_LE(altre, 1u) << "traccia spezzata";
+
+        const double dt = oss.back().t - oss.front().t;
+        ASSERT_GT(dt, 0);
+        const double misurata = std::fabs(oss.back().X - oss.front().X) / dt * 3.6 / 1000;
+        const double percorso = vero.kmh / 3.6 * 1000 * dt;
+        // Entering and leaving, only part of the vehicle is in view, so its measured centre
+        // lags by up to half its length at each end (less the smallest run that counts as a
+        // blob, about half a metre); whole-pixel centres and fixed points clicked to the
+        // whole pixel add well under 1 %. The demo's road is long enough for that to stay
+        // within 5 %, the issue's bound.
+        const double tolleranza = (vero.lunghezza - 500) / percorso + 0.01;
+        EXPECT_LE(tolleranza, 0.05);
+        EXPECT_NEAR(misurata, vero.kmh, vero.kmh * tolleranza) << "tolleranza " << tolleranza;
+        ++verificati;
+    }
+    EXPECT_GE(verificati, 2);
+}
+
+TEST_F(DemoElaborato, ErroriLascianoIlRilievoIntatto)
+{
+    ASSERT_EQ(Esegui("demo \"" + cartella.string() + "\" --frames 24"), 0);
+    const fs::path rilievo = cartella / "Rilievo.vrn";
+    const TestoRilievo prima = LeggiFileRilievo(rilievo);
+    fs::remove(cartella / "cam (20).jpg");
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --background 1:10"), 1);
+    EXPECT_EQ(LeggiFileRilievo(rilievo), prima);
+    EXPECT_EQ(Esegui("process"), 2);
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --until"), 2);
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --rectify"), 2);
+}
