@@ -1,0 +1,77 @@
+#include "georef/RaddrizzamentoRilievo.h"
+
+#include "imaging/FileImmagine.h"
+#include "imaging/Filtri.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/Memorizza.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+
+namespace {
+
+std::string Dimensioni(const MatriceRGB& m)
+{
+    return TestoIntero(m.larghezza()) + " x " + TestoIntero(m.altezza());
+}
+
+}  // namespace
+
+EsitoProvaRaddrizzamento ProvaRaddrizzamento(Rilievo& rilievo, std::string_view scala, const MatriceRGB& fotogramma)
+{
+    EsitoProvaRaddrizzamento esito;
+    esito.Griglia = CalcolaGrigliaRaddrizzata(rilievo.Coeff, rilievo.Punti.Xp, rilievo.Punti.Yp, scala);
+    esito.Rapporto = RapportoGriglia(esito.Griglia);
+    const MappaRaddrizzamento mappa = CostruisciMappaRaddrizzamento(
+        esito.Griglia, rilievo.Coeff, fotogramma.larghezza(), fotogramma.altezza(), VarianteRaddrizzamento::Prova);
+    RaddrizzaFotogramma(fotogramma, mappa, esito.Immagine);
+
+    const std::string isoPixel = TestoReale(esito.Griglia.ISOpixel);
+    rilievo.Generali.ISOpixel = isoPixel;
+    MemorizzaISOpixel(rilievo.Testo, isoPixel);
+    return esito;
+}
+
+void RaddrizzaTuttiFotogrammi(Rilievo& rilievo, std::string_view scala, const OpzioniRaddrizzamento& opzioni,
+                              const std::function<void(int fatti, int totale)>& avanzamento)
+{
+    const DatiGenerali& dati = rilievo.Generali;
+    const int totale = LeggiIntero(dati.NumeroFotogrammi);
+    if (totale < 1)
+        throw Errore("Il rilievo non ha fotogrammi da raddrizzare (numero di fotogrammi: \"" +
+                     dati.NumeroFotogrammi + "\")");
+    const GrigliaRaddrizzata griglia =
+        CalcolaGrigliaRaddrizzata(rilievo.Coeff, rilievo.AreaScansione.Xp, rilievo.AreaScansione.Yp, scala);
+
+    MatriceRGB fotogramma;
+    CaricaImmagine(FileFotogramma(dati, 1, false), fotogramma);
+    const int larghezza = fotogramma.larghezza(), altezza = fotogramma.altezza();
+    const MappaRaddrizzamento mappa = CostruisciMappaRaddrizzamento(griglia, rilievo.Coeff, larghezza, altezza,
+                                                                    VarianteRaddrizzamento::TuttiFotogrammi);
+    MatriceRGB raddrizzato(mappa.Altezza, mappa.Larghezza);
+    for (int n = 1; n <= totale; ++n) {
+        if (n > 1) {
+            const auto file = FileFotogramma(dati, n, false);
+            CaricaImmagine(file, fotogramma);
+            // The map holds offsets into frames of the first frame's size.
+            if (fotogramma.larghezza() != larghezza || fotogramma.altezza() != altezza)
+                throw Errore("Il fotogramma \"" + TestoDaPercorso(file.filename()) + "\" è di " +
+                             Dimensioni(fotogramma) + " pixel, il primo di " + TestoIntero(larghezza) + " x " +
+                             TestoIntero(altezza));
+        }
+        RaddrizzaFotogramma(fotogramma, mappa, raddrizzato);
+        if (opzioni.Smoothing)
+            FiltroSmoothing(raddrizzato);
+        if (opzioni.Forstner)
+            FiltroForstner(raddrizzato);
+        SalvaPng(FileFotogramma(dati, n, true), raddrizzato);
+        if (avanzamento)
+            avanzamento(n, totale);
+    }
+
+    const std::string isoPixel = TestoReale(griglia.ISOpixel);
+    rilievo.Generali.Raddrizzati = true;
+    rilievo.Generali.ISOpixel = isoPixel;
+    rilievo.Generali.FotogrammaSfondo = "si";
+    MemorizzaRaddrizzati(rilievo.Testo, isoPixel);
+}
