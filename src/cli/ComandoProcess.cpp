@@ -2,6 +2,7 @@
 #include "Avanzamento.h"
 #include "Comandi.h"
 
+#include "georef/RaddrizzamentoRilievo.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/Sfondo.h"
 #include "survey/ApriRilievo.h"
@@ -59,7 +60,8 @@ int ComandoProcess(int argc, char** argv)
     const bool raddrizza = a.presente("--rectify");
     if (raddrizza) {
         Avanzamento avanzamento("raddrizzamento");
-
+        RaddrizzaTuttiFotogrammi(rilievo, TestoRealeDaOpzione(*a.valore("--scale")), {},
+                                 [&](int n, int tot) { avanzamento(n, tot); });
         avanzamento.fine();
     }
     // A background over frames with traffic keeps ghosts of it: build it over the range

@@ -275,11 +275,14 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         rilievo.Punti.Yr.push_back(TestoReale(p[1]));
     }
     MemorizzaPuntiFissi(rilievo.Testo, rilievo.Punti);
-    // The scan area: the road between its two verges, across the whole picture.
-    const double yVicino = cam.pixel(0, kBordoStrada)[1], yLontano = cam.pixel(0, kFineStrada)[1];
-    rilievo.AreaScansione.Xp = {"0", TestoIntero(o.larghezza - 1), TestoIntero(o.larghezza - 1), "0"};
-    rilievo.AreaScansione.Yp = {TestoIntero(std::lround(yVicino)), TestoIntero(std::lround(yVicino)),
-                                TestoIntero(std::lround(yLontano)), TestoIntero(std::lround(yLontano))};
+    // The scan area: the road between its two verges, over the stretch seen whole at the
+    // near verge, so that its rectangle in millimetres lies inside the picture.
+    const double yVicino = cam.pixel(0, kBordoStrada)[1];
+    const double Xa = cam.mondo(0, yVicino)[0], Xb = cam.mondo(o.larghezza - 1, yVicino)[0];
+    const auto lontanoA = cam.pixel(Xa, kFineStrada), lontanoB = cam.pixel(Xb, kFineStrada);
+    auto intero = [](double v) { return TestoIntero(std::lround(v)); };
+    rilievo.AreaScansione.Xp = {"0", TestoIntero(o.larghezza - 1), intero(lontanoB[0]), intero(lontanoA[0])};
+    rilievo.AreaScansione.Yp = {intero(yVicino), intero(yVicino), intero(lontanoB[1]), intero(lontanoA[1])};
     MemorizzaAreaScansione(rilievo.Testo, rilievo.AreaScansione);
 
     esito.rilievo = o.cartella / "Rilievo.vrn";

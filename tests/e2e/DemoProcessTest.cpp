@@ -87,6 +87,28 @@ TEST_F(DemoElaborato, OgniVeicoloTracciatoConLaVelocitaVera)
     for (const RigaLista& r : lettura.ListaVeicoli)
         tracce[int(r[L::Numero])].push_back({r[L::Tempo], r[L::Xr], r[L::Yr]});
 
+    const fs::path risultati = cartella / "risultati";
+    fs::create_directories(risultati);
+    ASSERT_EQ(Esegui("results \"" + (cartella / "Elaborato.vrn").string() + "\" --dir \"" + risultati.string() + "\""), 0);
+    std::map<int, double> velocitaRiepilogo;  // vehicle number -> Vel of the summary
+    {
+        std::ifstream in(risultati / "RiepilogoVeicoli.txt");
+        std::string riga;
+        std::getline(in, riga);  // header
+        while (std::getline(in, riga)) {
+            if (!riga.empty() && riga.back() == '\r')
+                riga.pop_back();
+            std::vector<std::string> c;
+            std::stringstream s(riga);
+            for (std::string v; std::getline(s, v, '\t');)
+                c.push_back(v);
+            ASSERT_GE(c.size(), 3u) << riga;
+            velocitaRiepilogo[int(LeggiReale(c[0]))] = LeggiReale(c[2]);
+        }
+    }
+    for (const char* f : {"RisultatiTemporali.txt", "RisultatiVeicolari.txt", "DistribuzioneVelocita.txt", "GraficoVelocita.png"})
+        EXPECT_GT(fs::file_size(risultati / f), 0u) << f;
+
     const auto veri = LeggiVerita(cartella / "verita.txt");
     ASSERT_GE(veri.size(), 3u);
     int verificati = 0;
@@ -137,6 +159,9 @@ TEST_F(DemoElaborato, OgniVeicoloTracciatoConLaVelocitaVera)
         const double tolleranza = (vero.lunghezza - 500) / percorso + 0.01;
         EXPECT_LE(tolleranza, 0.05);
         EXPECT_NEAR(misurata, vero.kmh, vero.kmh * tolleranza) << "tolleranza " << tolleranza;
+        // The summary measures the same passage, straight from first to last position.
+        ASSERT_TRUE(velocitaRiepilogo.count(migliore)) << "manca dal riepilogo";
+        EXPECT_NEAR(velocitaRiepilogo[migliore], vero.kmh, vero.kmh * tolleranza);
         ++verificati;
     }
     EXPECT_GE(verificati, 2);
