@@ -1,3 +1,4 @@
+#include "core/MessaggioDi.h"
 #include "georef/CalcoloCoefficienti.h"
 #include "georef/Matrice.h"
 #include "georef/Trasformazione.h"
@@ -33,16 +34,6 @@ std::vector<PuntoFissoLetto> PuntiSu(const Coefficienti& a, const std::vector<st
         punti.push_back({p[0], p[1], r.X, r.Y});
     }
     return punti;
-}
-
-std::string MessaggioDi(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Errore& e) {
-        return e.what();
-    }
-    return "(nessun errore)";
 }
 
 void AspettaNonInvertibile(const EsitoCoefficienti& e)

@@ -1,3 +1,4 @@
+#include "core/MessaggioDi.h"
 #include "survey/CartellaTemporanea.h"
 #include "survey/Errore.h"
 #include "survey/FileRilievo.h"
@@ -21,16 +22,6 @@ void ScriviByte(const std::filesystem::path& file, const std::string& byte)
 {
     std::ofstream out(file, std::ios::binary);
     out << byte;
-}
-
-std::string MessaggioDi(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Errore& e) {
-        return e.what();
-    }
-    return "(nessun errore)";
 }
 
 }  // namespace

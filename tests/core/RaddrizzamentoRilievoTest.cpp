@@ -1,3 +1,4 @@
+#include "core/MessaggioDi.h"
 #include "georef/RaddrizzamentoRilievo.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/Filtri.h"
@@ -95,16 +96,6 @@ protected:
     fs::path cartella_;
     Rilievo rilievo_;
 };
-
-std::string MessaggioDi(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Errore& e) {
-        return e.what();
-    }
-    return "(nessun errore)";
-}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "core/MessaggioDi.h"
 #include "georef/Raddrizzamento.h"
 #include "survey/Errore.h"
 #include "survey/TestoNumeri.h"
@@ -14,16 +15,6 @@ const Coefficienti Obliqua = {12.5, -3.0, -400.0, 0.8, 55.0, -1500.0, 0.0002, 0.
 
 const std::vector<std::string> Xp = {"0", "100", "100", "0"};
 const std::vector<std::string> Yp = {"0", "0", "50", "50"};
-
-std::string MessaggioDi(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Errore& e) {
-        return e.what();
-    }
-    return "(nessun errore)";
-}
 
 MatriceRGB Casuale(int altezza, int larghezza, unsigned seme)
 {
