@@ -1,0 +1,612 @@
+#include "preparation/ImportaVideo.h"
+
+#include "imaging/FileImmagine.h"
+#include "imaging/MatriceRGB.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two times closer than this are the same instant: time bases are at best microseconds.
+constexpr double kEpsilon = 1e-9;
+
+std::string TraVirgolette(const std::string& testo)
+{
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "\"" + text + "\"".
+    std::string risultato(1, '"');
+    risultato += testo;
+    risultato += '"';
+    return risultato;
+}
+
+std::string Virgolette(const fs::path& file) { return TraVirgolette(TestoDaPercorso(file.filename())); }
+
+std::string DettaglioFFmpeg(int codice)
+{
+    char testo[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(codice, testo, sizeof testo);
+    return testo;
+}
+
+std::string NomeFotogramma(const std::string& base, long long n) { return base + " (" + TestoIntero(n) + ").jpg"; }
+
+// ---- owners of FFmpeg objects -----------------------------------------------------------
+
+struct Contenitore {
+    AVFormatContext* p = nullptr;
+    ~Contenitore() { avformat_close_input(&p); }
+};
+struct Decodificatore {
+    AVCodecContext* p = nullptr;
+    ~Decodificatore() { avcodec_free_context(&p); }
+};
+struct Fotogramma {
+    AVFrame* p = av_frame_alloc();
+    Fotogramma()
+    {
+        if (!p)
+            throw std::bad_alloc();
+    }
+    ~Fotogramma() { av_frame_free(&p); }
+};
+struct Pacchetto {
+    AVPacket* p = av_packet_alloc();
+    Pacchetto()
+    {
+        if (!p)
+            throw std::bad_alloc();
+    }
+    ~Pacchetto() { av_packet_free(&p); }
+};
+struct Conversione {
+    SwsContext* p = nullptr;
+    ~Conversione() { sws_freeContext(p); }
+};
+
+// ---- options ----------------------------------------------------------------------------
+
+struct Parametri {
+    SceltaFotogrammi scelta;
+    int32_t k = 1;
+    double intervallo = 0;
+    double da = 0;
+    double a = std::numeric_limits<double>::infinity();
+};
+
+Parametri LeggiParametri(const OpzioniImportaVideo& o)
+{
+    Parametri p;
+    p.scelta = o.Scelta;
+    if (o.Scelta == SceltaFotogrammi::OgniK) {
+        p.k = LeggiIntero(o.OgniQuanti);
+        if (p.k < 1)
+            throw Errore("Ogni quanti fotogrammi: \"" + o.OgniQuanti + "\" non è valido, serve un intero da 1 in su");
+    } else {
+        p.intervallo = LeggiReale(o.Intervallo);
+        if (!(p.intervallo > 0))
+            throw Errore("L'intervallo fra i fotogrammi deve essere maggiore di zero");
+    }
+    p.da = LeggiReale(o.Da);
+    if (p.da < 0)
+        throw Errore("Il tempo iniziale non può essere negativo");
+    if (!o.A.empty()) {
+        p.a = LeggiReale(o.A);
+        if (!(p.a > p.da))
+            throw Errore("Il tempo finale deve essere maggiore del tempo iniziale");
+    }
+    return p;
+}
+
+// ---- the stream ------------------------------------------------------------------------
+
+// The display matrix moved from the stream to its codec parameters in FFmpeg 6.1 and the old
+// accessor is gone from 7.0.
+const int32_t* MatriceVisualizzazione(const AVStream* flusso)
+{
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+    const AVPacketSideData* dati = av_packet_side_data_get(flusso->codecpar->coded_side_data,
+                                                           flusso->codecpar->nb_coded_side_data,
+                                                           AV_PKT_DATA_DISPLAYMATRIX);
+    return dati && dati->size >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(dati->data) : nullptr;
+#else
+    size_t dimensione = 0;
+    const uint8_t* dati = av_stream_get_side_data(flusso, AV_PKT_DATA_DISPLAYMATRIX, &dimensione);
+    return dati && dimensione >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(dati) : nullptr;
+#endif
+}
+
+// Degrees clockwise the picture must be turned to stand as it was filmed. The display matrix
+// gives the angle counterclockwise, which is why FFmpeg's own player negates it as well.
+int RotazioneOraria(const AVStream* flusso, const fs::path& video)
+{
+    const int32_t* matrice = MatriceVisualizzazione(flusso);
+    if (!matrice)
+        return 0;
+    double gradi = -av_display_rotation_get(matrice);
+    if (std::isnan(gradi))
+        return 0;
+    gradi -= 360 * std::floor(gradi / 360);
+    const double quarti = std::round(gradi / 90);
+    if (std::abs(gradi - quarti * 90) > 1)
+        throw Errore("Il video " + Virgolette(video) + " chiede una rotazione di " + TestoReale(gradi) +
+                     " gradi: si sanno applicare solo rotazioni di 90, 180 e 270 gradi");
+    return static_cast<int>(quarti) % 4 * 90;
+}
+
+// ---- pictures -------------------------------------------------------------------------
+
+// Copies the converted picture (larghezza x altezza, rows of passo bytes) into uscita turned
+// clockwise by rotazione degrees. uscita already has the turned size.
+void Orienta(const uint8_t* sorgente, int passo, int larghezza, int altezza, int rotazione, MatriceRGB& uscita)
+{
+    const auto pixel = [&](int r, int c) { return sorgente + static_cast<size_t>(r) * passo + static_cast<size_t>(c) * 3; };
+    switch (rotazione) {
+    case 0:
+        for (int r = 0; r < altezza; ++r)
+            std::memcpy(uscita.riga(r), pixel(r, 0), uscita.byteRiga());
+        break;
+    case 180:
+        for (int r = 0; r < altezza; ++r) {
+            uint8_t* d = uscita.riga(r);
+            for (int c = 0; c < larghezza; ++c, d += 3)
+                std::memcpy(d, pixel(altezza - 1 - r, larghezza - 1 - c), 3);
+        }
+        break;
+    case 90:  // the left column becomes the top row
+        for (int r = 0; r < larghezza; ++r) {
+            uint8_t* d = uscita.riga(r);
+            for (int c = 0; c < altezza; ++c, d += 3)
+                std::memcpy(d, pixel(altezza - 1 - c, r), 3);
+        }
+        break;
+    case 270:  // the right column becomes the top row
+        for (int r = 0; r < larghezza; ++r) {
+            uint8_t* d = uscita.riga(r);
+            for (int c = 0; c < altezza; ++c, d += 3)
+                std::memcpy(d, pixel(c, larghezza - 1 - r), 3);
+        }
+        break;
+    default:
+        assert(false);
+    }
+}
+
+// The deprecated "yuvj" formats carry full range in their name rather than in color_range;
+// swscale wants the plain format and the range given apart.
+AVPixelFormat FormatoSenzaJ(int formato)
+{
+    switch (formato) {
+    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
+    default: return static_cast<AVPixelFormat>(formato);
+    }
+}
+
+bool GammaCompleta(const AVFrame* f)
+{
+    return f->color_range == AVCOL_RANGE_JPEG || FormatoSenzaJ(f->format) != f->format;
+}
+
+// ---- the folder -----------------------------------------------------------------------
+
+bool NomeDiSequenza(const std::string& nome, const std::string& base)
+{
+    const std::string inizio = base + " (", fine = ").jpg";
+    if (nome.size() <= inizio.size() + fine.size() || nome.compare(0, inizio.size(), inizio) != 0 ||
+        nome.compare(nome.size() - fine.size(), fine.size(), fine) != 0)
+        return false;
+    const auto cifre = std::string_view(nome).substr(inizio.size(), nome.size() - inizio.size() - fine.size());
+    return std::all_of(cifre.begin(), cifre.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Creates the folder if needed, proves it can be written with the first frame's temporary name
+// and refuses a folder that already holds frames under this base name.
+void PreparaCartella(const fs::path& cartella, const std::string& base)
+{
+    const std::string nomeCartella = TraVirgolette(TestoDaPercorso(cartella));
+    std::error_code ec;
+    if (!fs::is_directory(cartella, ec) && (!fs::create_directories(cartella, ec) || ec))
+        throw Errore("La cartella " + nomeCartella + " non si può creare (" + ec.message() + ")");
+    for (const fs::directory_entry& voce : fs::directory_iterator(cartella, ec))
+        if (NomeDiSequenza(TestoDaPercorso(voce.path().filename()), base))
+            throw Errore("Nella cartella " + nomeCartella + " ci sono già fotogrammi \"" + base +
+                         " (n).jpg\": scegli un altro nome dei fotogrammi o un'altra cartella");
+    if (ec)
+        throw Errore("La cartella " + nomeCartella + " non si può leggere (" + ec.message() + ")");
+    const fs::path prova = cartella / PercorsoDaTesto(NomeFotogramma(base, 1) + ".tmp");
+    bool scritta = false;
+    {
+        std::ofstream out(prova, std::ios::binary | std::ios::trunc);
+        scritta = out && out.put('\0') && out.flush();
+    }
+    fs::remove(prova, ec);
+    if (!scritta)
+        throw Errore("La cartella " + nomeCartella + " non si può scrivere");
+}
+
+// ---- the import -----------------------------------------------------------------------
+
+// A fault in the middle of the stream: the import stops and keeps what it has written.
+struct Interruzione {
+    std::string motivo;
+};
+
+class Importazione {
+public:
+    Importazione(const OpzioniImportaVideo& opzioni, const AvanzamentoImportazione& avanzamento)
+        : opzioni_(opzioni), avanzamento_(avanzamento)
+    {
+    }
+
+    EsitoImportaVideo Esegui();
+
+private:
+    const OpzioniImportaVideo& opzioni_;
+    const AvanzamentoImportazione& avanzamento_;
+    Parametri p_{};
+
+    Contenitore contenitore_;
+    Decodificatore decodificatore_;
+    AVStream* flusso_ = nullptr;
+    double baseTempi_ = 0;      // seconds per time stamp tick
+    double passoNominale_ = 0;  // seconds per frame by the frame rate, 0 if unknown
+    int stimaTotale_ = 0;
+
+    // Time line of the decoded frames.
+    bool haOrigine_ = false;
+    int64_t origine_ = 0;
+    bool haPrecedente_ = false;
+    double tempoPrecedente_ = 0;
+
+    // Choice of the frames.
+    int64_t indice_ = 0;  // frames of the range seen (OgniK)
+    int64_t bersaglio_ = 0;  // next multiple of the interval (Intervallo)
+    Fotogramma candidato_;  // the last frame of the range, not yet passed by a target
+    double tempoCandidato_ = 0;
+    bool haCandidato_ = false;
+    bool candidatoScritto_ = false;
+    bool finito_ = false;
+
+    // Output.
+    Conversione conversione_;
+    int larghezza_ = 0, altezza_ = 0, formato_ = -1;
+    std::vector<uint8_t> rgb_;
+    int passoRgb_ = 0;
+    MatriceRGB uscita_;
+    int rotazione_ = 0;
+    std::vector<double> tempi_;
+
+    void Apri();
+    void Decodifica();
+    void Ricevi(AVFrame* f);
+    void Tratta(AVFrame* f, double t);
+    void Chiudi(bool fineVideo);
+    void Scrivi(AVFrame* f, double t);
+    double Bersaglio() const { return p_.da + static_cast<double>(bersaglio_) * p_.intervallo; }
+    double IntervalloMedio() const;
+    void RimuoviTutto();
+};
+
+void Importazione::Apri()
+{
+    const fs::path& video = opzioni_.Video;
+    std::error_code ec;
+    if (!fs::is_regular_file(video, ec))
+        throw Errore("Il file " + Virgolette(video) + " non esiste");
+    // FFmpeg takes a UTF-8 file name on every platform.
+    const std::string nome = TestoDaPercorso(video);
+    int r = avformat_open_input(&contenitore_.p, nome.c_str(), nullptr, nullptr);
+    if (r >= 0)
+        r = avformat_find_stream_info(contenitore_.p, nullptr);
+    if (r < 0)
+        throw Errore("Il file " + Virgolette(video) + " non è un video (" + DettaglioFFmpeg(r) + ")");
+    const int indice = av_find_best_stream(contenitore_.p, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    // A cover picture in a sound file is a one-picture "video" stream.
+    if (indice < 0 || (contenitore_.p->streams[indice]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        throw Errore("Il file " + Virgolette(video) + " non contiene un flusso video");
+    flusso_ = contenitore_.p->streams[indice];
+    for (unsigned i = 0; i < contenitore_.p->nb_streams; ++i)
+        if (static_cast<int>(i) != indice)
+            contenitore_.p->streams[i]->discard = AVDISCARD_ALL;
+
+    const AVCodec* codec = avcodec_find_decoder(flusso_->codecpar->codec_id);
+    if (!codec)
+        throw Errore("Il video " + Virgolette(video) + " è codificato in " +
+                     avcodec_get_name(flusso_->codecpar->codec_id) + ", che FFmpeg non sa decodificare");
+    decodificatore_.p = avcodec_alloc_context3(codec);
+    if (!decodificatore_.p)
+        throw std::bad_alloc();
+    r = avcodec_parameters_to_context(decodificatore_.p, flusso_->codecpar);
+    if (r >= 0) {
+        decodificatore_.p->pkt_timebase = flusso_->time_base;
+        decodificatore_.p->thread_count = 0;
+        r = avcodec_open2(decodificatore_.p, codec, nullptr);
+    }
+    if (r < 0)
+        throw Errore("Il video " + Virgolette(video) + " non si può decodificare (" + DettaglioFFmpeg(r) + ")");
+
+    rotazione_ = RotazioneOraria(flusso_, video);
+    baseTempi_ = av_q2d(flusso_->time_base);
+    const AVRational frequenza = av_guess_frame_rate(contenitore_.p, flusso_, nullptr);
+    passoNominale_ = frequenza.num > 0 && frequenza.den > 0 ? av_q2d(av_inv_q(frequenza)) : 0;
+
+    double durata = 0;
+    if (flusso_->duration != AV_NOPTS_VALUE)
+        durata = static_cast<double>(flusso_->duration) * baseTempi_;
+    else if (contenitore_.p->duration != AV_NOPTS_VALUE)
+        durata = static_cast<double>(contenitore_.p->duration) / AV_TIME_BASE;
+    const double fine = durata > 0 ? std::min(durata, p_.a) : (std::isinf(p_.a) ? 0 : p_.a);
+    if (fine > p_.da) {
+        const double stima = p_.scelta == SceltaFotogrammi::OgniK
+                                 ? (passoNominale_ > 0 ? std::ceil((fine - p_.da) / passoNominale_ / p_.k) : 0)
+                                 : std::floor((fine - p_.da) / p_.intervallo) + 1;
+        stimaTotale_ = static_cast<int>(std::min(stima, 1e9));
+    }
+}
+
+void Importazione::Decodifica()
+{
+    Pacchetto pacchetto;
+    Fotogramma fotogramma;
+    const auto invia = [&](const AVPacket* pk) {
+        int r = avcodec_send_packet(decodificatore_.p, pk);
+        if (r < 0)
+            throw Interruzione{"decodifica: " + DettaglioFFmpeg(r)};
+        while (!finito_ && (r = avcodec_receive_frame(decodificatore_.p, fotogramma.p)) >= 0) {
+            Ricevi(fotogramma.p);
+            av_frame_unref(fotogramma.p);
+        }
+        if (!finito_ && r != AVERROR(EAGAIN) && r != AVERROR_EOF)
+            throw Interruzione{"decodifica: " + DettaglioFFmpeg(r)};
+    };
+    while (!finito_) {
+        const int r = av_read_frame(contenitore_.p, pacchetto.p);
+        if (r == AVERROR_EOF)
+            break;
+        if (r < 0)
+            throw Interruzione{"lettura: " + DettaglioFFmpeg(r)};
+        if (pacchetto.p->stream_index == flusso_->index) {
+            try {
+                invia(pacchetto.p);
+            } catch (...) {
+                av_packet_unref(pacchetto.p);
+                throw;
+            }
+        }
+        av_packet_unref(pacchetto.p);
+    }
+    if (!finito_) {
+        invia(nullptr);  // the frames the decoder still holds
+        Chiudi(true);
+    }
+}
+
+void Importazione::Ricevi(AVFrame* f)
+{
+    // A frame the decoder patched over a damaged packet is not what the camera saw.
+    if ((f->flags & AV_FRAME_FLAG_CORRUPT) || f->decode_error_flags)
+        throw Interruzione{"fotogramma danneggiato"};
+    double t;
+    if (f->best_effort_timestamp != AV_NOPTS_VALUE) {
+        if (!haOrigine_) {
+            origine_ = f->best_effort_timestamp;
+            haOrigine_ = true;
+        }
+        t = static_cast<double>(f->best_effort_timestamp - origine_) * baseTempi_;
+    } else if (!haPrecedente_) {
+        t = 0;
+    } else if (passoNominale_ > 0) {
+        t = tempoPrecedente_ + passoNominale_;
+    } else {
+        throw Interruzione{"un fotogramma senza tempo in un video senza frequenza dei fotogrammi"};
+    }
+    // A frame no later than the one before is a duplicate of a broken time line, not a new instant.
+    if (haPrecedente_ && t <= tempoPrecedente_ + kEpsilon)
+        return;
+    haPrecedente_ = true;
+    tempoPrecedente_ = t;
+    if (t < p_.da - kEpsilon)
+        return;
+    if (t > p_.a + kEpsilon) {
+        Chiudi(false);
+        return;
+    }
+    Tratta(f, t);
+}
+
+void Importazione::Tratta(AVFrame* f, double t)
+{
+    if (p_.scelta == SceltaFotogrammi::OgniK) {
+        if (indice_++ % p_.k == 0)
+            Scrivi(f, t);
+        return;
+    }
+    // Every target up to this frame goes to the nearer of the candidate and this frame; a frame
+    // nearest to several targets is written once.
+    bool scritto = false;
+    while (Bersaglio() <= t + kEpsilon) {
+        const double b = Bersaglio();
+        if (haCandidato_ && std::abs(tempoCandidato_ - b) <= std::abs(t - b) + kEpsilon) {
+            if (!candidatoScritto_)
+                Scrivi(candidato_.p, tempoCandidato_);
+            candidatoScritto_ = true;
+            ++bersaglio_;
+        } else {
+            Scrivi(f, t);
+            scritto = true;
+            bersaglio_ = std::max(bersaglio_ + 1, static_cast<int64_t>(std::floor((t - p_.da) / p_.intervallo)) + 1);
+            break;
+        }
+    }
+    av_frame_unref(candidato_.p);
+    const int r = av_frame_ref(candidato_.p, f);
+    if (r < 0)
+        throw Interruzione{"memoria: " + DettaglioFFmpeg(r)};
+    haCandidato_ = true;
+    candidatoScritto_ = scritto;
+    tempoCandidato_ = t;
+}
+
+// The end of the range or of the video: the target still open goes to the last frame of the
+// range if it is the nearest one; after the end of the video only within half an interval.
+void Importazione::Chiudi(bool fineVideo)
+{
+    finito_ = true;
+    if (p_.scelta != SceltaFotogrammi::Intervallo || !haCandidato_ || candidatoScritto_)
+        return;
+    const double b = Bersaglio();
+    if (b <= p_.a + kEpsilon && (!fineVideo || b - tempoCandidato_ <= p_.intervallo / 2 + kEpsilon)) {
+        Scrivi(candidato_.p, tempoCandidato_);
+        candidatoScritto_ = true;
+    }
+}
+
+void Importazione::Scrivi(AVFrame* f, double t)
+{
+    if (tempi_.empty()) {
+        larghezza_ = f->width;
+        altezza_ = f->height;
+        // Rows padded beyond what RGB24 needs: swscale may store whole vector blocks.
+        passoRgb_ = (larghezza_ * 3 + 63) / 64 * 64;
+        rgb_.assign(static_cast<size_t>(passoRgb_) * static_cast<size_t>(altezza_) + 64, 0);
+        if (rotazione_ == 90 || rotazione_ == 270)
+            uscita_.ridimensiona(larghezza_, altezza_);
+        else
+            uscita_.ridimensiona(altezza_, larghezza_);
+    } else if (f->width != larghezza_ || f->height != altezza_) {
+        throw Interruzione{"le dimensioni dei fotogrammi cambiano da " + TestoIntero(larghezza_) + " x " +
+                           TestoIntero(altezza_) + " a " + TestoIntero(f->width) + " x " + TestoIntero(f->height)};
+    }
+    if (f->format != formato_) {
+        const AVPixelFormat formato = FormatoSenzaJ(f->format);
+        conversione_.p = sws_getCachedContext(conversione_.p, larghezza_, altezza_, formato, larghezza_, altezza_,
+                                              AV_PIX_FMT_RGB24,
+                                              SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
+                                              nullptr, nullptr, nullptr);
+        if (!conversione_.p)
+        {
+            const char* nome = av_get_pix_fmt_name(formato);
+            throw Interruzione{std::string("formato dei pixel ") + (nome ? nome : "sconosciuto") +
+                               " non convertibile in RGB"};
+        }
+        // swscale assumes BT.601 limited range unless told: HD cameras write BT.709.
+        const int spazio = f->colorspace == AVCOL_SPC_UNSPECIFIED || f->colorspace == AVCOL_SPC_RGB
+                               ? SWS_CS_DEFAULT
+                               : static_cast<int>(f->colorspace);
+        sws_setColorspaceDetails(conversione_.p, sws_getCoefficients(spazio), GammaCompleta(f) ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        formato_ = f->format;
+    }
+    uint8_t* destinazione[4] = {rgb_.data(), nullptr, nullptr, nullptr};
+    const int passi[4] = {passoRgb_, 0, 0, 0};
+    if (sws_scale(conversione_.p, f->data, f->linesize, 0, altezza_, destinazione, passi) != altezza_)
+        throw Interruzione{"conversione in RGB non riuscita"};
+    Orienta(rgb_.data(), passoRgb_, larghezza_, altezza_, rotazione_, uscita_);
+
+    const std::string nome = NomeFotogramma(opzioni_.NomeBase, static_cast<long long>(tempi_.size()) + 1);
+    const fs::path file = opzioni_.Cartella / PercorsoDaTesto(nome);
+    const fs::path temporaneo = opzioni_.Cartella / PercorsoDaTesto(nome + ".tmp");
+    std::error_code ec;
+    try {
+        SalvaJpeg(temporaneo, uscita_);
+    } catch (const Errore& e) {
+        fs::remove(temporaneo, ec);
+        throw Interruzione{e.what()};
+    }
+    fs::rename(temporaneo, file, ec);
+    if (ec) {
+        fs::remove(temporaneo, ec);
+        throw Interruzione{"impossibile scrivere \"" + nome + "\""};
+    }
+    tempi_.push_back(t);
+    if (avanzamento_) {
+        const int fatti = static_cast<int>(tempi_.size());
+        avanzamento_(fatti, std::max(fatti, stimaTotale_));
+    }
+}
+
+double Importazione::IntervalloMedio() const
+{
+    return (tempi_.back() - tempi_.front()) / static_cast<double>(tempi_.size() - 1);
+}
+
+void Importazione::RimuoviTutto()
+{
+    std::error_code ec;
+    for (size_t n = 1; n <= tempi_.size(); ++n)
+        fs::remove(opzioni_.Cartella / PercorsoDaTesto(NomeFotogramma(opzioni_.NomeBase, static_cast<long long>(n))), ec);
+    tempi_.clear();
+}
+
+EsitoImportaVideo Importazione::Esegui()
+{
+    p_ = LeggiParametri(opzioni_);
+    VerificaNomeBase(opzioni_.NomeBase);
+    Apri();
+    PreparaCartella(opzioni_.Cartella, opzioni_.NomeBase);
+
+    const std::string video = Virgolette(opzioni_.Video);
+    try {
+        Decodifica();
+    } catch (const Interruzione& i) {
+        const std::string inizio = "Il video " + video + " si interrompe dopo " +
+                                   TestoReale(haPrecedente_ ? tempoPrecedente_ : 0) + " s (" + i.motivo + "): ";
+        if (tempi_.size() < 2) {
+            RimuoviTutto();
+            throw Errore(inizio + "nessun fotogramma importato");
+        }
+        const long long n = static_cast<long long>(tempi_.size());
+        throw Errore(inizio + "importati " + TestoIntero(n) + " fotogrammi, da \"" +
+                     NomeFotogramma(opzioni_.NomeBase, 1) + "\" a \"" + NomeFotogramma(opzioni_.NomeBase, n) +
+                     "\", intervallo " + TestoReale(IntervalloMedio()) + " s");
+    } catch (...) {
+        RimuoviTutto();
+        throw;
+    }
+    if (tempi_.size() < 2) {
+        RimuoviTutto();
+        throw Errore("Il video " + video + " ha meno di due fotogrammi da importare fra " + TestoReale(p_.da) +
+                     " s e " + (std::isinf(p_.a) ? std::string("la fine") : TestoReale(p_.a) + " s"));
+    }
+
+    EsitoImportaVideo esito;
+    esito.NumeroFotogrammi = static_cast<int32_t>(tempi_.size());
+    esito.Intervallo = IntervalloMedio();
+    for (size_t i = 0; i < tempi_.size(); ++i)
+        esito.ScartoMassimo = std::max(
+            esito.ScartoMassimo, std::abs(tempi_[i] - tempi_.front() - static_cast<double>(i) * esito.Intervallo));
+    esito.Rotazione = rotazione_;
+    esito.Larghezza = uscita_.larghezza();
+    esito.Altezza = uscita_.altezza();
+    return esito;
+}
+
+}  // namespace
+
+EsitoImportaVideo ImportaVideo(const OpzioniImportaVideo& opzioni, const AvanzamentoImportazione& avanzamento)
+{
+    return Importazione(opzioni, avanzamento).Esegui();
+}
