@@ -125,7 +125,7 @@ TEST(ImportaVideo, OgniDueFotogrammiConIlVeroIntervallo)
         Prova prova;
         const std::vector<MatriceRGB> sorgente = Sequenza(c.fotogrammi);
         OpzioniImportaVideo o = prova.Opzioni(prova.Video(c.nome, sorgente, c.video));
-        o.OgniQuanti = "2";
+        o.OgniQuanti = std::string("2");
         std::vector<std::pair<int, int>> chiamate;
         const EsitoImportaVideo esito = ImportaVideo(o, [&](int fatti, int totale) { chiamate.emplace_back(fatti, totale); });
 
@@ -144,5 +144,82 @@ TEST(ImportaVideo, OgniDueFotogrammiConIlVeroIntervallo)
             EXPECT_EQ(chiamate[i].first, int(i) + 1);
             EXPECT_GE(chiamate[i].second, chiamate[i].first);
         }
+    }
+}
+
+TEST(ImportaVideo, TempiEIntervalloScelti)
+{
+    const struct {
+        const char* caso;
+        AVRational frequenza;
+        int fotogrammi;
+        SceltaFotogrammi scelta;
+        const char *ogni, *intervallo, *da, *a;
+        std::vector<int> indici;  // source frames written, in order
+        const char* intervalloReale;
+    } casi[] = {
+        // 1.00 s is frame 25, 2.00 s frame 50: both ends belong to the range.
+        {"da 1 a 2, ogni 2", {25, 1}, 75, SceltaFotogrammi::OgniK, "2", "", "1", "2", Indici(25, 2, 13), "0,08"},
+        {"ogni 5 intero", {25, 1}, 75, SceltaFotogrammi::OgniK, "5", "", "0", "", Indici(0, 5, 15), "0,2"},
+        {"0,2 s a 25 fps", {25, 1}, 75, SceltaFotogrammi::Intervallo, "", "0,2", "0", "", Indici(0, 5, 15), "0,2"},
+        // At 29.97 fps the frame nearest to each tenth of a second is every third one, 0.1001 s apart.
+        {"0,1 s a 29,97 fps", {30000, 1001}, 90, SceltaFotogrammi::Intervallo, "", "0,1", "0", "", Indici(0, 3, 30), "0,1001"},
+        // Targets between 0.5 and 1.5 with a step shorter than the frames: each frame once, never twice.
+        {"intervallo sotto il passo", {25, 1}, 75, SceltaFotogrammi::Intervallo, "", "0,01", "0,5", "1,5", Indici(13, 1, 25), "0,04"},
+        // Targets 0.11, 0.41, ... 2.81 s; frames every 0.04 s up to 2.96 s, none after 3 s.
+        {"da 0,11 ogni 0,3 s", {25, 1}, 75, SceltaFotogrammi::Intervallo, "", "0,3", "0,11", "", {3, 10, 18, 25, 33, 40, 48, 55, 63, 70}, "0,2978"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Prova prova;
+        const std::vector<MatriceRGB> sorgente = Sequenza(c.fotogrammi);
+        OpzioniImportaVideo o = prova.Opzioni(prova.Video("video.mp4", sorgente, {"mpeg4", c.frequenza, 0, 0}));
+        o.Scelta = c.scelta;
+        o.OgniQuanti = c.ogni;
+        o.Intervallo = c.intervallo;
+        o.Da = c.da;
+        o.A = c.a;
+        const EsitoImportaVideo esito = ImportaVideo(o);
+        EXPECT_EQ(esito.NumeroFotogrammi, int(c.indici.size()));
+        EXPECT_EQ(TestoReale(esito.Intervallo), c.intervalloReale);
+        EXPECT_EQ(NomiNellaCartella(prova.uscita), NomiAttesi(int(c.indici.size())));
+        VerificaPixel(prova.uscita, sorgente, c.indici);
+    }
+}
+
+namespace {
+
+// A quarter turn clockwise: the left column, read upward, becomes the top row.
+MatriceRGB QuartoDiGiro(const MatriceRGB& m)
+{
+    MatriceRGB g(m.larghezza(), m.altezza());
+    for (int r = 0; r < m.altezza(); ++r)
+        for (int c = 0; c < m.larghezza(); ++c)
+            for (int k = 0; k < 3; ++k)
+                g.at(c, m.altezza() - 1 - r, k) = m.at(r, c, k);
+    return g;
+}
+
+}  // namespace
+
+TEST(ImportaVideo, RuotaComeDiceLaMatriceDiVisualizzazione)
+{
+    for (int gradi : {90, 180, 270, -90}) {
+        SCOPED_TRACE(gradi);
+        Prova prova;
+        std::vector<MatriceRGB> sorgente = Sequenza(10);
+        const fs::path video = prova.Video("ruotato.mp4", sorgente, {"mpeg4", {25, 1}, 0, double(gradi)});
+        OpzioniImportaVideo o = prova.Opzioni(video);
+        o.OgniQuanti = std::string("3");
+        const EsitoImportaVideo esito = ImportaVideo(o);
+
+        const int orario = (gradi + 360) % 360;
+        EXPECT_EQ(esito.Rotazione, orario);
+        for (MatriceRGB& m : sorgente)
+            for (int q = 0; q < orario / 90; ++q)
+                m = QuartoDiGiro(m);
+        EXPECT_EQ(esito.Larghezza, sorgente[0].larghezza());
+        EXPECT_EQ(esito.Altezza, sorgente[0].altezza());
+        VerificaPixel(prova.uscita, sorgente, {0, 3, 6, 9});
     }
 }

@@ -76,8 +76,8 @@ inline void ScriviVideoDiProva(const std::filesystem::path& file, const std::vec
     flusso->avg_frame_rate = o.frequenza;
     if (o.rotazione != 0) {
         int32_t matrice[9];
-        // The matrix holds the angle counterclockwise.
-        av_display_rotation_set(matrice, -o.rotazione);
+        // Takes the angle clockwise: set(90) gives the matrix (0 1 / -1 0) of a phone held upright.
+        av_display_rotation_set(matrice, o.rotazione);
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
         AVPacketSideData* dati = av_packet_side_data_new(&flusso->codecpar->coded_side_data,
                                                          &flusso->codecpar->nb_coded_side_data,

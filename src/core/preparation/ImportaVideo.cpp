@@ -135,8 +135,9 @@ const int32_t* MatriceVisualizzazione(const AVStream* flusso)
 #endif
 }
 
-// Degrees clockwise the picture must be turned to stand as it was filmed. The display matrix
-// gives the angle counterclockwise, which is why FFmpeg's own player negates it as well.
+// Degrees clockwise the picture must be turned to stand as it was filmed. The rotation read from
+// the display matrix is counterclockwise: a phone video filmed upright reads -90 and players turn
+// it 90 degrees clockwise.
 int RotazioneOraria(const AVStream* flusso, const fs::path& video)
 {
     const int32_t* matrice = MatriceVisualizzazione(flusso);
@@ -471,14 +472,15 @@ void Importazione::Tratta(AVFrame* f, double t)
 }
 
 // The end of the range or of the video: the target still open goes to the last frame of the
-// range if it is the nearest one; after the end of the video only within half an interval.
+// range, which is the nearest one inside it; at the end of the video only if the target falls
+// in that frame's first half, where no later frame could have been nearer.
 void Importazione::Chiudi(bool fineVideo)
 {
     finito_ = true;
     if (p_.scelta != SceltaFotogrammi::Intervallo || !haCandidato_ || candidatoScritto_)
         return;
     const double b = Bersaglio();
-    if (b <= p_.a + kEpsilon && (!fineVideo || b - tempoCandidato_ <= p_.intervallo / 2 + kEpsilon)) {
+    if (b <= p_.a + kEpsilon && (!fineVideo || b - tempoCandidato_ <= passoNominale_ / 2 + kEpsilon)) {
         Scrivi(candidato_.p, tempoCandidato_);
         candidatoScritto_ = true;
     }
