@@ -43,3 +43,9 @@ long long InteroOpzione(const std::string& opzione, const std::string& testo, lo
         throw ErroreUso(opzione + ": \"" + testo + "\" non è valido");
     return v;
 }
+
+std::string TestoRealeDaOpzione(std::string testo)
+{
+    std::replace(testo.begin(), testo.end(), '.', ',');
+    return testo;
+}

@@ -26,3 +26,6 @@ private:
 };
 
 long long InteroOpzione(const std::string& opzione, const std::string& testo, long long minimo, long long massimo);
+
+// A decimal point typed on the command line is read as the decimal comma of number texts.
+std::string TestoRealeDaOpzione(std::string testo);

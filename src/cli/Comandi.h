@@ -4,3 +4,4 @@
 int ComandoDemo(int argc, char** argv);
 int ComandoProcess(int argc, char** argv);
 int ComandoResults(int argc, char** argv);
+int ComandoImport(int argc, char** argv);

@@ -17,17 +17,6 @@
 #include <algorithm>
 #include <iostream>
 
-namespace {
-
-// A decimal point typed on the command line is read as the decimal comma of number texts.
-std::string TestoRealeDaOpzione(std::string testo)
-{
-    std::replace(testo.begin(), testo.end(), '.', ',');
-    return testo;
-}
-
-}  // namespace
-
 int ComandoProcess(int argc, char** argv)
 {
     const Argomenti a(argc, argv, 2, {"--background", "--scale", "--until", "--output"}, {"--rectify"});

@@ -14,6 +14,9 @@ constexpr const char* kUso =
     "  demo DIR [--frames N] [--seed S] [--size WxH]\n"
     "      scrive in DIR un rilievo dimostrativo: fotogrammi \"cam (n).jpg\", \"Rilievo.vrn\"\n"
     "      e \"verita.txt\" con la velocità e la posizione vera di ogni veicolo\n"
+    "  import VIDEO DIR [--base cam] [--every K | --interval S] [--from T0] [--to T1]\n"
+    "      scrive in DIR un fotogramma ogni K del video (o il più vicino a ogni S secondi) fra i secondi\n"
+    "      T0 e T1 come \"cam (n).jpg\"; stampa il numero dei fotogrammi e l'intervallo vero fra loro\n"
     "  process RILIEVO.vrn [--background DA:A] [--rectify --scale K] [--until N] [--output FILE]\n"
     "      apre il rilievo, costruisce lo sfondo se richiesto o se manca, raddrizza se richiesto,\n"
     "      scansiona i fotogrammi fino a N, memorizza i veicoli e salva il rilievo\n"
@@ -38,6 +41,8 @@ int main(int argc, char** argv)
         }
         if (comando == "demo")
             return ComandoDemo(argc, argv);
+        if (comando == "import")
+            return ComandoImport(argc, argv);
         if (comando == "process")
             return ComandoProcess(argc, argv);
         if (comando == "results")

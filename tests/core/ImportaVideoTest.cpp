@@ -1,6 +1,7 @@
 #include "preparation/ImportaVideo.h"
 
 #include "imaging/FileImmagine.h"
+#include "survey/NomiFotogrammi.h"
 #include "survey/TestoNumeri.h"
 
 #include "MessaggioDi.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -222,4 +224,133 @@ TEST(ImportaVideo, RuotaComeDiceLaMatriceDiVisualizzazione)
         EXPECT_EQ(esito.Altezza, sorgente[0].altezza());
         VerificaPixel(prova.uscita, sorgente, {0, 3, 6, 9});
     }
+}
+
+namespace {
+
+// A WAV file of silence: a container FFmpeg reads, without a video stream.
+void ScriviSuono(const fs::path& file)
+{
+    const uint32_t campioni = 8000, byteDati = campioni * 2;
+    std::ofstream out(file, std::ios::binary);
+    const auto u32 = [&](uint32_t v) { out.put(char(v)).put(char(v >> 8)).put(char(v >> 16)).put(char(v >> 24)); };
+    const auto u16 = [&](uint16_t v) { out.put(char(v)).put(char(v >> 8)); };
+    out << "RIFF";
+    u32(36 + byteDati);
+    out << "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
+    out << "data";
+    u32(byteDati);
+    out << std::string(byteDati, '\0');
+}
+
+}  // namespace
+
+TEST(ImportaVideo, RifiutaPrimaDiScrivere)
+{
+    Prova prova;
+    const fs::path video = prova.Video("v.avi", Sequenza(75), {"mpeg4", {25, 1}, 0, 0});
+    const fs::path ruotato = prova.Video("r.mp4", Sequenza(4), {"mpeg4", {25, 1}, 0, 45});
+    ScriviSuono(prova.tmp / "suono.wav");
+    std::ofstream(prova.tmp / "rumore.mp4", std::ios::binary) << std::string(5000, 'x');
+    std::ofstream(prova.tmp / "file") << "non una cartella";
+
+    const struct {
+        const char* caso;
+        std::function<void(OpzioniImportaVideo&)> cambia;
+        std::string messaggio;  // exact, or the start when it ends with FFmpeg's words
+        bool soloInizio = false;
+    } casi[] = {
+        {"video mancante", [&](auto& o) { o.Video = prova.tmp / "nessuno.avi"; }, "Il file \"nessuno.avi\" non esiste"},
+        {"non un video", [&](auto& o) { o.Video = prova.tmp / "rumore.mp4"; }, "Il file \"rumore.mp4\" non è un video (", true},
+        {"senza video", [&](auto& o) { o.Video = prova.tmp / "suono.wav"; }, "Il file \"suono.wav\" non contiene un flusso video"},
+        {"rotazione storta", [&](auto& o) { o.Video = ruotato; },
+         "Il video \"r.mp4\" chiede una rotazione di 45 gradi: si sanno applicare solo rotazioni di 90, 180 e 270 gradi"},
+        {"nome con cartella", [](auto& o) { o.NomeBase = "../cam"; }, MessaggioDi([] { VerificaNomeBase("../cam"); })},
+        {"K zero", [](auto& o) { o.OgniQuanti = "0"; }, "Ogni quanti fotogrammi: \"0\" non è valido, serve un intero da 1 in su"},
+        {"K non numero", [](auto& o) { o.OgniQuanti = "2a"; }, MessaggioDi([] { LeggiIntero("2a"); })},
+        {"intervallo zero", [](auto& o) { o.Scelta = SceltaFotogrammi::Intervallo, o.Intervallo = "0"; },
+         "L'intervallo fra i fotogrammi deve essere maggiore di zero"},
+        {"inizio negativo", [](auto& o) { o.Da = "-1"; }, "Il tempo iniziale non può essere negativo"},
+        {"fine prima dell'inizio", [](auto& o) { o.Da = "1", o.A = "1"; }, "Il tempo finale deve essere maggiore del tempo iniziale"},
+        {"cartella che è un file", [&](auto& o) { o.Cartella = prova.tmp / "file" / "sotto"; },
+         "La cartella \"" + (prova.tmp / "file" / "sotto").string() + "\" non si può creare (", true},
+        // One frame at 2.92 s: no survey can be made of it, and it is not left behind.
+        {"un fotogramma solo", [](auto& o) { o.Da = "2,9", o.A = "2,95"; },
+         "Il video \"v.avi\" ha meno di due fotogrammi da importare fra 2,9 s e 2,95 s"},
+        {"nessun fotogramma dopo la fine", [](auto& o) { o.Da = "10"; },
+         "Il video \"v.avi\" ha meno di due fotogrammi da importare fra 10 s e la fine"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        OpzioniImportaVideo o = prova.Opzioni(video);
+        c.cambia(o);
+        const std::string messaggio = MessaggioDi([&] { ImportaVideo(o); });
+        if (c.soloInizio)
+            EXPECT_EQ(messaggio.substr(0, c.messaggio.size()), c.messaggio) << messaggio;
+        else
+            EXPECT_EQ(messaggio, c.messaggio);
+        if (fs::exists(prova.uscita)) {
+            EXPECT_TRUE(fs::is_empty(prova.uscita));
+            fs::remove(prova.uscita);
+        }
+    }
+}
+
+TEST(ImportaVideo, NonScriveSopraUnaSequenzaEsistente)
+{
+    Prova prova;
+    OpzioniImportaVideo o = prova.Opzioni(prova.Video("v.avi", Sequenza(10), {"mpeg4", {25, 1}, 0, 0}));
+    fs::create_directories(prova.uscita);
+    std::ofstream(prova.uscita / "cam (12).jpg") << "vecchio";
+    EXPECT_EQ(MessaggioDi([&] { ImportaVideo(o); }),
+              "Nella cartella \"" + prova.uscita.string() +
+                  "\" ci sono già fotogrammi \"cam (n).jpg\": scegli un altro nome dei fotogrammi o un'altra cartella");
+    EXPECT_EQ(NomiNellaCartella(prova.uscita), std::set<std::string>{"cam (12).jpg"});
+    // Another base name, or names that only look alike, are no obstacle.
+    std::ofstream(prova.uscita / "cam (1).png") << "x";
+    std::ofstream(prova.uscita / "cam (x).jpg") << "x";
+    o.NomeBase = "strada";
+    EXPECT_EQ(ImportaVideo(o).NumeroFotogrammi, 10);
+}
+
+TEST(ImportaVideo, CartellaNonScrivibile)
+{
+    // Not even the superuser may create a file in /proc.
+    if (!fs::is_directory("/proc"))
+        GTEST_SKIP() << "manca /proc";
+    Prova prova;
+    OpzioniImportaVideo o = prova.Opzioni(prova.Video("v.avi", Sequenza(10), {"mpeg4", {25, 1}, 0, 0}));
+    o.Cartella = "/proc";
+    EXPECT_EQ(MessaggioDi([&] { ImportaVideo(o); }), "La cartella \"/proc\" non si può scrivere");
+}
+
+TEST(ImportaVideo, GuastoAMetaVideoTieneIFotogrammiDecodificati)
+{
+    Prova prova;
+    const std::vector<MatriceRGB> sorgente = Sequenza(75);
+    const fs::path video = prova.Video("rotto.avi", sorgente, {"mpeg4", {25, 1}, 0, 0});
+    {
+        // Scramble 400 bytes in the middle: a P-frame there decodes with errors.
+        std::fstream f(video, std::ios::in | std::ios::out | std::ios::binary);
+        const auto meta = static_cast<std::streamoff>(fs::file_size(video) / 2);
+        std::string byte(400, '\0');
+        f.seekg(meta);
+        f.read(byte.data(), 400);
+        for (char& b : byte)
+            b = static_cast<char>(b ^ 0x5a);
+        f.seekp(meta);
+        f.write(byte.data(), 400);
+    }
+    const std::string messaggio = MessaggioDi([&] { ImportaVideo(prova.Opzioni(video)); });
+    const int scritti = int(NomiNellaCartella(prova.uscita).size());
+    ASSERT_GE(scritti, 2);
+    ASSERT_LT(scritti, 75);
+    EXPECT_EQ(NomiNellaCartella(prova.uscita), NomiAttesi(scritti));  // no temporary file, no gap
+    const std::string inizio = "Il video \"rotto.avi\" si interrompe dopo ";
+    EXPECT_EQ(messaggio.substr(0, inizio.size()), inizio);
+    const std::string coda = "importati " + std::to_string(scritti) + " fotogrammi, da \"cam (1).jpg\" a \"cam (" +
+                             std::to_string(scritti) + ").jpg\", intervallo 0,04 s";
+    EXPECT_EQ(messaggio.substr(messaggio.size() - std::min(messaggio.size(), coda.size())), coda) << messaggio;
+    VerificaPixel(prova.uscita, sorgente, Indici(0, 1, scritti));
 }

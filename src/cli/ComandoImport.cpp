@@ -1,0 +1,48 @@
+#include "Argomenti.h"
+#include "Avanzamento.h"
+#include "Comandi.h"
+
+#include "preparation/ImportaVideo.h"
+#include "survey/Codifica.h"
+#include "survey/TestoNumeri.h"
+
+#include <iostream>
+
+int ComandoImport(int argc, char** argv)
+{
+    const Argomenti a(argc, argv, 2, {"--base", "--every", "--interval", "--from", "--to"}, {});
+    if (a.posizionali().size() != 2)
+        throw ErroreUso("import vuole un video e una cartella");
+    if (a.presente("--every") && a.presente("--interval"))
+        throw ErroreUso("--every e --interval si escludono");
+
+    OpzioniImportaVideo o;
+    o.Video = PercorsoDaTesto(a.posizionali()[0]);
+    o.Cartella = PercorsoDaTesto(a.posizionali()[1]);
+    if (auto v = a.valore("--base"))
+        o.NomeBase = *v;
+    if (auto v = a.valore("--every"))
+        o.OgniQuanti = *v;
+    if (auto v = a.valore("--interval")) {
+        o.Scelta = SceltaFotogrammi::Intervallo;
+        o.Intervallo = TestoRealeDaOpzione(*v);
+    }
+    if (auto v = a.valore("--from"))
+        o.Da = TestoRealeDaOpzione(*v);
+    if (auto v = a.valore("--to"))
+        o.A = TestoRealeDaOpzione(*v);
+
+    Avanzamento avanzamento("fotogramma");
+    const EsitoImportaVideo esito = ImportaVideo(o, [&](int n, int tot) { avanzamento(n, tot); });
+    avanzamento.fine();
+    // The first three lines are the main menu's fields, as they are typed there.
+    std::cout << "Numero Fotogram.: " << esito.NumeroFotogrammi << '\n'
+              << "Intervallo [sec]: " << TestoReale(esito.Intervallo) << '\n'
+              << "Nome Fotogrammi: " << o.NomeBase << '\n'
+              << "Cartella: " << TestoDaPercorso(o.Cartella) << '\n'
+              << "Fotogrammi di " << esito.Larghezza << " x " << esito.Altezza << " pixel";
+    if (esito.Rotazione != 0)
+        std::cout << ", ruotati di " << esito.Rotazione << " gradi in senso orario";
+    std::cout << "\nScarto massimo dal passo costante: " << TestoReale(esito.ScartoMassimo) << " s\n";
+    return 0;
+}
