@@ -354,3 +354,17 @@ TEST(ImportaVideo, GuastoAMetaVideoTieneIFotogrammiDecodificati)
     EXPECT_EQ(messaggio.substr(messaggio.size() - std::min(messaggio.size(), coda.size())), coda) << messaggio;
     VerificaPixel(prova.uscita, sorgente, Indici(0, 1, scritti));
 }
+
+TEST(ImportaVideo, AnnullatoDalloAvanzamentoNonLasciaNulla)
+{
+    Prova prova;
+    const OpzioniImportaVideo o = prova.Opzioni(prova.Video("v.avi", Sequenza(20), {"mpeg4", {25, 1}, 0, 0}));
+    EXPECT_EQ(MessaggioDi([&] {
+                  ImportaVideo(o, [](int fatti, int) {
+                      if (fatti == 3)
+                          throw Errore("Annullato");
+                  });
+              }),
+              "Annullato");
+    EXPECT_TRUE(fs::is_empty(prova.uscita));
+}

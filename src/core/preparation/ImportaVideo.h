@@ -40,7 +40,8 @@ struct EsitoImportaVideo {
 };
 
 // Called after each frame written: frames written so far and an estimate of the total
-// (from the stream's duration; never less than fatti).
+// (from the stream's duration; never less than fatti). A dialog's cancel button may throw from
+// it: the import then removes the frames it has written and lets the exception through.
 using AvanzamentoImportazione = std::function<void(int fatti, int totale)>;
 
 // Reads the video and writes the frames chosen between Da and A, rotated as the stream's display
