@@ -1,4 +1,5 @@
 #include "core/MessaggioDi.h"
+#include "core/survey/CartellaTemporanea.h"
 #include "georef/RaddrizzamentoRilievo.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/Filtri.h"
@@ -60,10 +61,7 @@ class RaddrizzaRilievo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cartella_ = fs::temp_directory_path() /
-                    ("varnelo_raddrizza_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(cartella_);
-        fs::create_directories(cartella_);
+        cartella_ = cartellaTemporanea_.percorso();
         rilievo_.Testo = TestoNuovo();
         rilievo_.Generali.Cartella = TestoDaPercorso(cartella_ / "");
         rilievo_.Generali.NomeFotogrammi = "cam";
@@ -75,7 +73,6 @@ protected:
         for (int n = 1; n <= 3; ++n)
             SalvaJpeg(FileFotogramma(rilievo_.Generali, n, false), Fotogramma(100, 160, n));
     }
-    void TearDown() override { fs::remove_all(cartella_); }
 
     int FileRaddrizzati() const
     {
@@ -93,6 +90,7 @@ protected:
         EXPECT_EQ(rilievo_.Generali.FotogrammaSfondo, "no");
     }
 
+    CartellaTemporanea cartellaTemporanea_;  // unique, so parallel runs never share it
     fs::path cartella_;
     Rilievo rilievo_;
 };

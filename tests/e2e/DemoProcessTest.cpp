@@ -1,5 +1,6 @@
 // The command line tool end to end: a synthetic survey with known vehicles is processed
 // and every vehicle's measured speed is checked against its true speed.
+#include "core/survey/CartellaTemporanea.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 #include "survey/TestoNumeri.h"
@@ -65,9 +66,8 @@ std::map<int, VeicoloVero> LeggiVerita(const fs::path& file)
 
 class DemoElaborato : public ::testing::Test {
 protected:
-    fs::path cartella = fs::temp_directory_path() / ("varnelo-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    void SetUp() override { fs::remove_all(cartella); }
-    void TearDown() override { fs::remove_all(cartella); }
+    CartellaTemporanea temporanea;  // unique, so parallel runs never share it
+    fs::path cartella = temporanea.percorso();
 };
 
 }  // namespace

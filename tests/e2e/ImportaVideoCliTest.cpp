@@ -1,6 +1,7 @@
 // The command line tool as a new user meets it with a video: the demo survey's frames are turned
 // into a phone-like video, imported back, and the survey processed on the imported frames must
 // find what it finds on the original ones.
+#include "core/survey/CartellaTemporanea.h"
 #include "core/VideoDiProva.h"
 
 #include "imaging/FileImmagine.h"
@@ -73,10 +74,8 @@ std::map<int, double> Velocita(const fs::path& rilievo)
 
 class ImportaDaVideo : public ::testing::Test {
 protected:
-    fs::path cartella = fs::temp_directory_path() /
-                        ("varnelo-e2e-video-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    void SetUp() override { fs::remove_all(cartella); }
-    void TearDown() override { fs::remove_all(cartella); }
+    CartellaTemporanea temporanea;  // unique, so parallel runs never share it
+    fs::path cartella = temporanea.percorso();
 };
 
 }  // namespace
