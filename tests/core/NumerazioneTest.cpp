@@ -548,7 +548,7 @@ private:
     std::mt19937 gen_;
 };
 
-// The numbering as the Part tells it, written apart from the engine: greedy in detection
+// The numbering without position, written apart from the engine: greedy in detection
 // order over the length and colour variance criteria.
 class NumerazioneDiRiferimento {
 public:
@@ -596,7 +596,7 @@ struct EsitoReplay {
     int fotogrammiDiversi = 0;
 };
 
-// Processes the whole road from frame 2 with the engine, against the Part's numbering.
+// Processes the whole road from frame 2 with the engine, against the greedy numbering.
 EsitoReplay Replay(uint32_t seme, bool posizione)
 {
     Traffico traffico(seme);
@@ -637,7 +637,7 @@ TEST(NumeraVeicoli, SenzaPosizioneNumeriDellaParteAncheConScambi)
 {
     for (uint32_t seme : {1u, 2u, 3u}) {
         const EsitoReplay parte = Replay(seme, false);
-        // Unticked, every frame is numbered as the Part numbers it, swaps included.
+        // Unticked, every frame is numbered as the greedy numbering does, swaps included.
         EXPECT_EQ(parte.fotogrammiDiversi, 0) << "seme " << seme;
         EXPECT_GT(parte.scambi, 5) << "seme " << seme;
 
