@@ -10,16 +10,51 @@
 #include "survey/Errore.h"
 #include "survey/FileRilievo.h"
 #include "survey/NomiFotogrammi.h"
+#include "survey/SezioniRilievo.h"
 #include "survey/TestoNumeri.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Passi.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <iostream>
+
+namespace {
+
+// The names of the processing screen's check boxes, in the order of Criterio.
+constexpr std::array<std::string_view, NumeroCriteri> kNomiCriteri = {
+    "eLunghezza", "eAltezza", "eArea", "eGradiente", "eNumeroPixel", "eVarianza", "eDeviazione", "eDevSuMedia",
+};
+
+// The ticked criteria named in LIST, separated by commas; an empty LIST ticks none.
+void LeggiCriteri(const std::string& lista, ImpostazioniElaborazione& impostazioni)
+{
+    impostazioni.Criteri.fill(false);
+    impostazioni.ePosizione = false;
+    if (lista.empty())
+        return;
+    for (size_t inizio = 0;;) {
+        const size_t virgola = std::min(lista.find(',', inizio), lista.size());
+        const std::string nome = lista.substr(inizio, virgola - inizio);
+        const auto trovato = std::find(kNomiCriteri.begin(), kNomiCriteri.end(), nome);
+        if (trovato != kNomiCriteri.end())
+            impostazioni.Criteri[size_t(trovato - kNomiCriteri.begin())] = true;
+        else if (nome == EtichettaPosizione)
+            impostazioni.ePosizione = true;
+        else
+            throw ErroreUso("--criteria: criterio sconosciuto \"" + nome + "\"");
+        if (virgola == lista.size())
+            return;
+        inizio = virgola + 1;
+    }
+}
+
+}  // namespace
 
 int ComandoProcess(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--background", "--scale", "--until", "--output"}, {"--rectify"});
+    const Argomenti a(argc, argv, 2, {"--background", "--scale", "--until", "--output", "--criteria"}, {"--rectify"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("process vuole un file di rilievo");
     if (a.presente("--rectify") != a.presente("--scale"))
@@ -32,6 +67,9 @@ int ComandoProcess(int argc, char** argv)
         da = v->substr(0, due);
         finoA = v->substr(due + 1);
     }
+    ImpostazioniElaborazione criteri;
+    if (auto v = a.valore("--criteria"))
+        LeggiCriteri(*v, criteri);
     const std::filesystem::path file = PercorsoDaTesto(a.posizionali()[0]);
     const std::filesystem::path uscita = a.valore("--output") ? PercorsoDaTesto(*a.valore("--output")) : file;
 
@@ -43,6 +81,11 @@ int ComandoProcess(int argc, char** argv)
         std::cerr << "Scarti elevati\n";
     if (!apertura.ParametriLetti)
         throw Errore("Il rilievo non ha la sezione PARAMETRI");
+
+    if (a.presente("--criteria")) {
+        rilievo.Impostazioni.Criteri = criteri.Criteri;
+        rilievo.Impostazioni.ePosizione = criteri.ePosizione;
+    }
 
     DatiGenerali& dati = rilievo.Generali;
     StatoElaborazione& stato = rilievo.Stato;

@@ -115,42 +115,92 @@ struct Veicolo {
     double X(double t) const { return X0 + velocita * (t - t0); }
 };
 
-// Every colour differs from the asphalt by more than 100 in some channel, so that the
-// default threshold finds whole bodies whatever their texture.
+// Every colour differs from the asphalt (100 +- 10) by more than 100 in some channel even at
+// the extremes of the vehicle's texture (+- 17), so that the default threshold (a difference
+// above 75) finds whole bodies through the JPEG's colour blur.
 constexpr std::array<std::array<int, 3>, 7> kColori = {{
-    {215, 30, 35}, {30, 60, 210}, {240, 240, 235}, {235, 205, 40},
-    {170, 20, 215}, {245, 125, 20}, {20, 200, 220},
+    {235, 30, 35}, {30, 60, 240}, {240, 240, 235}, {235, 205, 40},
+    {170, 20, 240}, {245, 125, 20}, {20, 200, 245},
 }};
+
+// A vehicle of random kind, size, speed and look entering its lane at time t: its centre
+// starts just outside the picture and leaves it at t1.
+Veicolo NuovoVeicolo(const Camera& cam, int numero, bool est, double t, Generatore& gen)
+{
+    Veicolo v{};
+    v.numero = numero;
+    v.autocarro = gen.intero(10) < 3;
+    v.lunghezza = v.autocarro ? gen.reale(6500, 7000) : gen.reale(3900, 4800);
+    v.larghezza = v.autocarro ? gen.reale(2350, 2500) : gen.reale(1700, 1900);
+    const double kmh = v.autocarro ? gen.reale(55, 80) : gen.reale(60, 110);
+    v.corsia = est ? kCorsiaEst : kCorsiaOvest;
+    // The far side of the footprint sees the widest stretch of road.
+    const double Ylontano = v.corsia + v.larghezza / 2;
+    const double Xmin = cam.mondo(0, cam.pixel(0, Ylontano)[1])[0];
+    const double Xmax = cam.mondo(cam.W, cam.pixel(0, Ylontano)[1])[0];
+    const double margine = v.lunghezza / 2 + 500;
+    v.velocita = (est ? 1 : -1) * kmh / 3.6 * 1000;
+    v.X0 = est ? Xmin - margine : Xmax + margine;
+    v.t0 = t;
+    v.t1 = t + (Xmax - Xmin + 2 * margine) / std::fabs(v.velocita);
+    v.colore = kColori[size_t(gen.intero(int(kColori.size())))];
+    v.ampiezza = 6 + gen.intero(12);
+    return v;
+}
 
 // Vehicles one after another, alternating directions, so that the matching by shape and
 // colour alone never has to choose between two vehicles.
-std::vector<Veicolo> Traffico(const Camera& cam, double intervallo, int fotogrammi, int senzaTraffico, Generatore& gen)
+std::vector<Veicolo> TrafficoUnoAllaVolta(const Camera& cam, double intervallo, int fotogrammi, int senzaTraffico,
+                                          Generatore& gen)
 {
     std::vector<Veicolo> veicoli;
     double t = (senzaTraffico + 0.5) * intervallo;
     const double fine = fotogrammi * intervallo;
     for (int k = 0; t < fine; ++k) {
-        Veicolo v{};
-        v.numero = k + 1;
-        v.autocarro = gen.intero(10) < 3;
-        v.lunghezza = v.autocarro ? gen.reale(6500, 7000) : gen.reale(3900, 4800);
-        v.larghezza = v.autocarro ? gen.reale(2350, 2500) : gen.reale(1700, 1900);
-        const double kmh = v.autocarro ? gen.reale(55, 80) : gen.reale(60, 110);
-        const bool est = k % 2 == 0;
-        v.corsia = est ? kCorsiaEst : kCorsiaOvest;
-        // The far side of the footprint sees the widest stretch of road.
-        const double Ylontano = v.corsia + v.larghezza / 2;
-        const double Xmin = cam.mondo(0, cam.pixel(0, Ylontano)[1])[0];
-        const double Xmax = cam.mondo(cam.W, cam.pixel(0, Ylontano)[1])[0];
-        const double margine = v.lunghezza / 2 + 500;
-        v.velocita = (est ? 1 : -1) * kmh / 3.6 * 1000;
-        v.X0 = est ? Xmin - margine : Xmax + margine;
-        v.t0 = t;
-        v.t1 = t + (Xmax - Xmin + 2 * margine) / std::fabs(v.velocita);
-        v.colore = kColori[size_t(gen.intero(int(kColori.size())))];
-        v.ampiezza = 6 + gen.intero(12);
+        veicoli.push_back(NuovoVeicolo(cam, k + 1, k % 2 == 0, t, gen));
+        t = veicoli.back().t1 + intervallo;
+    }
+    return veicoli;
+}
+
+// Free space between the bumpers of two vehicles of one lane, mm, at time t.
+double Distacco(const Veicolo& davanti, const Veicolo& dietro, double t)
+{
+    const double verso = davanti.velocita > 0 ? 1 : -1;
+    return verso * (davanti.X(t) - dietro.X(t)) - (davanti.lunghezza + dietro.lunghezza) / 2;
+}
+
+// Both lanes busy: vehicles enter each lane every 1,5 to 4,5 s, so that several are in view
+// at once and pass each other in opposite directions, with vehicles of the same size and
+// colour among them. A vehicle enters no sooner than it keeps 6 m behind the one ahead all
+// the way (speeds are constant, so the gap is checked where both are on the road): blobs
+// of two vehicles never merge.
+std::vector<Veicolo> TrafficoDenso(const Camera& cam, double intervallo, int fotogrammi, int senzaTraffico,
+                                   Generatore& gen)
+{
+    constexpr double kDistaccoMinimo = 6000;
+    const double fine = fotogrammi * intervallo;
+    std::vector<Veicolo> veicoli;
+    std::array<double, 2> prossimo = {(senzaTraffico + 0.5) * intervallo,
+                                      (senzaTraffico + 0.5) * intervallo + gen.reale(0, 2)};
+    std::array<int, 2> ultimo = {-1, -1};  // the last vehicle of each lane
+    while (true) {
+        const int corsia = prossimo[0] <= prossimo[1] ? 0 : 1;
+        if (prossimo[size_t(corsia)] >= fine)
+            break;
+        Veicolo v = NuovoVeicolo(cam, int(veicoli.size()) + 1, corsia == 0, prossimo[size_t(corsia)], gen);
+        if (ultimo[size_t(corsia)] >= 0) {
+            const Veicolo& davanti = veicoli[size_t(ultimo[size_t(corsia)])];
+            while (Distacco(davanti, v, v.t0) < kDistaccoMinimo || Distacco(davanti, v, davanti.t1) < kDistaccoMinimo) {
+                v.t0 += intervallo;
+                v.t1 += intervallo;
+            }
+        }
+        if (v.t0 >= fine)
+            break;
+        ultimo[size_t(corsia)] = int(veicoli.size());
+        prossimo[size_t(corsia)] = v.t0 + gen.reale(1.5, 4.5);
         veicoli.push_back(v);
-        t = v.t1 + intervallo;
     }
     return veicoli;
 }
@@ -223,7 +273,9 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     Generatore gen(o.seme);
     EsitoDemo esito;
     esito.fotogrammiSenzaTraffico = std::max(10, o.fotogrammi / 8);
-    const std::vector<Veicolo> veicoli = Traffico(cam, intervallo, o.fotogrammi, esito.fotogrammiSenzaTraffico, gen);
+    const std::vector<Veicolo> veicoli =
+        o.unoAllaVolta ? TrafficoUnoAllaVolta(cam, intervallo, o.fotogrammi, esito.fotogrammiSenzaTraffico, gen)
+                       : TrafficoDenso(cam, intervallo, o.fotogrammi, esito.fotogrammiSenzaTraffico, gen);
 
     Rilievo rilievo;
     DatiGenerali& dati = rilievo.Generali;
@@ -267,6 +319,9 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     esito.veicoli = int(veicoli.size());
 
     rilievo.Testo = TestoNuovoRilievo(dati);
+    // Several vehicles alike in view at once need the position to keep their numbers.
+    rilievo.Impostazioni.ePosizione = true;
+    MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     for (const auto& p : kPuntiFissi) {
         const auto px = cam.pixel(p[0], p[1]);
         rilievo.Punti.Xp.push_back(TestoIntero(std::lround(px[0])));

@@ -6,12 +6,14 @@
 
 // A synthetic survey that a new user can open at once: frames of a textured road seen
 // obliquely, vehicles at known constant speeds, fixed points, a scan area, and a truth file.
+// The survey ticks ePosizione besides the criteria of a new survey.
 struct OpzioniDemo {
     std::filesystem::path cartella;
     int fotogrammi = 200;
     uint32_t seme = 1;
     int larghezza = 640;
     int altezza = 360;
+    bool unoAllaVolta = false;  // one vehicle in view at a time, else both lanes busy
 };
 
 struct EsitoDemo {

@@ -25,6 +25,7 @@ ImpostazioniElaborazione Impostazioni()
     imp.Soglia = "150";
     imp.SogliaErrore = "8,5";
     imp.Criteri = {false, true, false, false, true, false, false, true};
+    imp.ePosizione = true;
     return imp;
 }
 
@@ -83,6 +84,7 @@ void ControllaUguali(const ImpostazioniElaborazione& a, const ImpostazioniElabor
     EXPECT_EQ(std::tie(a.NumeroAttuale, a.FotogrammaIniziale, a.Soglia, a.AltezMin, a.LargMin, a.SogliaErrore),
               std::tie(b.NumeroAttuale, b.FotogrammaIniziale, b.Soglia, b.AltezMin, b.LargMin, b.SogliaErrore));
     EXPECT_EQ(a.Criteri, b.Criteri);
+    EXPECT_EQ(a.ePosizione, b.ePosizione);
 }
 
 // What the complete survey holds, as read.
@@ -151,15 +153,50 @@ TEST(LetturaRilievo, SezioniRiordinateSiLeggonoUguali)
             corrente = riga;
         sezioni[corrente].push_back(riga);
     }
-    ASSERT_EQ(sezioni.size(), 10u);
-    // DATI GENERALI before FOTOGRAMMA SFONDO and PARAMETRI, PARAMETRI before LISTA VEICOLI.
+    ASSERT_EQ(sezioni.size(), 11u);
+    // DATI GENERALI before FOTOGRAMMA SFONDO and PARAMETRI, PARAMETRI before LISTA VEICOLI;
+    // PARAMETRI AGGIUNTIVI may stand anywhere, even before PARAMETRI.
     TestoRilievo riordinato = {"una riga che nessuna sezione legge"};
-    for (const char* h : {"*****PUNTI FISSI*****", "*****VEICOLI PRECEDENTI*****", "*****DATI GENERALI*****",
+    for (const char* h : {"*****PUNTI FISSI*****", "*****PARAMETRI AGGIUNTIVI*****",
+                          "*****VEICOLI PRECEDENTI*****", "*****DATI GENERALI*****",
                           "*****AREA SCANSIONE*****", "*****PARAMETRI*****", "*****VEICOLI MISURE*****",
                           "*****FOTOGRAMMA SFONDO*****", "*****LISTA VEICOLI*****", "*****AREA RITAGLIO*****",
                           "*****VEICOLI TROVATI*****"})
         riordinato.insert(riordinato.end(), sezioni[h].begin(), sezioni[h].end());
     ControllaCompleto(LeggiRilievo(riordinato));
+}
+
+TEST(LetturaRilievo, ParametriAggiuntivi)
+{
+    const TestoRilievo parametri = {"*****PARAMETRI*****", "Fotogramma", "9"};
+    const auto posizione = [&](const TestoRilievo& aggiunti) {
+        TestoRilievo t = parametri;
+        t.insert(t.end(), aggiunti.begin(), aggiunti.end());
+        return LeggiRilievo(t).Impostazioni->ePosizione;
+    };
+    const struct { const char* caso; TestoRilievo righe; bool atteso; } casi[] = {
+        {"no section: unticked", {}, false},
+        {"ticked", {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "1"}, true},
+        {"unticked", {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0"}, false},
+        {"only exactly 1", {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", " 1"}, false},
+        {"unknown labels skipped with their values",
+         {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "ePosizione", "ePosizione", "1", "altra", "0"}, true},
+        {"section without the label", {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "1"}, false},
+        {"the section ends at the next header",
+         {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "*****FOTOGRAMMA SFONDO*****", "ePosizione", "1"}, false},
+        {"a label without its value", {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione"}, false},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(posizione(c.righe), c.atteso) << c.caso;
+
+    // Without PARAMETRI the open still takes the flag; with neither section it stays.
+    Rilievo rilievo;
+    ApplicaLettura(LeggiRilievo({"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "1"}), rilievo);
+    EXPECT_TRUE(rilievo.Impostazioni.ePosizione);
+    ApplicaLettura(LeggiRilievo({"*****DATI GENERALI*****"}), rilievo);
+    EXPECT_TRUE(rilievo.Impostazioni.ePosizione);
+    ApplicaLettura(LeggiRilievo(parametri), rilievo);
+    EXPECT_FALSE(rilievo.Impostazioni.ePosizione);
 }
 
 TEST(LetturaRilievo, RigheOltreLaFineSonoVuote)

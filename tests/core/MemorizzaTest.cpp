@@ -132,14 +132,15 @@ TEST(Memorizza, PuntiFissiPrimaDeiVeicoliSopravvivonoAlMemorizzaVeicoli)
     TestoRilievo testo = Nuovo();
     MemorizzaVeicoli(testo, {}, StatoConVeicoli());
     MemorizzaPuntiFissi(testo, kDuePunti);
-    EXPECT_EQ(Indice(testo, "*****PUNTI FISSI*****"), 63u);  // just before the vehicles
-    EXPECT_EQ(Indice(testo, "*****LISTA VEICOLI*****"), 63u + kSezioneDuePunti.size());
+    // The 63 lines of a new survey, then the 3 of PARAMETRI AGGIUNTIVI the vehicle store adds.
+    EXPECT_EQ(Indice(testo, "*****PUNTI FISSI*****"), 66u);  // just before the vehicles
+    EXPECT_EQ(Indice(testo, "*****LISTA VEICOLI*****"), 66u + kSezioneDuePunti.size());
 
     MemorizzaVeicoli(testo, {}, StatoConVeicoli());
     MemorizzaPuntiFissi(testo, kDuePunti);
     MemorizzaVeicoli(testo, {}, StatoConVeicoli());
     EXPECT_EQ(Conta(testo, "*****PUNTI FISSI*****"), 1u);
-    EXPECT_TRUE(std::equal(kSezioneDuePunti.begin(), kSezioneDuePunti.end(), testo.begin() + 63));
+    EXPECT_TRUE(std::equal(kSezioneDuePunti.begin(), kSezioneDuePunti.end(), testo.begin() + 66));
 }
 
 TEST(Memorizza, PuntiFissiDopoIVeicoliDiUnFileVecchioNonSiPerdono)
@@ -196,6 +197,7 @@ TEST(Memorizza, VeicoliDueVolteLascianoUnaCopiaEParametriInPosto)
     for (const auto& [i, v] : parametri)
         atteso[i] = v;
     atteso.insert(atteso.end(), {
+        "*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0",
         "*****LISTA VEICOLI*****",
         "3\t1250,5\t0\t0\t0\t0\t0\t0\t0,12\t0\t0\t0\t0\t0\t0\t0\t0",
         "*****VEICOLI MISURE*****",
@@ -205,4 +207,72 @@ TEST(Memorizza, VeicoliDueVolteLascianoUnaCopiaEParametriInPosto)
         "*****VEICOLI PRECEDENTI*****",
     });
     EXPECT_EQ(testo, atteso);
+}
+
+TEST(Memorizza, ParametriAggiuntiviSubitoDopoParametri)
+{
+    ImpostazioniElaborazione posizione;
+    posizione.ePosizione = true;
+    const TestoRilievo sezione = {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "1"};
+    const auto conSezione = [&](TestoRilievo testo, size_t dove, const TestoRilievo& s) {
+        testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), s.begin(), s.end());
+        return testo;
+    };
+
+    // Missing: inserted right after the 22 lines of PARAMETRI, before the sections after it.
+    TestoRilievo testo = Nuovo();
+    MemorizzaPuntiFissi(testo, kDuePunti);
+    const TestoRilievo primaDelleAggiunte = testo;
+    MemorizzaParametriAggiuntivi(testo, posizione);
+    EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63, sezione));
+
+    // Present: the value changes in place; a label the store does not know keeps its pair.
+    testo = conSezione(primaDelleAggiunte, 63,
+                       {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "1", "altra", ""});
+    MemorizzaParametriAggiuntivi(testo, {});
+    EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63,
+                                {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "0", "altra", ""}));
+
+    // Without the label the pair is appended; a label without its value gets one.
+    testo = conSezione(primaDelleAggiunte, 63, {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7"});
+    MemorizzaParametriAggiuntivi(testo, posizione);
+    EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63,
+                                {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "1"}));
+    testo = conSezione(primaDelleAggiunte, 63, {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione"});
+    MemorizzaParametriAggiuntivi(testo, posizione);
+    EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63, sezione));
+
+    // Elsewhere (a hand-edited file): moved right after PARAMETRI.
+    testo = primaDelleAggiunte;
+    testo.insert(testo.end(), {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0"});
+    MemorizzaParametriAggiuntivi(testo, posizione);
+    EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63, sezione));
+
+    // Neither PARAMETRI nor the section: nothing is written.
+    TestoRilievo senza = {"*****PUNTI FISSI*****", "altro"};
+    MemorizzaParametriAggiuntivi(senza, posizione);
+    EXPECT_EQ(senza, (TestoRilievo{"*****PUNTI FISSI*****", "altro"}));
+}
+
+TEST(Memorizza, ParametriAggiuntiviSopravvivonoAllaCoda)
+{
+    ImpostazioniElaborazione posizione;
+    posizione.ePosizione = true;
+    // A section the tail replacement would remove, in a survey without PARAMETRI: it is kept
+    // before the vehicle sections.
+    TestoRilievo testo = {"*****DATI GENERALI*****", "*****LISTA VEICOLI*****", "1\t2",
+                          "*****PARAMETRI AGGIUNTIVI*****", "eFutura", "3", "ePosizione", "0"};
+    MemorizzaVeicoli(testo, posizione, {});
+    EXPECT_EQ(testo, (TestoRilievo{"*****DATI GENERALI*****", "*****PARAMETRI AGGIUNTIVI*****", "eFutura", "3",
+                                   "ePosizione", "1", "*****LISTA VEICOLI*****", "*****VEICOLI MISURE*****",
+                                   "*****VEICOLI TROVATI*****", "*****VEICOLI PRECEDENTI*****"}));
+
+    // Storing twice leaves one section, right after PARAMETRI, and PARAMETRI in place.
+    testo = Nuovo();
+    MemorizzaVeicoli(testo, posizione, StatoConVeicoli());
+    MemorizzaVeicoli(testo, posizione, StatoConVeicoli());
+    EXPECT_EQ(Conta(testo, "*****PARAMETRI AGGIUNTIVI*****"), 1u);
+    EXPECT_EQ(Indice(testo, "*****PARAMETRI AGGIUNTIVI*****"), 63u);
+    EXPECT_EQ(testo[65], "1");
+    EXPECT_EQ(Indice(testo, "*****PARAMETRI*****"), 41u);
 }

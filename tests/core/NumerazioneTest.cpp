@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -357,4 +362,287 @@ TEST(RipristinaFotogramma, RigheDiUnFotogrammaSuccessivoRestano)
     ASSERT_EQ(stato.ListaVeicoli.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(stato.ListaVeicoli[i][L::Tempo], i < 2 ? 50 : 80) << i;
+}
+
+namespace {
+
+RigaMisure InPosizione(double x, double y, double lunghezza, double altezza)
+{
+    RigaMisure m{};
+    m[M::Num] = -1;
+    m[M::Xr] = x;
+    m[M::Yr] = y;
+    m[M::Lung] = lunghezza;
+    m[M::Alt] = altezza;
+    return m;
+}
+
+RigaLista Osservato(double numero, double tempo, double x, double y)
+{
+    RigaLista l{};
+    l[L::Numero] = numero;
+    l[L::Tempo] = tempo;
+    l[L::Xr] = x;
+    l[L::Yr] = y;
+    return l;
+}
+
+}  // namespace
+
+TEST(ErrorePosizione, DistanzaSullaLunghezzaDelVeicolo)
+{
+    const struct {
+        const char* caso;
+        RigaMisure precedente, corrente;
+        CentroPrevisto previsto;
+        double errore;
+    } casi[] = {
+        {"where predicted", InPosizione(0, 0, 4000, 1800), InPosizione(1000, 0, 4000, 1800), {1000, 0, true}, 0},
+        {"one length off, motion unknown", InPosizione(0, 0, 4000, 1800), InPosizione(2400, -3200, 4000, 1800),
+         {0, 0, false}, 1},
+        {"half a length off, velocity known", InPosizione(0, 0, 4000, 1800), InPosizione(3000, 0, 4000, 1800),
+         {1000, 0, true}, 1},
+        {"the larger extent of the two: height", InPosizione(0, 0, 1800, 4000), InPosizione(0, 2000, 1800, 5000),
+         {0, 0, false}, 0.16},
+        {"the larger extent of the two: the previous vehicle", InPosizione(0, 0, 8000, 1800),
+         InPosizione(4000, 0, 4000, 1800), {0, 0, false}, 0.25},
+        {"no extent, same place", InPosizione(5, 5, 0, 0), InPosizione(5, 5, 0, 0), {5, 5, true}, 0},
+    };
+    for (const auto& c : casi)
+        EXPECT_NEAR(ErrorePosizione(Precedente(c.precedente), c.previsto, c.corrente), c.errore, 1e-12) << c.caso;
+    // No extent and elsewhere: no candidate, as for the other criteria.
+    EXPECT_EQ(ErrorePosizione(Precedente(InPosizione(5, 5, 0, 0)), {5, 5, true}, InPosizione(6, 5, 0, 0)), Infinito);
+}
+
+TEST(CentriPrevisti, MossiDallUltimaVelocitaOsservata)
+{
+    StatoElaborazione stato;
+    stato.Intervallo = 0.5;
+    stato.ListaVeicoli = {
+        Osservato(4, 1, -9000, 0),    // frame 2: older than the last two, not used
+        Osservato(4, 2, 1000, 0),     // frame 4
+        Osservato(7, 2.5, 50, 50),    // frame 5: vehicle 7 seen once
+        Osservato(4, 2.5, 2000, 100),
+        Osservato(4, 2.5, 2000, 100),  // the same frame twice (an edited survey): no velocity from it
+    };
+    RegistraFotogramma(stato, 0);  // clears VeicoliPrecedenti
+    for (const auto& [numero, x, y] : {std::tuple{4.0, 2000.0, 100.0}, {7.0, 50.0, 50.0}, {9.0, -3.0, 8.0}}) {
+        RigaMisure m = InPosizione(x, y, 4000, 1800);
+        m[M::Num] = numero;
+        stato.VeicoliPrecedenti.push_back(Precedente(m));
+    }
+
+    // 2000 mm/s and 200 mm/s since frame 5, over one interval and over three (a start frame
+    // ahead of the frame left); vehicle 7 has no earlier observation, 9 none at all.
+    const struct { int32_t f; double x4, y4; } casi[] = {{6, 3000, 200}, {8, 5000, 400}};
+    for (const auto& c : casi) {
+        const std::vector<CentroPrevisto> centri = CentriPrevisti(stato, c.f);
+        ASSERT_EQ(centri.size(), 3u);
+        EXPECT_NEAR(centri[0].X, c.x4, 1e-9) << c.f;
+        EXPECT_NEAR(centri[0].Y, c.y4, 1e-9) << c.f;
+        EXPECT_TRUE(centri[0].VelocitaNota);
+        EXPECT_EQ(std::tuple(centri[1].X, centri[1].Y, centri[1].VelocitaNota), std::tuple(50.0, 50.0, false));
+        EXPECT_EQ(std::tuple(centri[2].X, centri[2].Y, centri[2].VelocitaNota), std::tuple(-3.0, 8.0, false));
+    }
+}
+
+TEST(NumeraVeicoli, ConPosizioneAssegnazioneOttima)
+{
+    // Two previous vehicles 5 m apart, seen once (not moved), and two current ones: in
+    // detection order the first would take A (0,36) and leave B (2,25) to the second; the
+    // least total is the other way round (0,4225 + 0,0625).
+    const auto stato = [] {
+        StatoElaborazione s;
+        s.UltimoNumero = 2;
+        RigaMisure a = InPosizione(0, 0, 4000, 1800), b = InPosizione(5000, 0, 4000, 1800);
+        a[M::Num] = 1;
+        b[M::Num] = 2;
+        s.VeicoliPrecedenti = {Precedente(a), Precedente(b)};
+        s.VeicoliMisure = {InPosizione(2400, 0, 4000, 1800), InPosizione(-1000, 0, 4000, 1800)};
+        return s;
+    };
+    StatoElaborazione s = stato();
+    NumeraVeicoli(s, 5, 5, CriteriConfronto{}, true);
+    EXPECT_EQ(Numeri(s), (std::vector<double>{2, 1}));
+    EXPECT_EQ(s.VeicoliPrecedenti[0][M::Num], -1);  // both taken, numbers kept in column 12
+    EXPECT_EQ(s.VeicoliPrecedenti[1][P::Numero], 2);
+    EXPECT_EQ(s.UltimoNumero, 2);
+
+    // Unticked, no criterion: the earliest free previous vehicle, whatever its position.
+    s = stato();
+    NumeraVeicoli(s, 5, 5, CriteriConfronto{}, false);
+    EXPECT_EQ(Numeri(s), (std::vector<double>{1, 2}));
+
+    // The first processed frame gives only new numbers, with the position as without.
+    s = stato();
+    NumeraVeicoli(s, 2, 5, CriteriConfronto{}, true);
+    EXPECT_EQ(Numeri(s), (std::vector<double>{3, 4}));
+}
+
+TEST(NumeraVeicoli, ConPosizioneSogliaInclusaENuoviInOrdine)
+{
+    StatoElaborazione s;
+    s.UltimoNumero = 6;
+    RigaMisure a = InPosizione(0, 0, 4000, 1800);
+    a[M::Num] = 6;
+    s.VeicoliPrecedenti = {Precedente(a)};
+    // Exactly one length away: error 1, equal to the threshold, is a match; the others are
+    // too far and get new numbers in detection order.
+    s.VeicoliMisure = {InPosizione(90000, 0, 4000, 1800), InPosizione(0, 4000, 4000, 1800),
+                       InPosizione(-90000, 0, 4000, 1800)};
+    NumeraVeicoli(s, 9, 1, Solo(eLunghezza), true);
+    EXPECT_EQ(Numeri(s), (std::vector<double>{7, 6, 8}));
+
+    // The shape criteria still count: the same pair with a length error over the threshold.
+    s.VeicoliPrecedenti = {Precedente(a)};
+    s.VeicoliMisure = {InPosizione(0, 0, 1000, 1800)};
+    NumeraVeicoli(s, 9, 5, Solo(eLunghezza), true);
+    EXPECT_EQ(Numeri(s), (std::vector<double>{9}));
+}
+
+namespace {
+
+// A two-way road with vehicles alike in size and texture, seen every 0,2 s: the measures of
+// each observation carry noise, and detection order is shuffled every frame.
+struct Traffico {
+    struct Veicolo {
+        int id;
+        double X0, v, Y, lunghezza, varianza;
+        int f0;
+    };
+    std::vector<Veicolo> veicoli;
+    static constexpr int Fotogrammi = 150;
+    static constexpr double Intervallo = 0.2, Strada = 150000;
+
+    explicit Traffico(uint32_t seme) : gen_(seme)
+    {
+        for (int corsia = 0; corsia < 2; ++corsia) {
+            const double v = corsia == 0 ? 20000 : -17000;  // mm/s, one speed per lane: no overtaking
+            for (int f0 = 1 + int(gen_() % 6); f0 < Fotogrammi; f0 += 8 + int(gen_() % 7))
+                veicoli.push_back({int(veicoli.size()) + 1, v > 0 ? 0.0 : Strada, v, corsia == 0 ? 4250.0 : 9750.0,
+                                   Reale(4200, 4800), Reale(300, 400), f0});
+        }
+    }
+
+    // The vehicles of frame f in detection order, with their true identities.
+    std::vector<std::pair<int, RigaMisure>> Fotogramma(int f)
+    {
+        std::vector<std::pair<int, RigaMisure>> righe;
+        for (const Veicolo& w : veicoli) {
+            const double x = w.X0 + w.v * (f - w.f0) * Intervallo;
+            if (f < w.f0 || x < 0 || x > Strada)
+                continue;
+            RigaMisure m = InPosizione(x + Reale(-100, 100), w.Y + Reale(-50, 50), w.lunghezza * Reale(0.96, 1.04),
+                                       1800 * Reale(0.97, 1.03));
+            for (int c : {M::varR, M::varV, M::varB})
+                m[c] = w.varianza * Reale(0.85, 1.15);
+            righe.push_back({w.id, m});
+        }
+        for (size_t i = righe.size(); i > 1; --i)
+            std::swap(righe[i - 1], righe[gen_() % i]);
+        return righe;
+    }
+
+private:
+    double Reale(double da, double a) { return da + (a - da) * (gen_() / 4294967296.0); }
+    std::mt19937 gen_;
+};
+
+// The numbering without position, written apart from the engine: greedy in detection
+// order over the length and colour variance criteria.
+class NumerazioneDiRiferimento {
+public:
+    std::vector<double> Numera(int32_t f, const std::vector<RigaMisure>& correnti, double soglia)
+    {
+        std::vector<double> numeri;
+        for (const RigaMisure& c : correnti) {
+            double migliore = 1e9;
+            int candidato = -1;
+            for (size_t p = 0; p < precedenti_.size(); ++p) {
+                if (preso_[p])
+                    continue;
+                const RigaMisure& q = precedenti_[p];
+                const double e = Rel(q[M::Lung], c[M::Lung]) + Rel(q[M::varR], c[M::varR]) +
+                                 Rel(q[M::varV], c[M::varV]) + Rel(q[M::varB], c[M::varB]);
+                if (e < migliore) {
+                    migliore = e;
+                    candidato = int(p);
+                }
+            }
+            if (f != 2 && candidato >= 0 && migliore <= soglia) {
+                numeri.push_back(numeriPrecedenti_[size_t(candidato)]);
+                preso_[size_t(candidato)] = true;
+            } else {
+                numeri.push_back(++ultimo_);
+            }
+        }
+        precedenti_ = correnti;  // committed when the next frame is processed
+        numeriPrecedenti_ = numeri;
+        preso_.assign(correnti.size(), false);
+        return numeri;
+    }
+
+private:
+    static double Rel(double a, double b) { return (a - b) * (a - b) / (b * b); }
+    std::vector<RigaMisure> precedenti_;
+    std::vector<double> numeriPrecedenti_;
+    std::vector<bool> preso_;
+    double ultimo_ = 0;
+};
+
+struct EsitoReplay {
+    int scambi = 0;           // a number passing from one true vehicle to another
+    int veicoliSpezzati = 0;  // true vehicles with more than one number
+    int fotogrammiDiversi = 0;
+};
+
+// Processes the whole road from frame 2 with the engine, against the greedy numbering.
+EsitoReplay Replay(uint32_t seme, bool posizione)
+{
+    Traffico traffico(seme);
+    CriteriConfronto criteri{};
+    criteri[eLunghezza] = criteri[eVarianza] = true;
+    NumerazioneDiRiferimento riferimento;
+    StatoElaborazione stato;
+    stato.Intervallo = Traffico::Intervallo;
+    std::map<double, int> ultimoVero;   // number -> the true vehicle it last covered
+    std::map<int, std::set<double>> numeriDi;
+    EsitoReplay esito;
+    for (int32_t f = 2; f <= Traffico::Fotogrammi; ++f) {
+        RegistraFotogramma(stato, f - 1);
+        const auto righe = traffico.Fotogramma(f);
+        stato.VeicoliMisure.clear();
+        for (const auto& r : righe)
+            stato.VeicoliMisure.push_back(r.second);
+        stato.VeicoliTrovati.assign(righe.size(), RigaTrovati{});
+        NumeraVeicoli(stato, f, 5, criteri, posizione);
+        if (!posizione)
+            esito.fotogrammiDiversi += Numeri(stato) != riferimento.Numera(f, stato.VeicoliMisure, 5);
+        for (size_t i = 0; i < righe.size(); ++i) {
+            const double numero = stato.VeicoliMisure[i][M::Num];
+            const auto [it, nuovo] = ultimoVero.try_emplace(numero, righe[i].first);
+            esito.scambi += !nuovo && it->second != righe[i].first;
+            it->second = righe[i].first;
+            numeriDi[righe[i].first].insert(numero);
+        }
+    }
+    for (const auto& [id, numeri] : numeriDi)
+        esito.veicoliSpezzati += numeri.size() > 1;
+    return esito;
+}
+
+}  // namespace
+
+TEST(NumeraVeicoli, SenzaPosizioneNumeriDellaParteAncheConScambi)
+{
+    for (uint32_t seme : {1u, 2u, 3u}) {
+        const EsitoReplay parte = Replay(seme, false);
+        // Unticked, every frame is numbered as the greedy numbering does, swaps included.
+        EXPECT_EQ(parte.fotogrammiDiversi, 0) << "seme " << seme;
+        EXPECT_GT(parte.scambi, 5) << "seme " << seme;
+
+        const EsitoReplay posizione = Replay(seme, true);
+        EXPECT_EQ(posizione.scambi, 0) << "seme " << seme;
+        EXPECT_EQ(posizione.veicoliSpezzati, 0) << "seme " << seme;
+    }
 }

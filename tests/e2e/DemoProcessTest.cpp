@@ -75,10 +75,13 @@ protected:
 TEST_F(DemoElaborato, OgniVeicoloTracciatoConLaVelocitaVera)
 {
     constexpr int kFotogrammi = 130;
-    ASSERT_EQ(Esegui("demo \"" + cartella.string() + "\" --frames " + std::to_string(kFotogrammi) + " --seed 3"), 0);
+    // One vehicle in view at a time, matched by shape and colour alone (a new survey's criteria).
+    ASSERT_EQ(Esegui("demo \"" + cartella.string() + "\" --single --frames " + std::to_string(kFotogrammi) +
+                     " --seed 3"),
+              0);
     // Frames 1..16 hold no traffic (the demo keeps max(10, frames / 8) empty ones).
     ASSERT_EQ(Esegui("process \"" + (cartella / "Rilievo.vrn").string() + "\" --background 1:16 --output \"" +
-                     (cartella / "Elaborato.vrn").string() + "\""),
+                     (cartella / "Elaborato.vrn").string() + "\" --criteria eLunghezza,eVarianza"),
               0);
 
     const LetturaRilievo lettura = LeggiRilievo(LeggiFileRilievo(cartella / "Elaborato.vrn"));
@@ -178,4 +181,7 @@ TEST_F(DemoElaborato, ErroriLascianoIlRilievoIntatto)
     EXPECT_EQ(Esegui("process"), 2);
     EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --until"), 2);
     EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --rectify"), 2);
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --criteria eLunghezza,ePosizion"), 2);
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --criteria eLunghezza,,eVarianza"), 2);
+    EXPECT_EQ(LeggiFileRilievo(rilievo), prima);
 }

@@ -31,6 +31,8 @@ public:
                 esito_.FotogrammaSfondo = Valore(h, OffFotogrammaSfondo::Flag);
             else if (riga == IntestazioneParametri)
                 LeggiParametri(h);
+            else if (riga == IntestazioneParametriAggiuntivi)
+                LeggiParametriAggiuntivi(h);
             else if (riga == IntestazioneListaVeicoli)
                 LeggiListaVeicoli(h);
             else if (riga == IntestazioneVeicoliMisure)
@@ -40,6 +42,8 @@ public:
             else if (riga == IntestazioneVeicoliPrecedenti)
                 esito_.VeicoliPrecedenti = Tabella<RigaPrecedente>(h, LeggiReale);
         }
+        if (esito_.Impostazioni)
+            esito_.Impostazioni->ePosizione = esito_.Posizione.value_or(false);
         return std::move(esito_);
     }
 
@@ -124,6 +128,20 @@ private:
         esito_.AzzeraListaVeicoli = true;
         esito_.ListaVeicoli.clear();
         esito_.UltimoNumero = 0;
+    }
+
+    void LeggiParametriAggiuntivi(size_t h)
+    {
+        const auto intestazione = [](const std::string& r) { return !r.empty() && r.front() == '*'; };
+        bool posizione = false;
+        for (size_t i = h + 1; i < testo_.size() && !intestazione(testo_[i]); i += 2) {
+            const std::string& valore = Valore(i, 1);
+            if (testo_[i] == EtichettaPosizione)
+                posizione = valore == "1";
+            if (intestazione(valore))
+                break;  // a label without its value ends the section
+        }
+        esito_.Posizione = posizione;
     }
 
     void LeggiListaVeicoli(size_t h)
@@ -222,6 +240,8 @@ void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo)
         g.FotogrammaSfondo = *lettura.FotogrammaSfondo;
     if (lettura.Impostazioni)
         rilievo.Impostazioni = *lettura.Impostazioni;
+    else if (lettura.Posizione)
+        rilievo.Impostazioni.ePosizione = *lettura.Posizione;
 
     StatoElaborazione& s = rilievo.Stato;
     if (lettura.AzzeraListaVeicoli)

@@ -7,7 +7,7 @@
 #include <vector>
 
 // What a survey text holds, read section by section as the open reads it, without
-// changing any state. Every line equal to one of the ten headers is read at once, in the
+// changing any state. Every line equal to one of the eleven headers is read at once, in the
 // order of the text, with offsets from that line; a line beyond the end reads as "".
 // A header that occurs twice is read twice: what is assigned keeps the last occurrence.
 // An empty optional means the text has no such section.
@@ -28,8 +28,13 @@ struct LetturaRilievo {
     std::optional<PuntiArea> AreaScansione;
     std::optional<std::string> FotogrammaSfondo;  // offset 1 as written
 
-    // PARAMETRI: the six texts, and each criterion ticked only by exactly "1".
+    // PARAMETRI: the six texts, and each criterion ticked only by exactly "1"; ePosizione
+    // is that of PARAMETRI AGGIUNTIVI wherever that section stands, unticked without it.
     std::optional<ImpostazioniElaborazione> Impostazioni;
+    // PARAMETRI AGGIUNTIVI: label and value line pairs up to the next line starting with
+    // "*"; a label not known is skipped with its value. ePosizione is ticked only by exactly
+    // "1" after its label; a section without the label leaves it unticked.
+    std::optional<bool> Posizione;
 
     // Reading PARAMETRI runs the data initialisation, which empties ListaVeicoli and sets
     // UltimoNumero to 0. So when a PARAMETRI section was read, AzzeraListaVeicoli is set
@@ -57,7 +62,7 @@ LetturaRilievo LeggiRilievo(const TestoRilievo& testo);
 
 // Hands what was read to the survey's state: the crop, fixed-point and scan-area lists are
 // emptied in any case (the open starts from empty lists), then every section present is
-// copied; ListaVeicoli is replaced when PARAMETRI was read, else the rows are appended.
+// copied (ePosizione also from a PARAMETRI AGGIUNTIVI without PARAMETRI); ListaVeicoli is replaced when PARAMETRI was read, else the rows are appended.
 // Not done here: the survey text and folder, loading pictures, fitting the transform and
 // the rest of the data initialisation (a caller running it does so before this, since it
 // empties ListaVeicoli and sets UltimoNumero to 0).

@@ -64,6 +64,34 @@ TestoRilievo SezionePuntiFissi(const PuntiFissi& punti)
     return sezione;
 }
 
+// One past the last line of the section headed at h: the next line starting with "*", at
+// most h + righe (a section of fixed length), or the end of the text.
+size_t FineSezione(const TestoRilievo& testo, size_t h, size_t righe)
+{
+    const size_t limite = std::min(testo.size(), h + righe);
+    for (size_t i = h + 1; i < limite; ++i)
+        if (!testo[i].empty() && testo[i].front() == '*')
+            return i;
+    return limite;
+}
+
+// Sets the value line of a label in a label/value section (header first), appending the
+// pair when the label is missing.
+void ScriviCoppia(TestoRilievo& sezione, std::string_view etichetta, const std::string& valore)
+{
+    for (size_t i = 1; i < sezione.size(); i += 2) {
+        if (sezione[i] != etichetta)
+            continue;
+        if (i + 1 < sezione.size())
+            sezione[i + 1] = valore;
+        else
+            sezione.push_back(valore);
+        return;
+    }
+    sezione.emplace_back(etichetta);
+    sezione.push_back(valore);
+}
+
 template <typename Riga, typename Testo>
 void AggiungiTabella(TestoRilievo& testo, std::string_view intestazione, const std::vector<Riga>& righe,
                      Testo testoValore)
@@ -138,6 +166,27 @@ void MemorizzaPuntiFissi(TestoRilievo& testo, const PuntiFissi& punti)
     testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
 }
 
+void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni)
+{
+    const auto vecchia = PrimaRiga(testo, IntestazioneParametriAggiuntivi);
+    if (!vecchia && !PrimaRiga(testo, IntestazioneParametri))
+        return;
+    TestoRilievo sezione = {std::string(IntestazioneParametriAggiuntivi)};
+    size_t dove = 0;
+    if (vecchia) {
+        const auto inizio = testo.begin() + static_cast<std::ptrdiff_t>(*vecchia);
+        const auto fine = testo.begin() + static_cast<std::ptrdiff_t>(FineSezione(testo, *vecchia, testo.size()));
+        sezione.assign(inizio, fine);
+        testo.erase(inizio, fine);
+        // The vehicle store's tail replacement would remove it from after LISTA VEICOLI.
+        dove = std::min(*vecchia, PrimaRiga(testo, IntestazioneListaVeicoli).value_or(testo.size()));
+    }
+    if (const auto p = PrimaRiga(testo, IntestazioneParametri))
+        dove = FineSezione(testo, *p, OffParametri::Righe);
+    ScriviCoppia(sezione, EtichettaPosizione, impostazioni.ePosizione ? "1" : "0");
+    testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
+}
+
 void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni,
                       const StatoElaborazione& stato)
 {
@@ -151,6 +200,7 @@ void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impos
         for (int c = 0; c < NumeroCriteri; ++c)
             Scrivi(testo, *h, OffParametri::PrimoCriterio + c, impostazioni.Criteri[c] ? "1" : "0");
     }
+    MemorizzaParametriAggiuntivi(testo, impostazioni);
 
     if (const auto lista = PrimaRiga(testo, IntestazioneListaVeicoli)) {
         // Fixed points stored after the vehicles by an older file would be lost with the tail.

@@ -30,9 +30,17 @@ void MemorizzaSfondo(TestoRilievo& testo);
 // change nothing: their section would be cut wrongly by the next store.
 void MemorizzaPuntiFissi(TestoRilievo& testo, const PuntiFissi& punti);
 
+// PARAMETRI AGGIUNTIVI: the value line after the label "ePosizione" := "1" or "0" (the pair
+// appended when the label is missing); the pairs of other labels are kept as they are. The
+// section is placed right after PARAMETRI (created there when missing); without PARAMETRI
+// it stays where it is, moved before the "*****LISTA VEICOLI*****" line if it lay after
+// it, and when neither section exists nothing is written.
+void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni);
+
 // PARAMETRI offsets 2, 4 (both the current frame number, so a reopened survey resumes
-// there), 6, 8, 10, 12 and 14..21 in place, then the four vehicle sections as the new
-// tail from the "*****LISTA VEICOLI*****" line on (at the end when there is none).
-// A PUNTI FISSI section inside the old tail is kept, just before the new tail.
+// there), 6, 8, 10, 12 and 14..21 in place, PARAMETRI AGGIUNTIVI as above, then the four
+// vehicle sections as the new tail from the "*****LISTA VEICOLI*****" line on (at the end
+// when there is none). A PUNTI FISSI section inside the old tail is kept, just before the
+// new tail.
 void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni,
                       const StatoElaborazione& stato);

@@ -60,6 +60,9 @@ struct ImpostazioniElaborazione {
     std::string LargMin = "5";
     std::string SogliaErrore = "5";
     std::array<bool, NumeroCriteri> Criteri = {true, false, false, false, false, false, false, false};
+    // The ninth criterion, position against the predicted position. Kept apart from the
+    // eight above: it is stored in PARAMETRI AGGIUNTIVI, not among the PARAMETRI flags.
+    bool ePosizione = false;
 };
 
 struct Rilievo {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-// The layout of the survey text: the ten header lines and the fixed offsets of the values
+// The layout of the survey text: the header lines and the fixed offsets of the values
 // from their header (header = offset 0). Label lines are written but never compared.
 
 inline constexpr std::string_view IntestazioneDatiGenerali = "*****DATI GENERALI*****";
@@ -12,6 +12,8 @@ inline constexpr std::string_view IntestazionePuntiFissi = "*****PUNTI FISSI****
 inline constexpr std::string_view IntestazioneAreaScansione = "*****AREA SCANSIONE*****";
 inline constexpr std::string_view IntestazioneFotogrammaSfondo = "*****FOTOGRAMMA SFONDO*****";
 inline constexpr std::string_view IntestazioneParametri = "*****PARAMETRI*****";
+// Label and value line pairs, right after PARAMETRI; a reader skips a label it does not know.
+inline constexpr std::string_view IntestazioneParametriAggiuntivi = "*****PARAMETRI AGGIUNTIVI*****";
 inline constexpr std::string_view IntestazioneListaVeicoli = "*****LISTA VEICOLI*****";
 inline constexpr std::string_view IntestazioneVeicoliMisure = "*****VEICOLI MISURE*****";
 inline constexpr std::string_view IntestazioneVeicoliTrovati = "*****VEICOLI TROVATI*****";
@@ -40,6 +42,9 @@ struct OffParametri {
     static constexpr int LargMin = 10, SogliaErrore = 12, PrimoCriterio = 14;
     static constexpr int Righe = 22;
 };
+
+// Labels of PARAMETRI AGGIUNTIVI; flag values are "1" or "0".
+inline constexpr std::string_view EtichettaPosizione = "ePosizione";
 
 // Label lines of the point lists.
 inline constexpr std::string_view EtichettaXPixel = "X [pixel]";

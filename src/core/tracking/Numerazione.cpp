@@ -1,8 +1,10 @@
 #include "tracking/Numerazione.h"
 
 #include "survey/TestoNumeri.h"
+#include "tracking/Assegnazione.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -12,6 +14,7 @@ namespace {
 using M = ColVeicoliMisure;
 using L = ColListaVeicoli;
 using T = ColVeicoliTrovati;
+using P = ColVeicoliPrecedenti;
 
 constexpr double NessunCandidato = std::numeric_limits<double>::infinity();
 
@@ -41,6 +44,92 @@ double Area(const Riga& r)
 }
 
 int32_t NumeroIntero(double numero) { return static_cast<int32_t>(std::trunc(numero)); }
+
+// The greedy numbering in detection order; soloNuovi gives every row a new number.
+void NumeraInOrdine(StatoElaborazione& stato, bool soloNuovi, double sogliaErrore, const CriteriConfronto& criteri)
+{
+    for (RigaMisure& corrente : stato.VeicoliMisure) {
+        RigaPrecedente* candidato = nullptr;
+        if (!soloNuovi) {
+            double migliore = 1e9;
+            for (RigaPrecedente& p : stato.VeicoliPrecedenti) {
+                if (!(p[M::Num] > -1))
+                    continue;  // already taken by an earlier current vehicle
+                const double e = ErroreConfronto(p, corrente, criteri);
+                if (e < migliore) {
+                    migliore = e;
+                    candidato = &p;
+                }
+            }
+            if (candidato && !(migliore <= sogliaErrore))
+                candidato = nullptr;
+        }
+        if (candidato) {
+            corrente[M::Num] = (*candidato)[M::Num];
+            (*candidato)[M::Num] = -1;
+        } else {
+            ++stato.UltimoNumero;
+            corrente[M::Num] = stato.UltimoNumero;
+        }
+    }
+}
+
+// The optimal numbering with the position term: rows are the current vehicles, columns the
+// free previous ones padded to a square with zeros. A pair within the threshold costs its
+// error minus the threshold, any other cell 0, the same as leaving the row without a match:
+// the least total is the set of pairs that stay furthest under the threshold in sum.
+void NumeraOttima(StatoElaborazione& stato, int32_t f, double sogliaErrore, const CriteriConfronto& criteri)
+{
+    auto& correnti = stato.VeicoliMisure;
+    auto& precedenti = stato.VeicoliPrecedenti;
+    const std::vector<CentroPrevisto> previsti = CentriPrevisti(stato, f);
+    std::vector<size_t> liberi;
+    for (size_t j = 0; j < precedenti.size(); ++j)
+        if (precedenti[j][M::Num] > -1)
+            liberi.push_back(j);
+
+    const size_t n = correnti.size(), nl = liberi.size(), m = std::max(n, nl);
+    std::vector<double> errori(n * nl), costi(n * m, 0);
+    const auto entro = [&](size_t i, size_t k) { return errori[i * nl + k] <= sogliaErrore; };
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < nl; ++k) {
+            const RigaPrecedente& p = precedenti[liberi[k]];
+            const double e = ErroreConfronto(p, correnti[i], criteri) + ErrorePosizione(p, previsti[liberi[k]], correnti[i]);
+            errori[i * nl + k] = e;
+            if (entro(i, k))
+                costi[i * m + k] = e - sogliaErrore;
+        }
+    const std::vector<int> colonne = AssegnazioneOttima(costi, int(n), int(m));
+
+    std::vector<int> scelta(n, -1);
+    std::vector<char> preso(nl, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t k = size_t(colonne[i]);
+        if (k < nl && entro(i, k)) {
+            scelta[i] = int(k);
+            preso[k] = 1;
+        }
+    }
+    // A pair exactly at the threshold costs as much as no pair; the bound is inclusive, so it
+    // is taken when both vehicles are left free.
+    for (size_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < nl && scelta[i] < 0; ++k)
+            if (!preso[k] && entro(i, k)) {
+                scelta[i] = int(k);
+                preso[k] = 1;
+            }
+
+    for (size_t i = 0; i < n; ++i) {
+        if (scelta[i] >= 0) {
+            RigaPrecedente& p = precedenti[liberi[size_t(scelta[i])]];
+            correnti[i][M::Num] = p[M::Num];
+            p[M::Num] = -1;
+        } else {
+            ++stato.UltimoNumero;
+            correnti[i][M::Num] = stato.UltimoNumero;
+        }
+    }
+}
 
 }  // namespace
 
@@ -129,33 +218,71 @@ double ErroreConfronto(const RigaPrecedente& P, const RigaMisure& C, const Crite
     return errore;
 }
 
-void NumeraVeicoli(StatoElaborazione& stato, int32_t f, double sogliaErrore, const CriteriConfronto& criteri)
+std::vector<CentroPrevisto> CentriPrevisti(const StatoElaborazione& stato, int32_t f)
 {
-    const bool soloNuovi = f == 2 || stato.VeicoliPrecedenti.empty();
-    for (RigaMisure& corrente : stato.VeicoliMisure) {
-        RigaPrecedente* candidato = nullptr;
-        if (!soloNuovi) {
-            double migliore = 1e9;
-            for (RigaPrecedente& p : stato.VeicoliPrecedenti) {
-                if (!(p[M::Num] > -1))
-                    continue;  // already taken by an earlier current vehicle
-                const double e = ErroreConfronto(p, corrente, criteri);
-                if (e < migliore) {
-                    migliore = e;
-                    candidato = &p;
-                }
-            }
-            if (candidato && !(migliore <= sogliaErrore))
-                candidato = nullptr;
-        }
-        if (candidato) {
-            corrente[M::Num] = (*candidato)[M::Num];
-            (*candidato)[M::Num] = -1;
-        } else {
-            ++stato.UltimoNumero;
-            corrente[M::Num] = stato.UltimoNumero;
+    const auto& precedenti = stato.VeicoliPrecedenti;
+    // The last two observations of each previous vehicle, latest first, from the end of the
+    // history; rows of one frame are contiguous and frames in order, so one pass back finds them.
+    struct Osservazioni {
+        int trovate = 0;
+        std::array<double, 2> t{}, X{}, Y{};
+    };
+    std::vector<Osservazioni> viste(precedenti.size());
+    size_t incomplete = precedenti.size();
+    for (size_t k = stato.ListaVeicoli.size(); k-- > 0 && incomplete > 0;) {
+        const RigaLista& r = stato.ListaVeicoli[k];
+        for (size_t j = 0; j < precedenti.size(); ++j) {
+            Osservazioni& o = viste[j];
+            if (o.trovate == 2 || r[L::Numero] != precedenti[j][P::Numero])
+                continue;
+            // Another row of the same frame (a hand-edited history) is no earlier observation.
+            if (o.trovate == 1 && !(r[L::Tempo] < o.t[0]))
+                continue;
+            o.t[o.trovate] = r[L::Tempo];
+            o.X[o.trovate] = r[L::Xr];
+            o.Y[o.trovate] = r[L::Yr];
+            if (++o.trovate == 2)
+                --incomplete;
         }
     }
+
+    const double tempo = f * stato.Intervallo;
+    std::vector<CentroPrevisto> centri(precedenti.size());
+    for (size_t j = 0; j < precedenti.size(); ++j) {
+        CentroPrevisto& c = centri[j];
+        c.X = precedenti[j][M::Xr];
+        c.Y = precedenti[j][M::Yr];
+        const Osservazioni& o = viste[j];
+        if (o.trovate < 2)
+            continue;
+        c.VelocitaNota = true;
+        const double trascorso = (tempo - o.t[0]) / (o.t[0] - o.t[1]);
+        c.X += (o.X[0] - o.X[1]) * trascorso;
+        c.Y += (o.Y[0] - o.Y[1]) * trascorso;
+    }
+    return centri;
+}
+
+double ErrorePosizione(const RigaPrecedente& P, const CentroPrevisto& previsto, const RigaMisure& C)
+{
+    const double dx = C[M::Xr] - previsto.X, dy = C[M::Yr] - previsto.Y;
+    const double lunghezza = std::max({std::fabs(P[M::Lung]), std::fabs(P[M::Alt]), std::fabs(C[M::Lung]),
+                                       std::fabs(C[M::Alt])});
+    const double scala = previsto.VelocitaNota ? lunghezza / 2 : lunghezza;
+    if (scala == 0)
+        return dx == 0 && dy == 0 ? 0 : NessunCandidato;
+    const double r = (dx * dx + dy * dy) / (scala * scala);
+    return std::isfinite(r) ? r : NessunCandidato;
+}
+
+void NumeraVeicoli(StatoElaborazione& stato, int32_t f, double sogliaErrore, const CriteriConfronto& criteri,
+                   bool posizione)
+{
+    const bool soloNuovi = f == 2 || stato.VeicoliPrecedenti.empty();
+    if (posizione && !soloNuovi)
+        NumeraOttima(stato, f, sogliaErrore, criteri);
+    else
+        NumeraInOrdine(stato, soloNuovi, sogliaErrore, criteri);
 }
 
 void RipristinaFotogramma(StatoElaborazione& stato, int32_t m)

@@ -85,7 +85,7 @@ EsitoPasso PassoAvanti(Rilievo& rilievo)
     impostazioni.NumeroAttuale = TestoIntero(f);
     CalcolaMaschera(stato.Fotogramma, parametri.Soglia, stato);
     MisuraVeicoli(stato.Fotogramma, parametri, rilievo.Coeff, rilievo.Generali.Raddrizzati, stato);
-    NumeraVeicoli(stato, f, sogliaErrore, impostazioni.Criteri);
+    NumeraVeicoli(stato, f, sogliaErrore, impostazioni.Criteri, impostazioni.ePosizione);
     return Riuscito(stato, f);
 }
 
