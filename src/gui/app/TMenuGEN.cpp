@@ -79,7 +79,7 @@ TMenuGEN::TMenuGEN(Dialoghi& dialoghi, QWidget* genitore) : QWidget(genitore), d
 
 void TMenuGEN::CreaControlli()
 {
-    const QFont fontEtichetta = FontVarnelo(10, true);
+    const QFont fontEtichetta = FontVarnelo(9, true);
 
     CartellaTXT = new QLineEdit(this);
     CartellaTXT->setReadOnly(true);
@@ -118,7 +118,7 @@ void TMenuGEN::CreaControlli()
     };
     auto etichettaCampo = [&](const QString& testo, int riga) {
         QLabel* e = Etichetta(testo, this, ColoreEtichetta, fontEtichetta);
-        e->setGeometry(kSinistraCampi, kAltoCampi + riga * kPassoCampi + 3, 155, 20);
+        e->setGeometry(kSinistraCampi, kAltoCampi + riga * kPassoCampi + 3, 160, 20);
         return e;
     };
     Luogo_LAB = etichettaCampo("Luogo", 0);

@@ -10,6 +10,7 @@ int main(int argc, char** argv)
     DialoghiQt dialoghi;
     const std::unique_ptr<TMenuGEN> menu = CreaSchermate(dialoghi);
     dialoghi.ImpostaGenitore(menu.get());
-    menu->showMaximized();
+    Massimizza(*menu);
+    menu->show();
     return QApplication::exec();
 }

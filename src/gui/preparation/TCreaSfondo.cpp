@@ -40,7 +40,6 @@ TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     barra->setFixedWidth(300);
     barra->setValue(0);
     CreaFotogrammaSfondo_IMG = new BottoneImmagine(QStringLiteral("Costruisci fotogramma di sfondo"), this);
-    CreaFotogrammaSfondo_IMG->etichetta()->setFont(FontVarnelo(8, true));
 
     Contenitore = new VistaFotogramma(this);
     attesa_TXT = CreaEtichettaAttesa(Contenitore->contenuto());

@@ -8,8 +8,10 @@
 QFont FontVarnelo(int punti, bool grassetto)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Arial")});
+    // Tahoma is narrow: the fallbacks are the narrow sans-serifs of the other systems, so
+    // that captions drawn for Tahoma still fit their 150-pixel buttons.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(punti);
     font.setBold(grassetto);

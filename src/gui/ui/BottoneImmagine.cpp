@@ -14,7 +14,8 @@ BottoneImmagine::BottoneImmagine(const QString& didascalia, QWidget* genitore, Q
     immagine_->setPixmap(ImmagineBottone());
     etichetta_->setGeometry(0, 0, 150, 30);
     etichetta_->setAlignment(Qt::AlignCenter);
-    etichetta_->setFont(FontVarnelo(9, true));
+    etichetta_->setWordWrap(true);  // a long caption takes two lines rather than being cut
+    etichetta_->setFont(FontVarnelo(8, true));
     // The labels let the mouse through, so picture and caption are one click target.
     immagine_->setAttribute(Qt::WA_TransparentForMouseEvents);
     etichetta_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -79,8 +80,16 @@ std::optional<std::filesystem::path> DialoghiQt::SalvaFile(const DialogoFile& di
 
 void DialoghiQt::MostraModale(QDialog& schermata)
 {
-    schermata.setWindowState(schermata.windowState() | Qt::WindowMaximized);
+    Massimizza(schermata);
     schermata.exec();
+}
+
+void Massimizza(QWidget& finestra)
+{
+    // The whole work area first: without a window manager a maximise request does nothing.
+    if (const QScreen* schermo = finestra.screen())
+        finestra.setGeometry(schermo->availableGeometry());
+    finestra.setWindowState(finestra.windowState() | Qt::WindowMaximized);
 }
 
 void DialoghiQt::Beep()

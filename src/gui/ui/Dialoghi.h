@@ -47,6 +47,9 @@ public:
 inline const QString TestoUscita = QStringLiteral("Uscire da Varnelo ?");
 inline const QString TitoloConferma = QStringLiteral("Conferma");
 
+// Maximised on its screen (the main menu and the step screens).
+void Massimizza(QWidget& finestra);
+
 // The real dialogs of Qt; message boxes are titled with the application name.
 class DialoghiQt : public Dialoghi {
 public:
