@@ -85,6 +85,7 @@ TEST_F(Menu, SalvaPoiApriRipristinaOgniCampo)
     dialoghi.fileDaSalvare.push_back(copia);
     menu->SalvaRilievo_IMG->click();
     EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(dialoghi.dialoghiFile.back().Cartella, menu->CartellaTXT->text());  // opens in the survey folder
     ASSERT_EQ(Righe(LeggiFileRilievo(copia)), righe);
 
     DialoghiCopione altri;

@@ -247,20 +247,34 @@ void TMenuGEN::RegistraProprietario(Proprietario proprietario)
 
 DialogoFile TMenuGEN::DialogoApri()
 {
-    return {QString(), QStringLiteral("Riliervo Varnelo|*.vrn"), QString(), QStringLiteral("*.vrn"), false};
+    DialogoFile d;
+    d.Filtro = QStringLiteral("Riliervo Varnelo|*.vrn");
+    d.Estensione = QStringLiteral("*.vrn");
+    d.ConfermaSovrascrittura = false;
+    return d;
 }
 
 DialogoFile TMenuGEN::DialogoSalva()
 {
-    return {QStringLiteral("Cartella del Rilievo"), QStringLiteral("Riliervo Varnelo|*.vrn"),
-            QStringLiteral("Rilievo"), QStringLiteral("*.vrn"), true};
+    DialogoFile d;
+    d.Titolo = QStringLiteral("Cartella del Rilievo");
+    d.Filtro = QStringLiteral("Riliervo Varnelo|*.vrn");
+    d.NomeProposto = QStringLiteral("Rilievo");
+    d.Estensione = QStringLiteral("*.vrn");
+    return d;
 }
 
 // ---- Survey commands
 
+DialogoFile TMenuGEN::NellaCartella(DialogoFile dialogo) const
+{
+    dialogo.Cartella = QTesto(rilievo_.Generali.Cartella);
+    return dialogo;
+}
+
 void TMenuGEN::NuovoRilievo_IMGClick()
 {
-    const auto file = dialoghi_.SalvaFile(DialogoSalva());
+    const auto file = dialoghi_.SalvaFile(NellaCartella(DialogoSalva()));
     if (!file) {
         dialoghi_.Messaggio(MessaggioDatiGeneraliMancanti);
         return;
@@ -276,7 +290,7 @@ void TMenuGEN::NuovoRilievo_IMGClick()
 
 void TMenuGEN::ApriRilievo_IMGClick()
 {
-    const auto file = dialoghi_.ApriFile(DialogoApri());
+    const auto file = dialoghi_.ApriFile(NellaCartella(DialogoApri()));
     if (!file)
         return;
     RaccogliDati();
@@ -308,7 +322,7 @@ void TMenuGEN::ApriRilievo_IMGClick()
 
 void TMenuGEN::SalvaRilievo_IMGClick()
 {
-    const auto file = dialoghi_.SalvaFile(DialogoSalva());
+    const auto file = dialoghi_.SalvaFile(NellaCartella(DialogoSalva()));
     if (!file)
         return;
     RaccogliDati();

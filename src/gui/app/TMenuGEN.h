@@ -86,6 +86,8 @@ private:
     // A refused preparation shows its message and no screen; a screen not built yet is
     // only prepared.
     void Lancia(QDialog* schermata, const std::function<void()>& prepara);
+    // The file dialogs open in the survey folder, when there is one.
+    DialogoFile NellaCartella(DialogoFile dialogo) const;
     void FormShow();
     bool FormClose();
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
@@ -32,7 +33,8 @@ QString Suffisso(const QString& estensione)
 
 std::optional<std::filesystem::path> EseguiDialogoFile(QWidget* genitore, const DialogoFile& d, bool salva)
 {
-    QFileDialog dialogo(genitore, d.Titolo, QString(), FiltroQt(d.Filtro));
+    QFileDialog dialogo(genitore, d.Titolo, d.Cartella.isEmpty() ? QDir::homePath() : d.Cartella,
+                        FiltroQt(d.Filtro));
     dialogo.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialogo.setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialogo.setDefaultSuffix(Suffisso(d.Estensione));

@@ -17,6 +17,7 @@ struct DialogoFile {
     QString NomeProposto;     // proposed file name, without folder
     QString Estensione;       // default extension, "*.vrn" or "vrn"
     bool ConfermaSovrascrittura = true;  // save only: ask before overwriting a file
+    QString Cartella;         // folder shown first; empty: the user's home folder
 };
 
 // Every contact of the screens with the operator outside their own widgets: message boxes,
