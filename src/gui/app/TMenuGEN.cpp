@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 // The screen is drawn for 1024 x 768; only the survey text grows with the window.

@@ -4,6 +4,7 @@
 #include "ui/Conversione.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPainter>
 
 // The frame picture and its two layers, painted in one widget at frame-pixel scale.
