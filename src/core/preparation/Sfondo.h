@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+inline constexpr const char* MessaggioSfondoSalvato = "Fotogramma di sfondo salvato";
+
 // The per-byte mean of frames of one size: each channel of each pixel is averaged on its own.
 class MediaFotogrammi {
 public:

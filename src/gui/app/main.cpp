@@ -1,14 +1,16 @@
+#include "app/Avvio.h"
+#include "ui/Dialoghi.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Orbimetra Varnelo");
-    QLabel menu("Orbimetra Varnelo - Inseguitore di oggetti in movimento");
-    menu.setWindowTitle("Orbimetra Varnelo");
-    menu.setAlignment(Qt::AlignCenter);
-    menu.resize(1024, 768);
-    menu.show();
+    ImpostaApplicazione();
+    DialoghiQt dialoghi;
+    const std::unique_ptr<TMenuGEN> menu = CreaSchermate(dialoghi);
+    dialoghi.ImpostaGenitore(menu.get());
+    Massimizza(*menu);
+    menu->show();
     return QApplication::exec();
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+class TCreaSfondo;
+
+// The step screens the main menu opens, created once at start-up (see CreaSchermate). A
+// screen not built yet is null; its launcher then only checks the picture it starts from.
+struct Schermate {
+    TCreaSfondo* CreaSfondo = nullptr;
+};

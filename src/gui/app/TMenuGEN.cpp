@@ -1,0 +1,451 @@
+#include "app/TMenuGEN.h"
+
+#include "app/Decorazioni.h"
+#include "imaging/FileImmagine.h"
+#include "preparation/TCreaSfondo.h"
+#include "georef/CalcoloCoefficienti.h"
+#include "survey/Errore.h"
+#include "survey/FileRilievo.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/NuovoRilievo.h"
+#include "tracking/ImpostaDati.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Testi.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+// The screen is drawn for 1024 x 768; only the survey text grows with the window.
+constexpr int kSinistraCampi = 200, kSinistraValori = 360, kAltoCampi = 170, kPassoCampi = 34;
+constexpr int kSinistraTesto = 640, kMargine = 16;
+
+QLabel* Etichetta(const QString& testo, QWidget* genitore, QColor colore, const QFont& font)
+{
+    auto* e = new QLabel(testo, genitore);
+    QPalette t = e->palette();
+    t.setColor(QPalette::WindowText, colore);
+    e->setPalette(t);
+    e->setFont(font);
+    e->adjustSize();
+    return e;
+}
+
+QStringList Righe(const TestoRilievo& testo)
+{
+    QStringList righe;
+    righe.reserve(static_cast<qsizetype>(testo.size()));
+    for (const std::string& r : testo)
+        righe << QTesto(r);
+    return righe;
+}
+
+// The memo's text as lines: an empty memo is no line at all.
+TestoRilievo TestoDaMemo(const QString& testo)
+{
+    TestoRilievo righe;
+    if (testo.isEmpty())
+        return righe;
+    for (const QString& r : testo.split(QLatin1Char('\n')))
+        righe.push_back(TestoUtf8(r));
+    return righe;
+}
+
+}  // namespace
+
+TMenuGEN::TMenuGEN(Dialoghi& dialoghi, QWidget* genitore) : QWidget(genitore), dialoghi_(dialoghi)
+{
+    setWindowTitle(QStringLiteral("Orbimetra Varnelo"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFont(FontVarnelo(9));
+    setMinimumSize(1024, 768);
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 5, 1));
+    setPalette(t);
+    CreaControlli();
+    CollegaCampi();
+    RegistraDidascalie();
+    MostraDati();
+}
+
+void TMenuGEN::CreaControlli()
+{
+    const QFont fontEtichetta = FontVarnelo(9, true);
+
+    CartellaTXT = new QLineEdit(this);
+    CartellaTXT->setReadOnly(true);
+    CartellaTXT->setGeometry(kMargine, 8, 1024 - 2 * kMargine, 22);
+    StileCampo(CartellaTXT);
+
+    auto bottone = [this](const QString& testo, int x, int y, QColor colore = ColoreTestoBottone) {
+        auto* b = new BottoneImmagine(testo, this, colore);
+        b->move(x, y);
+        return b;
+    };
+    NuovoRilievo_IMG = bottone("Inizializza nuovo rilievo", kMargine, 44);
+    ApriRilievo_IMG = bottone("Apri rilievo", kMargine, 80);
+    SalvaRilievo_IMG = bottone("Salva rilievo attuale", kMargine, 116);
+    Chiudi_IMG = bottone("Chiudi Varnelo", kMargine, 170, ColoreRossoChiudi);
+    RitagliaFotogrammi_IMG = bottone("Ritaglio dei Fotogrammi", kMargine, 520);
+    Georeferenziazione_IMG = bottone("Georeferenziazione", kMargine, 556);
+    AreaDaScansire_IMG = bottone("Indica area da scansire", kMargine, 592);
+    CercaSfondo_IMG = bottone("Costruisci sfondo", kMargine, 628);
+    ElaboraFotogrammi_IMG = bottone("Scansiona fotogrammi", kMargine, 664);
+
+    LogoVarnelo = new QLabel(this);
+    LogoVarnelo->setPixmap(::LogoVarnelo(72));
+    LogoVarnelo->setGeometry(kSinistraCampi, 40, 72, 72);
+    varnelo_TXt = Etichetta("Varnelo", this, ColoreTestoBottone, FontVarnelo(40, true));
+    varnelo_TXt->move(kSinistraCampi + 84, 36);
+    Label9 = Etichetta("Orbimetra Varnelo - Inseguitore di oggetti in movimento", this, ColoreGiallo,
+                       FontVarnelo(11, true));
+    Label9->move(kSinistraCampi, 124);
+
+    auto campo = [this](int riga) {
+        auto* c = new QLineEdit(this);
+        c->setGeometry(kSinistraValori, kAltoCampi + riga * kPassoCampi, 250, 24);
+        StileCampo(c);
+        return c;
+    };
+    auto etichettaCampo = [&](const QString& testo, int riga) {
+        QLabel* e = Etichetta(testo, this, ColoreEtichetta, fontEtichetta);
+        e->setGeometry(kSinistraCampi, kAltoCampi + riga * kPassoCampi + 3, 160, 20);
+        return e;
+    };
+    Luogo_LAB = etichettaCampo("Luogo", 0);
+    luogoTXT = campo(0);
+    Elaboratore_LAB = etichettaCampo("Elaboratore", 1);
+    elaboratoreTXT = campo(1);
+    data_LAB = etichettaCampo("data elaborazione", 2);
+    dataTXT = campo(2);
+    NumeroFotogrammi_LAB = etichettaCampo("Numero Fotogram.", 3);
+    NumeroFotogrammiTXT = campo(3);
+    intervallo_LAB = etichettaCampo("Intervallo [sec]", 4);
+    intervalloTXT = campo(4);
+    NomeFotogrammi_LAB = etichettaCampo("Nome Fotogrammi", 5);
+    NomeFotogrammiTXT = campo(5);
+    FotogrammiRaddrizzati_LAB = etichettaCampo("Fotogrammi Raddrizzati", 6);
+    SI_TXT = new QRadioButton("SI", this);
+    NO_TXT = new QRadioButton("NO", this);
+    for (QRadioButton* r : {SI_TXT, NO_TXT}) {
+        QPalette t = r->palette();
+        t.setColor(QPalette::WindowText, ColoreTestoBottone);
+        r->setPalette(t);
+        r->setFont(fontEtichetta);
+    }
+    SI_TXT->setGeometry(kSinistraValori, kAltoCampi + 6 * kPassoCampi, 60, 24);
+    NO_TXT->setGeometry(kSinistraValori + 70, kAltoCampi + 6 * kPassoCampi, 60, 24);
+    auto* gruppo = new QButtonGroup(this);
+    gruppo->addButton(SI_TXT);
+    gruppo->addButton(NO_TXT);
+    NO_TXT->setChecked(true);
+    ISOpixel_LAB = etichettaCampo("ISO pixel [mm]", 7);
+    ISOpixel_TXT = campo(7);
+
+    FotogrammaSfondo_TXT = new QLabel("no", this);
+    FotogrammaSfondo_TXT->hide();
+    attesa_TXT = CreaEtichettaAttesa(this);
+    attesa_TXT->move(kSinistraCampi, 460);
+
+    LogoITA_IMG = new QLabel(this);
+    LogoITA_IMG->setPixmap(BandieraItaliana(QSize(36, 24)));
+    LogoITA_IMG->setGeometry(kSinistraCampi, 720, 36, 24);
+    Image1 = new QLabel(this);
+    Image1->setPixmap(BandieraInglese(QSize(36, 24)));
+    Image1->setGeometry(kSinistraCampi + 46, 720, 36, 24);
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->installEventFilter(this);
+
+    FileProgettoTXT = new QPlainTextEdit(this);
+    FileProgettoTXT->setFrameShape(QFrame::NoFrame);
+    FileProgettoTXT->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FileProgettoTXT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FileProgettoTXT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StileCampo(FileProgettoTXT);
+
+    Lingua_TXT = new QPlainTextEdit(this);
+    Lingua_TXT->setPlainText(LineeLingua().join(QLatin1Char('\n')));
+    Lingua_TXT->hide();
+}
+
+void TMenuGEN::CollegaCampi()
+{
+    DatiGenerali& g = rilievo_.Generali;
+    auto collega = [this](QLineEdit* campo, std::string& testo) {
+        connect(campo, &QLineEdit::textEdited, this, [&testo](const QString& t) { testo = TestoUtf8(t); });
+    };
+    collega(luogoTXT, g.Luogo);
+    collega(elaboratoreTXT, g.Elaboratore);
+    collega(dataTXT, g.Data);
+    collega(NumeroFotogrammiTXT, g.NumeroFotogrammi);
+    collega(intervalloTXT, g.Intervallo);
+    collega(NomeFotogrammiTXT, g.NomeFotogrammi);
+    collega(ISOpixel_TXT, g.ISOpixel);
+    connect(SI_TXT, &QRadioButton::toggled, this, [&g](bool si) { g.Raddrizzati = si; });
+
+    connect(NuovoRilievo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::NuovoRilievo_IMGClick);
+    connect(ApriRilievo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::ApriRilievo_IMGClick);
+    connect(SalvaRilievo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::SalvaRilievo_IMGClick);
+    connect(Chiudi_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::Chiudi_IMGClick);
+    connect(RitagliaFotogrammi_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::RitagliaFotogrammi_IMGClick);
+    connect(Georeferenziazione_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::Georeferenziazione_IMGClick);
+    connect(AreaDaScansire_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::AreaDaScansire_IMGClick);
+    connect(CercaSfondo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::CercaSfondo_IMGClick);
+    connect(ElaboraFotogrammi_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::ElaboraFotogrammi_IMGClick);
+}
+
+void TMenuGEN::RegistraDidascalie()
+{
+    int riga = 1;
+    for (BottoneImmagine* b : {NuovoRilievo_IMG, ApriRilievo_IMG, SalvaRilievo_IMG, Chiudi_IMG, RitagliaFotogrammi_IMG,
+                               Georeferenziazione_IMG, AreaDaScansire_IMG, CercaSfondo_IMG, ElaboraFotogrammi_IMG})
+        didascalie_.Registra(riga++, b);
+    for (QLabel* e : {Luogo_LAB, Elaboratore_LAB, data_LAB, NumeroFotogrammi_LAB, intervallo_LAB,
+                      NomeFotogrammi_LAB, FotogrammiRaddrizzati_LAB, ISOpixel_LAB})
+        didascalie_.Registra(riga++, e);
+}
+
+void TMenuGEN::RaccogliDati()
+{
+    // Only a memo edited by hand is read back: the survey is the truth between edits.
+    if (FileProgettoTXT->document()->isModified()) {
+        rilievo_.Testo = TestoDaMemo(FileProgettoTXT->toPlainText());
+        FileProgettoTXT->document()->setModified(false);
+    }
+}
+
+void TMenuGEN::MostraDati()
+{
+    const DatiGenerali& g = rilievo_.Generali;
+    CartellaTXT->setText(QTesto(g.Cartella));
+    luogoTXT->setText(QTesto(g.Luogo));
+    elaboratoreTXT->setText(QTesto(g.Elaboratore));
+    dataTXT->setText(QTesto(g.Data));
+    NumeroFotogrammiTXT->setText(QTesto(g.NumeroFotogrammi));
+    intervalloTXT->setText(QTesto(g.Intervallo));
+    NomeFotogrammiTXT->setText(QTesto(g.NomeFotogrammi));
+    ISOpixel_TXT->setText(QTesto(g.ISOpixel));
+    (g.Raddrizzati ? SI_TXT : NO_TXT)->setChecked(true);
+    FotogrammaSfondo_TXT->setText(QTesto(g.FotogrammaSfondo));
+    FileProgettoTXT->setPlainText(Righe(rilievo_.Testo).join(QLatin1Char('\n')));
+    FileProgettoTXT->document()->setModified(false);
+}
+
+void TMenuGEN::RegistraProprietario(Proprietario proprietario)
+{
+    proprietari_.push_back(std::move(proprietario));
+}
+
+DialogoFile TMenuGEN::DialogoApri()
+{
+    DialogoFile d;
+    d.Filtro = QStringLiteral("Riliervo Varnelo|*.vrn");
+    d.Estensione = QStringLiteral("*.vrn");
+    d.ConfermaSovrascrittura = false;
+    return d;
+}
+
+DialogoFile TMenuGEN::DialogoSalva()
+{
+    DialogoFile d;
+    d.Titolo = QStringLiteral("Cartella del Rilievo");
+    d.Filtro = QStringLiteral("Riliervo Varnelo|*.vrn");
+    d.NomeProposto = QStringLiteral("Rilievo");
+    d.Estensione = QStringLiteral("*.vrn");
+    return d;
+}
+
+// ---- Survey commands
+
+DialogoFile TMenuGEN::NellaCartella(DialogoFile dialogo) const
+{
+    dialogo.Cartella = QTesto(rilievo_.Generali.Cartella);
+    return dialogo;
+}
+
+void TMenuGEN::NuovoRilievo_IMGClick()
+{
+    const auto file = dialoghi_.SalvaFile(NellaCartella(DialogoSalva()));
+    if (!file) {
+        dialoghi_.Messaggio(MessaggioDatiGeneraliMancanti);
+        return;
+    }
+    try {
+        ::NuovoRilievo(rilievo_, *file);
+        MostraDati();
+        dialoghi_.Messaggio(MessaggioCartellaInizializzata);
+    } catch (const Errore& e) {
+        dialoghi_.MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TMenuGEN::ApriRilievo_IMGClick()
+{
+    const auto file = dialoghi_.ApriFile(NellaCartella(DialogoApri()));
+    if (!file)
+        return;
+    RaccogliDati();
+    attesa_TXT->show();
+    attesa_TXT->raise();
+    FileProgettoTXT->hide();
+    dialoghi_.LasciaCorrereEventi();
+    try {
+        const EsitoApertura esito = ::ApriRilievo(*file, rilievo_);
+        MostraDati();
+        for (const Proprietario& p : proprietari_)
+            p(esito);
+        if (esito.ParametriLetti)
+            dialoghi_.Messaggio(QTesto(MsgInizializzazioneRiuscita));
+        if (esito.ScartiElevati)
+            dialoghi_.Messaggio(MessaggioScartiElevati);
+        if (!esito.ErroreCoefficienti.empty())
+            dialoghi_.MessaggioErrore(QTesto(esito.ErroreCoefficienti));
+        FileProgettoTXT->show();
+        dialoghi_.Beep();
+        attesa_TXT->hide();
+        dialoghi_.Messaggio(QTesto(esito.Messaggio));
+    } catch (const Errore& e) {
+        FileProgettoTXT->show();
+        attesa_TXT->hide();
+        dialoghi_.MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TMenuGEN::SalvaRilievo_IMGClick()
+{
+    const auto file = dialoghi_.SalvaFile(NellaCartella(DialogoSalva()));
+    if (!file)
+        return;
+    RaccogliDati();
+    try {
+        SalvaFileRilievo(rilievo_.Testo, *file);
+    } catch (const Errore& e) {
+        dialoghi_.MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+// ---- Closing
+
+void TMenuGEN::Chiudi_IMGClick()
+{
+    close();
+}
+
+bool TMenuGEN::FormClose()
+{
+    return dialoghi_.ConfermaUscita();
+}
+
+void TMenuGEN::closeEvent(QCloseEvent* evento)
+{
+    if (FormClose())
+        evento->accept();
+    else
+        evento->ignore();
+}
+
+void TMenuGEN::FormShow()
+{
+    // Qt's own number conversions (spin boxes, locale-aware texts) write a decimal comma
+    // from now on; the survey's number texts use the core's conversions, which always do.
+    QLocale italiano(QLocale::Italian, QLocale::Italy);
+    italiano.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(italiano);
+}
+
+void TMenuGEN::showEvent(QShowEvent* evento)
+{
+    FormShow();
+    QWidget::showEvent(evento);
+}
+
+// ---- Step launchers
+
+void TMenuGEN::Lancia(QDialog* schermata, const std::function<void()>& prepara)
+{
+    RaccogliDati();
+    try {
+        prepara();
+    } catch (const Errore& e) {
+        dialoghi_.MessaggioErrore(QTesto(e.what()));
+        return;
+    }
+    if (!schermata)
+        return;
+    dialoghi_.MostraModale(*schermata);
+    MostraDati();
+}
+
+void TMenuGEN::RitagliaFotogrammi_IMGClick()
+{
+    // The crop screen starts from unrectified frame 2; until it exists only the frame is checked.
+    Lancia(nullptr, [this] { CaricaImmagine(FileFotogramma(rilievo_.Generali, 2, false)); });
+}
+
+void TMenuGEN::Georeferenziazione_IMGClick()
+{
+    Lancia(nullptr, [this] { CaricaImmagine(FileFotogramma(rilievo_.Generali, 1, false)); });
+}
+
+void TMenuGEN::AreaDaScansire_IMGClick()
+{
+    Lancia(nullptr, [this] { CaricaImmagine(FileFotogramma(rilievo_.Generali, 1, false)); });
+}
+
+void TMenuGEN::CercaSfondo_IMGClick()
+{
+    Lancia(schermate_.CreaSfondo, [this] {
+        if (schermate_.CreaSfondo)
+            schermate_.CreaSfondo->Prepara();
+    });
+}
+
+void TMenuGEN::ElaboraFotogrammi_IMGClick()
+{
+    // The processing screen starts from the background file.
+    Lancia(nullptr, [this] { CaricaImmagine(FileSfondo(rilievo_.Generali)); });
+}
+
+// ---- English captions
+
+void TMenuGEN::Image1Click()
+{
+    didascalie_.Applica(Lingua_TXT->toPlainText().split(QLatin1Char('\n')));
+}
+
+bool TMenuGEN::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == Image1 && evento->type() == QEvent::MouseButtonRelease) {
+        Image1Click();
+        return true;
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+// ---- Painting
+
+void TMenuGEN::resizeEvent(QResizeEvent* evento)
+{
+    sfondo_ = DisegnaSfondoMenu(size());
+    CartellaTXT->setGeometry(kMargine, 8, std::max(1024, width()) - 2 * kMargine, 22);
+    FileProgettoTXT->setGeometry(kSinistraTesto, 40, std::max(1024, width()) - kSinistraTesto - kMargine,
+                                 std::max(768, height()) - 40 - kMargine);
+    QWidget::resizeEvent(evento);
+}
+
+void TMenuGEN::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, sfondo_);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/Didascalie.h"
+#include "app/Schermate.h"
+#include "survey/ApriRilievo.h"
+#include "survey/Rilievo.h"
+#include "ui/Dialoghi.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class BottoneImmagine;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+
+// The main menu: borderless, maximised, the hub of the workflow. It owns the survey that
+// every screen shares by reference. Its fields are views of rilievo().Generali and its memo
+// of rilievo().Testo: what the operator types goes into the survey (the memo when
+// RaccogliDati() runs), and MostraDati() shows the survey again after an operation.
+class TMenuGEN : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMenuGEN(Dialoghi& dialoghi, QWidget* genitore = nullptr);
+
+    Rilievo& rilievo() { return rilievo_; }
+    Dialoghi& dialoghi() { return dialoghi_; }
+    Didascalie& didascalie() { return didascalie_; }
+    void ImpostaSchermate(const Schermate& schermate) { schermate_ = schermate; }
+
+    // Before an operation that reads the survey: takes the survey text edited by hand.
+    void RaccogliDati();
+    // After an operation that changed the survey: shows its general data and text.
+    void MostraDati();
+
+    // A section owner renders its part of the survey after an open; owners are called in
+    // the order they registered (the order the screens are created in).
+    using Proprietario = std::function<void(const EsitoApertura&)>;
+    void RegistraProprietario(Proprietario proprietario);
+
+    // The file dialogs of the survey commands.
+    static DialogoFile DialogoApri();
+    static DialogoFile DialogoSalva();
+
+    void NuovoRilievo_IMGClick();
+    void ApriRilievo_IMGClick();
+    void SalvaRilievo_IMGClick();
+    void Chiudi_IMGClick();
+    void RitagliaFotogrammi_IMGClick();
+    void Georeferenziazione_IMGClick();
+    void AreaDaScansire_IMGClick();
+    void CercaSfondo_IMGClick();
+    void ElaboraFotogrammi_IMGClick();
+    void Image1Click();
+
+    // The controls, named as the system names them.
+    QLineEdit* CartellaTXT;
+    QLineEdit *luogoTXT, *elaboratoreTXT, *dataTXT, *NumeroFotogrammiTXT, *intervalloTXT, *NomeFotogrammiTXT,
+        *ISOpixel_TXT;
+    QRadioButton *SI_TXT, *NO_TXT;
+    QLabel *Luogo_LAB, *Elaboratore_LAB, *data_LAB, *NumeroFotogrammi_LAB, *intervallo_LAB, *NomeFotogrammi_LAB,
+        *FotogrammiRaddrizzati_LAB, *ISOpixel_LAB;
+    QLabel *FotogrammaSfondo_TXT, *attesa_TXT, *varnelo_TXt, *Label9, *LogoVarnelo, *LogoITA_IMG, *Image1;
+    QPlainTextEdit *FileProgettoTXT, *Lingua_TXT;
+    BottoneImmagine *NuovoRilievo_IMG, *ApriRilievo_IMG, *SalvaRilievo_IMG, *Chiudi_IMG;
+    BottoneImmagine *RitagliaFotogrammi_IMG, *Georeferenziazione_IMG, *AreaDaScansire_IMG, *CercaSfondo_IMG,
+        *ElaboraFotogrammi_IMG;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    void CreaControlli();
+    void CollegaCampi();
+    void RegistraDidascalie();
+    // Prepares a step screen (loading the picture it starts from) and shows it modally.
+    // A refused preparation shows its message and no screen; a screen not built yet is
+    // only prepared.
+    void Lancia(QDialog* schermata, const std::function<void()>& prepara);
+    // The file dialogs open in the survey folder, when there is one.
+    DialogoFile NellaCartella(DialogoFile dialogo) const;
+    void FormShow();
+    bool FormClose();
+
+    Dialoghi& dialoghi_;
+    Rilievo rilievo_;
+    Schermate schermate_;
+    Didascalie didascalie_;
+    std::vector<Proprietario> proprietari_;
+    QPixmap sfondo_;
+};

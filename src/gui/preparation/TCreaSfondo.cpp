@@ -1,0 +1,106 @@
+#include "preparation/TCreaSfondo.h"
+
+#include "app/TMenuGEN.h"
+#include "imaging/FileImmagine.h"
+#include "preparation/Sfondo.h"
+#include "survey/Errore.h"
+#include "survey/NomiFotogrammi.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Testi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+{
+    setWindowTitle(QStringLiteral("Costruisci fotogramma di sfondo"));
+    setFont(FontVarnelo(9));
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreTestoBottone);
+    setPalette(t);
+    setAutoFillBackground(true);
+
+    Label5 = new QLabel(QStringLiteral("da"), this);
+    da_TXT = new QLineEdit(this);
+    Label1 = new QLabel(QStringLiteral("a"), this);
+    a_TXT = new QLineEdit(this);
+    for (QLabel* e : {Label5, Label1})
+        e->setFont(FontVarnelo(10, true));
+    for (QLineEdit* c : {da_TXT, a_TXT}) {
+        StileCampo(c);
+        c->setFixedWidth(70);
+    }
+    barra = new QProgressBar(this);
+    barra->setFixedWidth(300);
+    barra->setValue(0);
+    CreaFotogrammaSfondo_IMG = new BottoneImmagine(QStringLiteral("Costruisci fotogramma di sfondo"), this);
+
+    Contenitore = new VistaFotogramma(this);
+    attesa_TXT = CreaEtichettaAttesa(Contenitore->contenuto());
+    attesa_TXT->move(20, 20);
+    attesa_TXT->show();
+    attesa_TXT->lower();  // beneath the frame picture
+
+    auto* comandi = new QHBoxLayout;
+    comandi->addWidget(Label5);
+    comandi->addWidget(da_TXT);
+    comandi->addSpacing(12);
+    comandi->addWidget(Label1);
+    comandi->addWidget(a_TXT);
+    comandi->addSpacing(24);
+    comandi->addWidget(barra);
+    comandi->addSpacing(24);
+    comandi->addWidget(CreaFotogrammaSfondo_IMG);
+    comandi->addStretch();
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addLayout(comandi);
+    colonna->addWidget(Contenitore, 1);
+
+    connect(CreaFotogrammaSfondo_IMG, &BottoneImmagine::clicked, this, &TCreaSfondo::CreaFotogrammaSfondo_IMGClick);
+    menu.didascalie().Registra(30, CreaFotogrammaSfondo_IMG);
+    // On opening a survey whose background was built, the screen shows it.
+    menu.RegistraProprietario([this](const EsitoApertura& esito) {
+        const Rilievo& r = menu_.rilievo();
+        if (esito.ParametriLetti && r.Generali.FotogrammaSfondo == "si" && !r.Stato.Sfondo.vuota())
+            Contenitore->Mostra(r.Stato.Sfondo);
+    });
+}
+
+void TCreaSfondo::Prepara()
+{
+    const DatiGenerali& g = menu_.rilievo().Generali;
+    const MatriceRGB primo = CaricaImmagine(FileFotogramma(g, 1));
+    da_TXT->setText(QStringLiteral("1"));
+    Contenitore->Mostra(primo);
+    a_TXT->setText(QTesto(g.NumeroFotogrammi));
+}
+
+void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
+{
+    Dialoghi& dialoghi = menu_.dialoghi();
+    menu_.RaccogliDati();
+    Contenitore->setFotogrammaVisibile(false);
+    barra->setValue(0);
+    dialoghi.LasciaCorrereEventi();
+    try {
+        const MatriceRGB sfondo = CreaFotogrammaSfondo(
+            menu_.rilievo(), TestoUtf8(da_TXT->text()), TestoUtf8(a_TXT->text()), [&](int fatti, int totale) {
+                barra->setMaximum(totale);
+                barra->setValue(fatti);
+                dialoghi.LasciaCorrereEventi();
+            });
+        Contenitore->Mostra(sfondo);
+        Contenitore->setFotogrammaVisibile(true);
+        menu_.MostraDati();
+        dialoghi.Messaggio(QTesto(MessaggioSfondoSalvato));
+    } catch (const Errore& e) {
+        Contenitore->setFotogrammaVisibile(true);
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+class BottoneImmagine;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class TMenuGEN;
+class VistaFotogramma;
+
+// The background screen: the mean of a range of frames becomes the background frame.
+class TCreaSfondo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCreaSfondo(TMenuGEN& menu);
+
+    // What the launcher does before showing the screen: range 1 to the number of frames,
+    // frame 1 (rectified or not by the survey's flag) on show. Errore when it cannot be read.
+    void Prepara();
+
+    void CreaFotogrammaSfondo_IMGClick();
+
+    VistaFotogramma* Contenitore;  // holds Fotogramma_IMG
+    QLabel* attesa_TXT;            // beneath the frame, seen while it is hidden
+    QLabel *Label5, *Label1;
+    QLineEdit *da_TXT, *a_TXT;
+    QProgressBar* barra;
+    BottoneImmagine* CreaFotogrammaSfondo_IMG;
+
+private:
+    TMenuGEN& menu_;
+};

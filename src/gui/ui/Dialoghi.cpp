@@ -1,0 +1,170 @@
+#include "ui/Dialoghi.h"
+
+#include "ui/Testi.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+// "Riliervo Varnelo|*.vrn|Tutti|*.*" as Qt writes it: "Riliervo Varnelo (*.vrn);;Tutti (*.*)".
+QString FiltroQt(const QString& filtro)
+{
+    const QStringList parti = filtro.split(QLatin1Char('|'));
+    QStringList voci;
+    for (qsizetype i = 0; i + 1 < parti.size(); i += 2)
+        voci << parti[i] + QStringLiteral(" (") + QString(parti[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                    QLatin1Char(')');
+    return voci.join(QStringLiteral(";;"));
+}
+
+QString Suffisso(const QString& estensione)
+{
+    QString s = estensione;
+    while (s.startsWith(QLatin1Char('*')) || s.startsWith(QLatin1Char('.')))
+        s.remove(0, 1);
+    return s;
+}
+
+std::optional<std::filesystem::path> EseguiDialogoFile(QWidget* genitore, const DialogoFile& d, bool salva)
+{
+    QFileDialog dialogo(genitore, d.Titolo, d.Cartella.isEmpty() ? QDir::homePath() : d.Cartella,
+                        FiltroQt(d.Filtro));
+    dialogo.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialogo.setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialogo.setDefaultSuffix(Suffisso(d.Estensione));
+    if (!d.ConfermaSovrascrittura)
+        dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!d.NomeProposto.isEmpty())
+        dialogo.selectFile(d.NomeProposto);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    return PercorsoDaQ(dialogo.selectedFiles().front());
+}
+
+}  // namespace
+
+QWidget* DialoghiQt::finestra() const
+{
+    return genitore_ ? genitore_ : QApplication::activeWindow();
+}
+
+void DialoghiQt::Messaggio(const QString& testo)
+{
+    QMessageBox::information(finestra(), QApplication::applicationName(), testo);
+}
+
+void DialoghiQt::MessaggioErrore(const QString& testo)
+{
+    QMessageBox::critical(finestra(), QApplication::applicationName(), testo);
+}
+
+bool DialoghiQt::ConfermaUscita()
+{
+    return QMessageBox::question(finestra(), TitoloConferma, TestoUscita, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<std::filesystem::path> DialoghiQt::ApriFile(const DialogoFile& dialogo)
+{
+    return EseguiDialogoFile(finestra(), dialogo, false);
+}
+
+std::optional<std::filesystem::path> DialoghiQt::SalvaFile(const DialogoFile& dialogo)
+{
+    return EseguiDialogoFile(finestra(), dialogo, true);
+}
+
+void DialoghiQt::MostraModale(QDialog& schermata)
+{
+    Massimizza(schermata);
+    schermata.exec();
+}
+
+void Massimizza(QWidget& finestra)
+{
+    // The whole work area first: without a window manager a maximise request does nothing.
+    if (const QScreen* schermo = finestra.screen())
+        finestra.setGeometry(schermo->availableGeometry());
+    finestra.setWindowState(finestra.windowState() | Qt::WindowMaximized);
+}
+
+void DialoghiQt::Beep()
+{
+    QApplication::beep();
+}
+
+void DialoghiQt::CopiaNegliAppunti(const QString& testo)
+{
+    QApplication::clipboard()->setText(testo);
+}
+
+void DialoghiQt::LasciaCorrereEventi()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::vector<QString> DialoghiCopione::testi() const
+{
+    std::vector<QString> t;
+    for (const Mostrato& m : mostrati)
+        t.push_back(m.testo);
+    return t;
+}
+
+void DialoghiCopione::Messaggio(const QString& testo)
+{
+    mostrati.push_back({Mostrato::Avviso, testo});
+}
+
+void DialoghiCopione::MessaggioErrore(const QString& testo)
+{
+    mostrati.push_back({Mostrato::Errore, testo});
+}
+
+bool DialoghiCopione::ConfermaUscita()
+{
+    mostrati.push_back({Mostrato::Domanda, TestoUscita});
+    if (risposteUscita.empty())
+        return false;
+    const bool si = risposteUscita.front();
+    risposteUscita.pop_front();
+    return si;
+}
+
+std::optional<std::filesystem::path> DialoghiCopione::ApriFile(const DialogoFile& dialogo)
+{
+    dialoghiFile.push_back(dialogo);
+    if (fileDaAprire.empty())
+        return std::nullopt;
+    auto file = fileDaAprire.front();
+    fileDaAprire.pop_front();
+    return file;
+}
+
+std::optional<std::filesystem::path> DialoghiCopione::SalvaFile(const DialogoFile& dialogo)
+{
+    dialoghiFile.push_back(dialogo);
+    if (fileDaSalvare.empty())
+        return std::nullopt;
+    auto file = fileDaSalvare.front();
+    fileDaSalvare.pop_front();
+    return file;
+}
+
+void DialoghiCopione::MostraModale(QDialog& schermata)
+{
+    schermateModali.push_back(&schermata);
+    schermata.show();
+}
+
+void DialoghiCopione::LasciaCorrereEventi()
+{
+    ++eventi;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

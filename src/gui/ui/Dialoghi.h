@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+class QDialog;
+class QWidget;
+
+// What an open or save file dialog shows.
+struct DialogoFile {
+    QString Titolo;           // empty: the platform's own title
+    QString Filtro;           // "Riliervo Varnelo|*.vrn": description and pattern
+    QString NomeProposto;     // proposed file name, without folder
+    QString Estensione;       // default extension, "*.vrn" or "vrn"
+    bool ConfermaSovrascrittura = true;  // save only: ask before overwriting a file
+    QString Cartella;         // folder shown first; empty: the user's home folder
+};
+
+// Every contact of the screens with the operator outside their own widgets: message boxes,
+// the exit question, file dialogs, modal screens, the beep, the clipboard and letting
+// pending events run. Screens reach them only through here, so that screen tests run
+// headless with scripted answers and can check the exact messages.
+class Dialoghi {
+public:
+    virtual ~Dialoghi() = default;
+
+    // A notice with one OK button, text exactly as given.
+    virtual void Messaggio(const QString& testo) = 0;
+    // A refused command: the Errore text, one OK button.
+    virtual void MessaggioErrore(const QString& testo) = 0;
+    // "Uscire da Varnelo ?", titled "Conferma", Yes and No: true for Yes.
+    virtual bool ConfermaUscita() = 0;
+    // The chosen file, or nothing when the operator cancels.
+    virtual std::optional<std::filesystem::path> ApriFile(const DialogoFile& dialogo) = 0;
+    virtual std::optional<std::filesystem::path> SalvaFile(const DialogoFile& dialogo) = 0;
+    // Shows a step screen modally; returns when the operator closes it.
+    virtual void MostraModale(QDialog& schermata) = 0;
+    virtual void Beep() = 0;
+    virtual void CopiaNegliAppunti(const QString& testo) = 0;
+    // Lets the windows paint during a long loop; the operator's input waits for its end.
+    virtual void LasciaCorrereEventi() = 0;
+};
+
+inline const QString TestoUscita = QStringLiteral("Uscire da Varnelo ?");
+inline const QString TitoloConferma = QStringLiteral("Conferma");
+
+// Maximised on its screen (the main menu and the step screens).
+void Massimizza(QWidget& finestra);
+
+// The real dialogs of Qt; message boxes are titled with the application name.
+class DialoghiQt : public Dialoghi {
+public:
+    // genitore: the window the dialogs stand over (the main menu); may be null.
+    explicit DialoghiQt(QWidget* genitore = nullptr) : genitore_(genitore) {}
+    void ImpostaGenitore(QWidget* genitore) { genitore_ = genitore; }
+
+    void Messaggio(const QString& testo) override;
+    void MessaggioErrore(const QString& testo) override;
+    bool ConfermaUscita() override;
+    std::optional<std::filesystem::path> ApriFile(const DialogoFile& dialogo) override;
+    std::optional<std::filesystem::path> SalvaFile(const DialogoFile& dialogo) override;
+    void MostraModale(QDialog& schermata) override;
+    void Beep() override;
+    void CopiaNegliAppunti(const QString& testo) override;
+    void LasciaCorrereEventi() override;
+
+private:
+    QWidget* finestra() const;
+    QWidget* genitore_;
+};
+
+// Scripted dialogs for tests: every message is recorded in the order shown, answers are
+// taken from the queues (an empty queue answers No / Cancel), modal screens are only shown.
+class DialoghiCopione : public Dialoghi {
+public:
+    struct Mostrato {
+        enum Tipo { Avviso, Errore, Domanda } tipo;
+        QString testo;
+        friend bool operator==(const Mostrato&, const Mostrato&) = default;
+    };
+
+    std::vector<Mostrato> mostrati;
+    std::deque<bool> risposteUscita;
+    std::deque<std::optional<std::filesystem::path>> fileDaAprire, fileDaSalvare;
+    std::vector<DialogoFile> dialoghiFile;   // every file dialog shown, open and save
+    std::vector<QDialog*> schermateModali;   // every screen shown modally
+    int beep = 0;
+    int eventi = 0;                           // calls of LasciaCorrereEventi
+    QString appunti;
+
+    // The texts shown, in order (messages, errors and questions alike).
+    std::vector<QString> testi() const;
+
+    void Messaggio(const QString& testo) override;
+    void MessaggioErrore(const QString& testo) override;
+    bool ConfermaUscita() override;
+    std::optional<std::filesystem::path> ApriFile(const DialogoFile& dialogo) override;
+    std::optional<std::filesystem::path> SalvaFile(const DialogoFile& dialogo) override;
+    void MostraModale(QDialog& schermata) override;
+    void Beep() override { ++beep; }
+    void CopiaNegliAppunti(const QString& testo) override { appunti = testo; }
+    void LasciaCorrereEventi() override;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/Avvio.h"
+#include "imaging/FileImmagine.h"
+#include "preparation/TCreaSfondo.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Dialoghi.h"
+
+#include "core/survey/CartellaTemporanea.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The screens as start-up creates them, over scripted dialogs, with a survey folder.
+class SchermateProva : public testing::Test {
+protected:
+    SchermateProva() : menu(CreaSchermate(dialoghi)) { menu->show(); }
+    ~SchermateProva() override
+    {
+        // Closing at the end of a test is not the operator's exit.
+        menu->hide();
+    }
+
+    // Types as the operator does, so the field's binding to the survey is what is tested.
+    static void Scrivi(QLineEdit* campo, const QString& testo)
+    {
+        campo->clear();
+        QTest::keyClicks(campo, testo);
+    }
+
+    void ScriviDatiGenerali(const QString& luogo = "Varnelo", const QString& numero = "3")
+    {
+        Scrivi(menu->luogoTXT, luogo);
+        Scrivi(menu->elaboratoreTXT, "Anna Bianchi");
+        Scrivi(menu->dataTXT, "3 marzo 2024");
+        Scrivi(menu->NumeroFotogrammiTXT, numero);
+        Scrivi(menu->intervalloTXT, "0,5");
+        Scrivi(menu->NomeFotogrammiTXT, "cam");
+    }
+
+    // Frames "cam (1).jpg" .. "cam (n).jpg", each a different smooth picture.
+    void ScriviFotogrammi(int n, bool png = false)
+    {
+        for (int k = 1; k <= n; ++k) {
+            MatriceRGB f(30, 40);
+            for (int r = 0; r < f.altezza(); ++r)
+                for (int c = 0; c < f.larghezza(); ++c) {
+                    f.at(r, c, 0) = static_cast<uint8_t>(r * 6 + k * 20);
+                    f.at(r, c, 1) = static_cast<uint8_t>(c * 5);
+                    f.at(r, c, 2) = static_cast<uint8_t>(100 + k * 30);
+                }
+            const std::string nome = "cam (" + std::to_string(k) + ")";
+            SalvaJpeg(cartella / (nome + ".jpg"), f);
+            if (png)
+                SalvaPng(cartella / (nome + ".png"), f);
+        }
+    }
+
+    // A new survey "Rilievo.vrn" in the folder, through the main menu's command.
+    std::filesystem::path NuovoRilievo()
+    {
+        const auto file = cartella / "Rilievo.vrn";
+        dialoghi.fileDaSalvare.push_back(file);
+        menu->NuovoRilievo_IMG->click();
+        dialoghi.mostrati.clear();
+        return file;
+    }
+
+    CartellaTemporanea cartella;
+    DialoghiCopione dialoghi;
+    std::unique_ptr<TMenuGEN> menu;
+};
+
+inline QString Q(const char* testo)
+{
+    return QString::fromUtf8(testo);
+}

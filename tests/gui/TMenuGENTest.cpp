@@ -1,0 +1,217 @@
+#include "SchermateProva.h"
+
+#include "preparation/TCreaSfondo.h"
+#include "survey/ApriRilievo.h"
+#include "survey/FileRilievo.h"
+#include "survey/NuovoRilievo.h"
+#include "tracking/ImpostaDati.h"
+#include "ui/BottoneImmagine.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+QStringList Righe(const TestoRilievo& testo)
+{
+    QStringList r;
+    for (const std::string& s : testo)
+        r << QString::fromStdString(s);
+    return r;
+}
+
+}  // namespace
+
+using Menu = SchermateProva;
+
+TEST_F(Menu, NuovoRilievoScriveLe63RigheEImpostaLaCartella)
+{
+    ScriviDatiGenerali();
+    const auto file = cartella / "Rilievo.vrn";
+    dialoghi.fileDaSalvare.push_back(file);
+    menu->NuovoRilievo_IMG->click();
+
+    ASSERT_EQ(dialoghi.testi(), std::vector<QString>{MessaggioCartellaInizializzata});
+    const TestoRilievo scritto = LeggiFileRilievo(file);
+    DatiGenerali attesi;
+    attesi.Luogo = "Varnelo";
+    attesi.Elaboratore = "Anna Bianchi";
+    attesi.Data = "3 marzo 2024";
+    attesi.NumeroFotogrammi = "3";
+    attesi.Intervallo = "0,5";
+    attesi.NomeFotogrammi = "cam";
+    EXPECT_EQ(scritto.size(), 63u);
+    EXPECT_EQ(scritto, TestoNuovoRilievo(attesi));
+    EXPECT_EQ(menu->CartellaTXT->text().toStdString(), CartellaDelRilievo(file));
+    EXPECT_EQ(menu->FileProgettoTXT->toPlainText(), Righe(scritto).join('\n'));
+    EXPECT_TRUE(menu->NO_TXT->isChecked());
+
+    ASSERT_EQ(dialoghi.dialoghiFile.size(), 1u);
+    const DialogoFile& d = dialoghi.dialoghiFile[0];
+    EXPECT_EQ(d.Titolo, "Cartella del Rilievo");
+    EXPECT_EQ(d.NomeProposto, "Rilievo");
+    EXPECT_EQ(d.Filtro, "Riliervo Varnelo|*.vrn");
+    EXPECT_EQ(d.Estensione, "*.vrn");
+    EXPECT_TRUE(d.ConfermaSovrascrittura);
+}
+
+TEST_F(Menu, NuovoRilievoRifiutatoSenzaFileOSenzaLuogo)
+{
+    ScriviDatiGenerali("");
+    menu->NuovoRilievo_IMG->click();  // dialog cancelled
+    dialoghi.fileDaSalvare.push_back(cartella / "Rilievo.vrn");
+    menu->NuovoRilievo_IMG->click();  // no place
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>(2, MessaggioDatiGeneraliMancanti));
+    EXPECT_FALSE(std::filesystem::exists(cartella / "Rilievo.vrn"));
+    EXPECT_TRUE(menu->CartellaTXT->text().isEmpty());
+    EXPECT_TRUE(menu->FileProgettoTXT->toPlainText().isEmpty());
+}
+
+TEST_F(Menu, SalvaPoiApriRipristinaOgniCampo)
+{
+    ScriviFotogrammi(3, true);
+    ScriviDatiGenerali();
+    NuovoRilievo();
+    // Edits by hand in the survey text are what is saved: rectified, with a pixel size.
+    QStringList righe = menu->FileProgettoTXT->toPlainText().split('\n');
+    righe[14] = "si";
+    righe[16] = "12,5";
+    menu->FileProgettoTXT->setPlainText(righe.join('\n'));
+    menu->FileProgettoTXT->document()->setModified(true);
+    const auto copia = cartella / "Copia.vrn";
+    dialoghi.fileDaSalvare.push_back(copia);
+    menu->SalvaRilievo_IMG->click();
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(dialoghi.dialoghiFile.back().Cartella, menu->CartellaTXT->text());  // opens in the survey folder
+    ASSERT_EQ(Righe(LeggiFileRilievo(copia)), righe);
+
+    DialoghiCopione altri;
+    const std::unique_ptr<TMenuGEN> riaperto = CreaSchermate(altri);
+    altri.fileDaAprire.push_back(copia);
+    riaperto->ApriRilievo_IMG->click();
+
+    EXPECT_EQ(altri.testi(), (std::vector<QString>{QString::fromUtf8(MsgInizializzazioneRiuscita.data(),
+                                                                     MsgInizializzazioneRiuscita.size()),
+                                                   MessaggioDatiCaricati}));
+    EXPECT_EQ(altri.beep, 1);
+    EXPECT_GE(altri.eventi, 1);  // the wait label was painted before reading
+    EXPECT_EQ(altri.dialoghiFile.at(0).Filtro, "Riliervo Varnelo|*.vrn");
+    EXPECT_EQ(altri.dialoghiFile.at(0).Estensione, "*.vrn");
+    EXPECT_EQ(riaperto->luogoTXT->text(), "Varnelo");
+    EXPECT_EQ(riaperto->elaboratoreTXT->text(), "Anna Bianchi");
+    EXPECT_EQ(riaperto->dataTXT->text(), "3 marzo 2024");
+    EXPECT_EQ(riaperto->NumeroFotogrammiTXT->text(), "3");
+    EXPECT_EQ(riaperto->intervalloTXT->text(), "0,5");
+    EXPECT_EQ(riaperto->NomeFotogrammiTXT->text(), "cam");
+    EXPECT_EQ(riaperto->ISOpixel_TXT->text(), "12,5");
+    EXPECT_TRUE(riaperto->SI_TXT->isChecked());
+    EXPECT_EQ(riaperto->FotogrammaSfondo_TXT->text(), "no");
+    EXPECT_EQ(riaperto->CartellaTXT->text(), menu->CartellaTXT->text());
+    EXPECT_EQ(riaperto->FileProgettoTXT->toPlainText(), righe.join('\n'));
+    EXPECT_TRUE(riaperto->FileProgettoTXT->isVisibleTo(riaperto.get()));
+    EXPECT_TRUE(riaperto->attesa_TXT->isHidden());
+    EXPECT_TRUE(riaperto->rilievo().Generali.Raddrizzati);
+}
+
+TEST_F(Menu, AperturaFallitaLasciaTuttoComEra)
+{
+    ScriviDatiGenerali();
+    const auto file = NuovoRilievo();  // no frames: the stored frame 1 cannot be loaded
+    Scrivi(menu->luogoTXT, "Altrove");
+    const QString testo = menu->FileProgettoTXT->toPlainText();
+    dialoghi.fileDaAprire.push_back(file);
+    menu->ApriRilievo_IMG->click();
+
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{"Il file \"cam (1).jpg\" non esiste"});
+    EXPECT_EQ(dialoghi.mostrati.at(0).tipo, DialoghiCopione::Mostrato::Errore);
+    EXPECT_EQ(dialoghi.beep, 0);
+    EXPECT_EQ(menu->luogoTXT->text(), "Altrove");
+    EXPECT_EQ(menu->rilievo().Generali.Luogo, "Altrove");
+    EXPECT_EQ(menu->FileProgettoTXT->toPlainText(), testo);
+    EXPECT_TRUE(menu->FileProgettoTXT->isVisibleTo(menu.get()));
+    EXPECT_TRUE(menu->attesa_TXT->isHidden());
+
+    dialoghi.mostrati.clear();
+    menu->ApriRilievo_IMG->click();  // cancelled: nothing happens
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+}
+
+TEST_F(Menu, NoAllaDomandaDiUscitaTieneIlProgrammaSiLoChiude)
+{
+    dialoghi.risposteUscita = {false};
+    menu->Chiudi_IMG->click();
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{TestoUscita});
+    EXPECT_TRUE(menu->isVisible());
+
+    // Yes ends the event loop, as closing the main window ends the program.
+    dialoghi.risposteUscita = {true};
+    QTimer::singleShot(0, menu.get(), [this] { menu->Chiudi_IMG->click(); });
+    QTimer::singleShot(10000, qApp, [] { QApplication::exit(1); });  // only if the close failed
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>(2, TestoUscita));
+}
+
+TEST_F(Menu, LaBandieraMetteLeDidascalieInglesi)
+{
+    const QStringList lingua = menu->Lingua_TXT->toPlainText().split('\n');
+    ASSERT_EQ(lingua.size(), 45);
+    EXPECT_EQ(lingua[0], "New project");
+    EXPECT_EQ(lingua[44], "Summary data of vehicles");
+
+    const std::vector<std::pair<std::function<QString()>, int>> controlli = {
+        {[&] { return menu->NuovoRilievo_IMG->didascalia(); }, 1},
+        {[&] { return menu->ApriRilievo_IMG->didascalia(); }, 2},
+        {[&] { return menu->SalvaRilievo_IMG->didascalia(); }, 3},
+        {[&] { return menu->Chiudi_IMG->didascalia(); }, 4},
+        {[&] { return menu->RitagliaFotogrammi_IMG->didascalia(); }, 5},
+        {[&] { return menu->Georeferenziazione_IMG->didascalia(); }, 6},
+        {[&] { return menu->AreaDaScansire_IMG->didascalia(); }, 7},
+        {[&] { return menu->CercaSfondo_IMG->didascalia(); }, 8},
+        {[&] { return menu->ElaboraFotogrammi_IMG->didascalia(); }, 9},
+        {[&] { return menu->Luogo_LAB->text(); }, 10},
+        {[&] { return menu->Elaboratore_LAB->text(); }, 11},
+        {[&] { return menu->data_LAB->text(); }, 12},
+        {[&] { return menu->NumeroFotogrammi_LAB->text(); }, 13},
+        {[&] { return menu->intervallo_LAB->text(); }, 14},
+        {[&] { return menu->NomeFotogrammi_LAB->text(); }, 15},
+        {[&] { return menu->FotogrammiRaddrizzati_LAB->text(); }, 16},
+        {[&] { return menu->ISOpixel_LAB->text(); }, 17},
+        {[&] { return menu->findChild<TCreaSfondo*>()->CreaFotogrammaSfondo_IMG->didascalia(); }, 30},
+    };
+    EXPECT_EQ(controlli[0].first(), "Inizializza nuovo rilievo");
+    EXPECT_EQ(controlli[17].first(), "Costruisci fotogramma di sfondo");
+    for (int volta = 1; volta <= 2; ++volta) {
+        QTest::mouseClick(menu->Image1, Qt::LeftButton);
+        for (const auto& [didascalia, riga] : controlli)
+            EXPECT_EQ(didascalia(), lingua[riga - 1]) << "riga " << riga << ", clic " << volta;
+    }
+    EXPECT_EQ(menu->Image1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+}
+
+// Each launcher names the file it cannot start from and shows no screen.
+TEST_F(Menu, IlLanciatoreSenzaFileLoNomina)
+{
+    ScriviDatiGenerali();
+    NuovoRilievo();
+    const struct {
+        BottoneImmagine* bottone;
+        const char* messaggio;
+    } casi[] = {
+        {menu->ElaboraFotogrammi_IMG, "Il file \"FotogrammaSfondoO.png\" non esiste"},
+        {menu->CercaSfondo_IMG, "Il file \"cam (1).jpg\" non esiste"},
+        {menu->RitagliaFotogrammi_IMG, "Il file \"cam (2).jpg\" non esiste"},
+        {menu->Georeferenziazione_IMG, "Il file \"cam (1).jpg\" non esiste"},
+        {menu->AreaDaScansire_IMG, "Il file \"cam (1).jpg\" non esiste"},
+    };
+    for (const auto& c : casi) {
+        dialoghi.mostrati.clear();
+        c.bottone->click();
+        EXPECT_EQ(dialoghi.testi(), std::vector<QString>{c.messaggio}) << c.bottone->didascalia().toStdString();
+    }
+    EXPECT_TRUE(dialoghi.schermateModali.empty());
+}

@@ -1,0 +1,159 @@
+#include "ui/BottoneImmagine.h"
+#include "ui/Conversione.h"
+#include "ui/Dialoghi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+MatriceRGB Casuale(int altezza, int larghezza, uint32_t seme)
+{
+    std::mt19937 gen(seme);
+    std::uniform_int_distribution<int> byte(0, 255);
+    MatriceRGB m(altezza, larghezza);
+    for (size_t i = 0; i < m.size(); ++i)
+        m.data()[i] = static_cast<uint8_t>(byte(gen));
+    return m;
+}
+
+QRgb Pixel(const MatriceRGB& m, int r, int c)
+{
+    return qRgb(m.at(r, c, Canale::Rosso), m.at(r, c, Canale::Verde), m.at(r, c, Canale::Blu));
+}
+
+}  // namespace
+
+// Widths whose rows are not a multiple of 4 bytes catch a copy that ignores QImage padding.
+TEST(Conversione, ByteUgualiNeiDueVersi)
+{
+    for (const auto& [altezza, larghezza] : {std::pair{1, 1}, {7, 5}, {13, 10}, {4, 33}}) {
+        const MatriceRGB m = Casuale(altezza, larghezza, static_cast<uint32_t>(altezza * 100 + larghezza));
+        const QImage immagine = ImmagineDaMatrice(m);
+        ASSERT_EQ(immagine.format(), QImage::Format_RGB888);
+        ASSERT_EQ(immagine.size(), QSize(larghezza, altezza));
+        for (int r = 0; r < altezza; ++r)
+            for (int c = 0; c < larghezza; ++c)
+                ASSERT_EQ(immagine.pixel(c, r), Pixel(m, r, c)) << r << "," << c;
+        EXPECT_EQ(MatriceDaImmagine(immagine), m);
+        EXPECT_EQ(MatriceDaImmagine(immagine.convertToFormat(QImage::Format_RGB32)), m);
+    }
+    EXPECT_TRUE(ImmagineDaMatrice(MatriceRGB()).isNull());
+    EXPECT_TRUE(MatriceDaImmagine(QImage()).vuota());
+}
+
+TEST(BottoneImmagine, ImmagineEDidascaliaUnSoloClic)
+{
+    QWidget finestra;
+    BottoneImmagine b("Apri rilievo", &finestra);
+    finestra.show();
+    EXPECT_EQ(b.size(), QSize(150, 30));
+    EXPECT_EQ(b.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(b.etichetta()->alignment(), Qt::AlignCenter);
+    QSignalSpy clic(&b, &BottoneImmagine::clicked);
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(75, 15));  // on the caption
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(3, 3));    // on the picture only
+    EXPECT_EQ(clic.count(), 2);
+    QTest::mouseClick(&b, Qt::RightButton, {}, QPoint(75, 15));
+    EXPECT_EQ(clic.count(), 2);
+    b.setDidascalia("Open project");
+    EXPECT_EQ(b.didascalia(), "Open project");
+}
+
+TEST(VistaFotogramma, IlBiancoDelLucidoETrasparente)
+{
+    VistaFotogramma vista;
+    const MatriceRGB fotogramma = Casuale(40, 50, 7);
+    vista.Mostra(fotogramma);
+    ASSERT_EQ(vista.dimensione(), QSize(50, 40));
+    ASSERT_EQ(vista.lucido().immagine().size(), QSize(50, 40));
+
+    vista.lucido().Penna(QColor(255, 0, 0));
+    vista.lucido().Croce(20, 10, 8);
+    vista.lucido().Penna(QColor(0, 0, 255));
+    vista.lucido().Rettangolo(2, 30, 6, 35);
+    const QImage schermo = vista.Composizione();
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 50; ++c) {
+            const bool croce = (r == 10 && c >= 12 && c <= 28) || (c == 20 && r >= 2 && r <= 18);
+            const bool bordo = ((r == 30 || r == 35) && c >= 2 && c <= 6) || ((c == 2 || c == 6) && r >= 30 && r <= 35);
+            const QRgb atteso = croce ? qRgb(255, 0, 0) : bordo ? qRgb(0, 0, 255) : Pixel(fotogramma, r, c);
+            ASSERT_EQ(schermo.pixel(c, r), atteso) << "riga " << r << " colonna " << c;
+        }
+
+    vista.lucido().Pulisci();
+    EXPECT_EQ(MatriceDaImmagine(vista.Composizione()), fotogramma);
+}
+
+TEST(VistaFotogramma, MascheraBluDovePrimoPiano)
+{
+    VistaFotogramma vista;
+    const MatriceRGB fotogramma = Casuale(6, 8, 3);
+    vista.Mostra(fotogramma);
+    MatriceRGB maschera(6, 8, 255);
+    maschera.at(1, 2, 0) = 0;
+    maschera.at(5, 7, 0) = 0;  // outside the rows shown
+    vista.MostraMaschera(maschera, 4, 8);
+    const QImage schermo = vista.Composizione();
+    EXPECT_EQ(schermo.pixel(2, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(schermo.pixel(7, 5), Pixel(fotogramma, 5, 7));
+    EXPECT_EQ(schermo.pixel(3, 1), Pixel(fotogramma, 1, 3));
+    vista.NascondiMaschera();
+    EXPECT_EQ(MatriceDaImmagine(vista.Composizione()), fotogramma);
+}
+
+TEST(VistaFotogramma, ClicInPixelDelFotogrammaAncheScorrendo)
+{
+    VistaFotogramma vista;
+    vista.resize(120, 100);
+    vista.Mostra(MatriceRGB(600, 800, 40));
+    vista.show();
+    vista.horizontalScrollBar()->setValue(300);
+    vista.verticalScrollBar()->setValue(200);
+    QSignalSpy clic(&vista, &VistaFotogramma::clic);
+    QSignalSpy sovrapposta(&vista, &VistaFotogramma::sovrapposizioneCliccata);
+
+    SovrapposizioneVeicolo* s = vista.AggiungiSovrapposizione(QRect(330, 220, 20, 10), "12", 4);
+    EXPECT_EQ(s->toolTip(), "12");
+    EXPECT_EQ(s->cursor().shape(), Qt::PointingHandCursor);
+    // The overlay sits over its frame pixels wherever the view has scrolled to.
+    EXPECT_EQ(s->mapTo(vista.viewport(), QPoint(0, 0)), QPoint(30, 20));
+
+    QWidget* tela = vista.viewport()->childAt(10, 15);
+    QTest::mouseClick(tela, Qt::LeftButton, {}, tela->mapFrom(vista.viewport(), QPoint(10, 15)));
+    ASSERT_EQ(clic.count(), 1);
+    EXPECT_EQ(clic[0][0].toPoint(), QPoint(310, 215));
+
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(sovrapposta.count(), 1);
+    EXPECT_EQ(sovrapposta[0][0].toInt(), 4);
+    EXPECT_EQ(clic.count(), 1);  // a click on an overlay is not a click on the frame
+
+    vista.RimuoviSovrapposizioni();
+    EXPECT_TRUE(vista.sovrapposizioni().empty());
+}
+
+TEST(DialoghiCopione, RegistraERispondeInOrdine)
+{
+    DialoghiCopione d;
+    d.risposteUscita = {false, true};
+    d.fileDaAprire = {std::filesystem::path("a.vrn")};
+    d.Messaggio("uno");
+    EXPECT_FALSE(d.ConfermaUscita());
+    EXPECT_TRUE(d.ConfermaUscita());
+    EXPECT_FALSE(d.ConfermaUscita());  // no answer left: No
+    d.MessaggioErrore("due");
+    EXPECT_EQ(d.ApriFile({}), std::filesystem::path("a.vrn"));
+    EXPECT_EQ(d.ApriFile({}), std::nullopt);
+    EXPECT_EQ(d.SalvaFile({}), std::nullopt);
+    EXPECT_EQ(d.testi(), (std::vector<QString>{"uno", TestoUscita, TestoUscita, TestoUscita, "due"}));
+    EXPECT_EQ(d.mostrati[4].tipo, DialoghiCopione::Mostrato::Errore);
+    EXPECT_EQ(d.dialoghiFile.size(), 3u);
+}
