@@ -3,6 +3,7 @@
 
 #include "georef/Raddrizzamento.h"
 #include "imaging/FileImmagine.h"
+#include "imaging/LetturaAnticipata.h"
 #include "preparation/Sfondo.h"
 #include "survey/ApriRilievo.h"
 #include "survey/NomiFotogrammi.h"
@@ -88,6 +89,16 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     });
     Stampa("step", w, h, step);
 
+    // The same steps as varnelo-cli process runs them: frames decoded on both cores.
+    const Misura process = Misura_(giri, passi, [&] {
+        ImpostaDati(r.Generali, sfondo, r.Stato);
+        r.Impostazioni.NumeroAttuale = TestoIntero(primo);
+        LetturaAnticipata lettura;
+        for (int i = 0; i < passi; ++i)
+            PassoAvanti(r, &lettura);
+    });
+    Stampa("process", w, h, process);
+
     MediaFotogrammi media(h, w);
     const Misura background = Misura_(giri, int(file.size()), [&] {
         for (const auto& f : file) {
@@ -110,6 +121,7 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     });
     Stampa("rectify", w, h, rectify);
     std::cout << "step/decode " << w << 'x' << h << ": " << Cifre(step.mediana / decode.mediana) << std::endl;
+    std::cout << "step/process " << w << 'x' << h << ": " << Cifre(step.mediana / process.mediana) << std::endl;
 }
 
 }  // namespace
