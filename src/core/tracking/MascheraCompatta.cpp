@@ -104,7 +104,8 @@ void SogliaRiga(const uint8_t* f, const uint8_t* b, int W, Limiti l, uint64_t* u
 
 // One 3 x 3 pass. Per word: the three rows combined first (AND for erosion, OR for
 // dilation), then each bit with its left and right neighbours, which for the end bits lie
-// in the neighbouring words. Only interior columns are written.
+// in the neighbouring words. Only interior columns are written: every bit of the middle
+// words is interior, so only the first and the last word of a row are masked.
 template <bool Erosione>
 void Passo3x3Compatto(const MascheraCompatta& letta, MascheraCompatta& scritta)
 {
@@ -115,28 +116,30 @@ void Passo3x3Compatto(const MascheraCompatta& letta, MascheraCompatta& scritta)
     if (H < 3 || W < 3)
         return;
     auto unisci = [](uint64_t a, uint64_t b) { return Erosione ? a & b : a | b; };
+    auto orizzontale = [&](uint64_t prima, uint64_t centro, uint64_t dopo) {
+        const uint64_t sinistra = (centro << 1) | (prima >> 63);  // bit c: column c - 1
+        const uint64_t destra = (centro >> 1) | (dopo << 63);     // bit c: column c + 1
+        return unisci(unisci(sinistra, centro), destra);
+    };
+    const uint64_t internoUltima = Primi(W - 1 - 64 * (P - 1));  // columns up to W - 2
     for (int r = 1; r < H - 1; ++r) {
         const uint64_t* sopra = letta.riga(r - 1);
         const uint64_t* qui = letta.riga(r);
         const uint64_t* sotto = letta.riga(r + 1);
         uint64_t* out = scritta.riga(r);
-        auto verticale = [&](int k) { return unisci(unisci(sopra[k], qui[k]), sotto[k]); };
+        const uint64_t colonna0 = out[0] & 1;
+        const uint64_t ultimaPrima = out[P - 1];
         uint64_t prima = 0;
-        uint64_t centro = verticale(0);
-        for (int k = 0; k < P; ++k) {
-            const uint64_t dopo = k + 1 < P ? verticale(k + 1) : 0;
-            const uint64_t sinistra = (centro << 1) | (prima >> 63);  // bit c: column c - 1
-            const uint64_t destra = (centro >> 1) | (dopo << 63);     // bit c: column c + 1
-            const uint64_t v = unisci(unisci(sinistra, centro), destra);
-            uint64_t interno = Tutti;
-            if (k == 0)
-                interno &= ~uint64_t{1};
-            if (k == P - 1)
-                interno &= Primi(W - 1 - 64 * k);  // columns up to W - 2
-            out[k] = (v & interno) | (out[k] & ~interno);
+        uint64_t centro = unisci(unisci(sopra[0], qui[0]), sotto[0]);
+        for (int k = 0; k + 1 < P; ++k) {
+            const uint64_t dopo = unisci(unisci(sopra[k + 1], qui[k + 1]), sotto[k + 1]);
+            out[k] = orizzontale(prima, centro, dopo);
             prima = centro;
             centro = dopo;
         }
+        const uint64_t ultima = orizzontale(prima, centro, 0);
+        out[P - 1] = (ultima & internoUltima) | (ultimaPrima & ~internoUltima);
+        out[0] = (out[0] & ~uint64_t{1}) | colonna0;
     }
 }
 
