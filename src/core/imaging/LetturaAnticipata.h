@@ -11,7 +11,8 @@
 //     lettura.Carica(file(n), fotogramma);
 // The worker takes a frame only when it holds none, so it decodes every other frame while
 // the caller decodes the others and does the work. Nothing is allocated per frame: the
-// decoded picture is handed over by swapping buffers.
+// decoded picture is handed over by swapping buffers. A frame given and never loaded keeps
+// the worker from taking another, so a loop that turns back uses a new LetturaAnticipata.
 class LetturaAnticipata {
 public:
     // Gives file to the worker unless it already holds one; returns whether it took it.
