@@ -30,7 +30,8 @@ constexpr uint64_t Primi(int n) { return n >= 64 ? Tutti : (uint64_t{1} << n) - 
 
 // The foreground test of ApplicaSoglia on one byte of SottraiSfondo, without the byte:
 // 255 - v < S with v = f - b or b - f - 1 is f - b >= T or b - f >= T + 1, T = 256 - S.
-// With saturating differences: (f -sat b) > T - 1 or (b -sat f) > T.
+// With saturating differences: (f -sat b) > T - 1 or (b -sat f) > T; in other words f lies
+// outside [b -sat T, b +sat (T - 1)].
 struct Limiti {
     uint8_t sopra;  // T - 1: f brighter than the background by more than this
     uint8_t sotto;  // T: f darker by more than this
@@ -44,7 +45,7 @@ inline bool ByteCambiato(uint8_t f, uint8_t b, Limiti l)
 }
 
 #ifdef VARNELO_SSE2
-// Bits 0, 3, 6, ..., 45 of x packed into bits 0..15.
+// Bits 0, 3, 6, ..., 60 of x packed into bits 0..20.
 inline uint64_t OgniTerzoBit(uint64_t x)
 {
     x &= 0x1249249249249249ULL;
@@ -56,22 +57,32 @@ inline uint64_t OgniTerzoBit(uint64_t x)
     return x;
 }
 
-// 16 pixels (48 bytes) from f and b: bit i set when pixel i is foreground. Three 16-byte
-// blocks give one bit per byte; a pixel is foreground when any of its three bytes is.
-inline uint64_t SediciPixel(const uint8_t* f, const uint8_t* b, __m128i sopra, __m128i sotto)
+// One bit per byte of 64 bytes from f and b: set where the byte is within the limits of
+// its background byte, b - sotto <= f <= b + sopra (saturating), that is unchanged.
+inline uint64_t ByteFermi(const uint8_t* f, const uint8_t* b, __m128i sopra, __m128i sotto)
 {
-    const __m128i zero = _mm_setzero_si128();
-    uint64_t byteUguali = 0;
-    for (int k = 0; k < 3; ++k) {
+    uint64_t fermi = 0;
+    for (int k = 0; k < 4; ++k) {
         const __m128i vf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + 16 * k));
         const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
-        const __m128i chiaro = _mm_subs_epu8(_mm_subs_epu8(vf, vb), sopra);
-        const __m128i scuro = _mm_subs_epu8(_mm_subs_epu8(vb, vf), sotto);
-        const __m128i fermo = _mm_cmpeq_epi8(_mm_or_si128(chiaro, scuro), zero);
-        byteUguali |= uint64_t(uint32_t(_mm_movemask_epi8(fermo))) << (16 * k);
+        const __m128i dentro = _mm_min_epu8(_mm_max_epu8(vf, _mm_subs_epu8(vb, sotto)), _mm_adds_epu8(vb, sopra));
+        fermi |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(dentro, vf)))) << (16 * k);
     }
-    const uint64_t cambiati = ~byteUguali & 0xFFFFFFFFFFFFULL;
-    return OgniTerzoBit(cambiati | (cambiati >> 1) | (cambiati >> 2));
+    return fermi;
+}
+
+// 64 pixels (192 bytes): bit j set when pixel j is foreground, that is when any of bytes
+// 3j, 3j + 1, 3j + 2 changed. The 192 byte bits lie in three words; each word keeps the
+// pixels whose first byte falls in it (22, 21 and 21 pixels, starting at bit 0, 2 and 1).
+inline uint64_t SessantaquattroPixel(const uint8_t* f, const uint8_t* b, __m128i sopra, __m128i sotto)
+{
+    const uint64_t c0 = ~ByteFermi(f, b, sopra, sotto);
+    const uint64_t c1 = ~ByteFermi(f + 64, b + 64, sopra, sotto);
+    const uint64_t c2 = ~ByteFermi(f + 128, b + 128, sopra, sotto);
+    const uint64_t p0 = c0 | (c0 >> 1) | (c1 << 63) | (c0 >> 2) | (c1 << 62);
+    const uint64_t p1 = c1 | (c1 >> 1) | (c2 << 63) | (c1 >> 2) | (c2 << 62);
+    const uint64_t p2 = c2 | (c2 >> 1) | (c2 >> 2);
+    return OgniTerzoBit(p0) | (p0 >> 63) << 21 | OgniTerzoBit(p1 >> 2) << 22 | OgniTerzoBit(p2 >> 1) << 43;
 }
 #endif
 
@@ -83,9 +94,7 @@ void SogliaRiga(const uint8_t* f, const uint8_t* b, int W, Limiti l, uint64_t* u
     const __m128i sotto = _mm_set1_epi8(static_cast<char>(l.sotto));
     for (; x + 64 <= W; x += 64) {
         const size_t i = size_t(x) * 3;
-        uscita[x >> 6] = SediciPixel(f + i, b + i, sopra, sotto) | SediciPixel(f + i + 48, b + i + 48, sopra, sotto) << 16 |
-                         SediciPixel(f + i + 96, b + i + 96, sopra, sotto) << 32 |
-                         SediciPixel(f + i + 144, b + i + 144, sopra, sotto) << 48;
+        uscita[x >> 6] = SessantaquattroPixel(f + i, b + i, sopra, sotto);
     }
 #endif
     // The rest of the row (all of it without SSE2), pixel by pixel.
