@@ -1,6 +1,9 @@
 #include "app/Avvio.h"
 
 #include "preparation/TCreaSfondo.h"
+#include "preparation/TImportaVideo.h"
+#include "preparation/TPuliziaFotogramma.h"
+#include "preparation/TRitaglioFotogrammi.h"
 
 #include <QApplication>
 
@@ -17,6 +20,9 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     // TPuliziaFotogramma. Each is created here, in that order, as it is built; a screen
     // registers its English captions and its section owner from its constructor.
     s.CreaSfondo = new TCreaSfondo(*menu);
+    s.RitaglioFotogrammi = new TRitaglioFotogrammi(*menu);
+    s.PuliziaFotogramma = new TPuliziaFotogramma(*menu);
+    s.ImportaVideo = new TImportaVideo(*menu);
     menu->ImpostaSchermate(s);
     return menu;
 }

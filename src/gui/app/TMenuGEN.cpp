@@ -3,6 +3,8 @@
 #include "app/Decorazioni.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/TCreaSfondo.h"
+#include "preparation/TImportaVideo.h"
+#include "preparation/TRitaglioFotogrammi.h"
 #include "georef/CalcoloCoefficienti.h"
 #include "survey/Errore.h"
 #include "survey/FileRilievo.h"
@@ -96,7 +98,8 @@ void TMenuGEN::CreaControlli()
     NuovoRilievo_IMG = bottone("Inizializza nuovo rilievo", kMargine, 44);
     ApriRilievo_IMG = bottone("Apri rilievo", kMargine, 80);
     SalvaRilievo_IMG = bottone("Salva rilievo attuale", kMargine, 116);
-    Chiudi_IMG = bottone("Chiudi Varnelo", kMargine, 170, ColoreRossoChiudi);
+    ImportaVideo_IMG = bottone("Importa video", kMargine, 152);
+    Chiudi_IMG = bottone("Chiudi Varnelo", kMargine, 206, ColoreRossoChiudi);
     RitagliaFotogrammi_IMG = bottone("Ritaglio dei Fotogrammi", kMargine, 520);
     Georeferenziazione_IMG = bottone("Georeferenziazione", kMargine, 556);
     AreaDaScansire_IMG = bottone("Indica area da scansire", kMargine, 592);
@@ -198,6 +201,7 @@ void TMenuGEN::CollegaCampi()
     connect(ApriRilievo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::ApriRilievo_IMGClick);
     connect(SalvaRilievo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::SalvaRilievo_IMGClick);
     connect(Chiudi_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::Chiudi_IMGClick);
+    connect(ImportaVideo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::ImportaVideo_IMGClick);
     connect(RitagliaFotogrammi_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::RitagliaFotogrammi_IMGClick);
     connect(Georeferenziazione_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::Georeferenziazione_IMGClick);
     connect(AreaDaScansire_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::AreaDaScansire_IMGClick);
@@ -214,6 +218,10 @@ void TMenuGEN::RegistraDidascalie()
     for (QLabel* e : {Luogo_LAB, Elaboratore_LAB, data_LAB, NumeroFotogrammi_LAB, intervallo_LAB,
                       NomeFotogrammi_LAB, FotogrammiRaddrizzati_LAB, ISOpixel_LAB})
         didascalie_.Registra(riga++, e);
+    // Not a line of Lingua_TXT, whose 45 lines are fixed: switched with the others.
+    didascalie_.Registra(1, [b = ImportaVideo_IMG](const QString&) {
+        b->setDidascalia(QStringLiteral("Import video"));
+    });
 }
 
 void TMenuGEN::RaccogliDati()
@@ -389,8 +397,10 @@ void TMenuGEN::Lancia(QDialog* schermata, const std::function<void()>& prepara)
 
 void TMenuGEN::RitagliaFotogrammi_IMGClick()
 {
-    // The crop screen starts from unrectified frame 2; until it exists only the frame is checked.
-    Lancia(nullptr, [this] { CaricaImmagine(FileFotogramma(rilievo_.Generali, 2, false)); });
+    Lancia(schermate_.RitaglioFotogrammi, [this] {
+        if (schermate_.RitaglioFotogrammi)
+            schermate_.RitaglioFotogrammi->Prepara();
+    });
 }
 
 void TMenuGEN::Georeferenziazione_IMGClick()
@@ -415,6 +425,12 @@ void TMenuGEN::ElaboraFotogrammi_IMGClick()
 {
     // The processing screen starts from the background file.
     Lancia(nullptr, [this] { CaricaImmagine(FileSfondo(rilievo_.Generali)); });
+}
+
+void TMenuGEN::ImportaVideo_IMGClick()
+{
+    if (schermate_.ImportaVideo)
+        dialoghi_.MostraModale(*schermate_.ImportaVideo);
 }
 
 // ---- English captions

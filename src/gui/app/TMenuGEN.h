@@ -32,6 +32,7 @@ public:
     Dialoghi& dialoghi() { return dialoghi_; }
     Didascalie& didascalie() { return didascalie_; }
     void ImpostaSchermate(const Schermate& schermate) { schermate_ = schermate; }
+    const Schermate& schermate() const { return schermate_; }
 
     // Before an operation that reads the survey: takes the survey text edited by hand.
     void RaccogliDati();
@@ -57,6 +58,7 @@ public:
     void CercaSfondo_IMGClick();
     void ElaboraFotogrammi_IMGClick();
     void Image1Click();
+    void ImportaVideo_IMGClick();
 
     // The controls, named as the system names them.
     QLineEdit* CartellaTXT;
@@ -68,6 +70,7 @@ public:
     QLabel *FotogrammaSfondo_TXT, *attesa_TXT, *varnelo_TXt, *Label9, *LogoVarnelo, *LogoITA_IMG, *Image1;
     QPlainTextEdit *FileProgettoTXT, *Lingua_TXT;
     BottoneImmagine *NuovoRilievo_IMG, *ApriRilievo_IMG, *SalvaRilievo_IMG, *Chiudi_IMG;
+    BottoneImmagine* ImportaVideo_IMG;  // the frames of a video file into a folder
     BottoneImmagine *RitagliaFotogrammi_IMG, *Georeferenziazione_IMG, *AreaDaScansire_IMG, *CercaSfondo_IMG,
         *ElaboraFotogrammi_IMG;
 

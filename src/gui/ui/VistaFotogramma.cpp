@@ -4,6 +4,7 @@
 #include "ui/Conversione.h"
 
 #include <QMouseEvent>
+#include <cassert>
 #include <algorithm>
 #include <QPainter>
 
@@ -42,6 +43,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override { emit vista_->clic(e->position().toPoint(), e->button()); }
     void mouseMoveEvent(QMouseEvent* e) override { emit vista_->movimento(e->position().toPoint()); }
+    void mouseReleaseEvent(QMouseEvent* e) override { emit vista_->rilascio(e->position().toPoint(), e->button()); }
 
 private:
     // The layer with white made transparent, rebuilt only after a drawing changed it.
@@ -136,6 +138,22 @@ void Lucido::Testo(int x, int y, const QString& testo)
         p.setFont(FontVarnelo(8));
         p.drawText(QRect(x, y, 10000, 1000), Qt::AlignLeft | Qt::AlignTop, testo);
     });
+}
+
+void Lucido::Copia(const MatriceRGB& immagine, QRect zona)
+{
+    if (immagine_.isNull())
+        return;
+    assert(immagine.larghezza() == immagine_.width() && immagine.altezza() == immagine_.height());
+    zona &= immagine_.rect();
+    for (int r = zona.top(); r <= zona.bottom(); ++r) {
+        const uint8_t* in = immagine.riga(r);
+        QRgb* out = reinterpret_cast<QRgb*>(immagine_.scanLine(r));
+        for (int c = zona.left(); c <= zona.right(); ++c)
+            out[c] = qRgb(in[3 * c], in[3 * c + 1], in[3 * c + 2]);
+    }
+    if (cambiato_)
+        cambiato_();
 }
 
 // ---- SovrapposizioneVeicolo

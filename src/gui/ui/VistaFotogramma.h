@@ -30,6 +30,8 @@ public:
     void Croce(int x, int y, int mezzoLato = 8);
     // Text in the pen's colour, its top-left corner at (x, y).
     void Testo(int x, int y, const QString& testo);
+    // The pixels of zona copied from the picture (of the layer's size) onto the layer, as they are.
+    void Copia(const MatriceRGB& immagine, QRect zona);
 
     const QImage& immagine() const { return immagine_; }
 
@@ -109,6 +111,8 @@ signals:
     void clic(QPoint pixel, Qt::MouseButton pulsante);
     // The pointer moved over the frame picture, in frame pixels.
     void movimento(QPoint pixel);
+    // A mouse button released after a press on the frame picture.
+    void rilascio(QPoint pixel, Qt::MouseButton pulsante);
     void sovrapposizioneCliccata(int tag);
 
 private:

@@ -1,0 +1,244 @@
+#include "preparation/TImportaVideo.h"
+
+#include "app/TMenuGEN.h"
+#include "preparation/ImportaVideo.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/TestoNumeri.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Testi.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace {
+
+// Thrown from the progress callback when the operator cancels: the import then removes the
+// frames it wrote and lets it through.
+struct Annullamento {};
+
+QLabel* Etichetta(const QString& testo, QWidget* genitore)
+{
+    auto* e = new QLabel(testo, genitore);
+    e->setFont(FontVarnelo(9, true));
+    return e;
+}
+
+QLineEdit* Campo(const QString& testo, QWidget* genitore, int larghezza)
+{
+    auto* c = new QLineEdit(testo, genitore);
+    StileCampo(c);
+    c->setFixedWidth(larghezza);
+    return c;
+}
+
+}  // namespace
+
+TImportaVideo::TImportaVideo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+{
+    setWindowTitle(QStringLiteral("Importa video"));
+    setFont(FontVarnelo(9));
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreTestoBottone);
+    setPalette(t);
+    setAutoFillBackground(true);
+
+    Video_LAB = Etichetta(QStringLiteral("Video"), this);
+    Video_TXT = Campo(QString(), this, 460);
+    ScegliVideo_IMG = new BottoneImmagine(QStringLiteral("Scegli il video"), this);
+    Cartella_LAB = Etichetta(QStringLiteral("Cartella dei fotogrammi"), this);
+    Cartella_TXT = Campo(QString(), this, 460);
+    ScegliCartella_IMG = new BottoneImmagine(QStringLiteral("Scegli la cartella"), this);
+    NomeBase_LAB = Etichetta(QStringLiteral("Nome Fotogrammi"), this);
+    NomeBase_TXT = Campo(QStringLiteral("cam"), this, 160);
+    OgniQuanti_RAD = new QRadioButton(QStringLiteral("Un fotogramma ogni"), this);
+    OgniQuanti_TXT = Campo(QStringLiteral("1"), this, 70);
+    Fotogrammi_LAB = Etichetta(QStringLiteral("fotogrammi del video"), this);
+    Intervallo_RAD = new QRadioButton(QStringLiteral("Un fotogramma ogni"), this);
+    Intervallo_TXT = Campo(QString(), this, 70);
+    Secondi_LAB = Etichetta(QStringLiteral("secondi"), this);
+    Da_LAB = Etichetta(QStringLiteral("Da [sec]"), this);
+    Da_TXT = Campo(QStringLiteral("0"), this, 70);
+    A_LAB = Etichetta(QStringLiteral("A [sec] (vuoto: fino alla fine)"), this);
+    A_TXT = Campo(QString(), this, 70);
+    for (QRadioButton* r : {OgniQuanti_RAD, Intervallo_RAD}) {
+        QPalette p = r->palette();
+        p.setColor(QPalette::WindowText, ColoreTestoBottone);
+        r->setPalette(p);
+        r->setFont(FontVarnelo(9, true));
+    }
+    auto* scelta = new QButtonGroup(this);
+    scelta->addButton(OgniQuanti_RAD);
+    scelta->addButton(Intervallo_RAD);
+    OgniQuanti_RAD->setChecked(true);
+    barra = new QProgressBar(this);
+    barra->setFixedWidth(460);
+    barra->setValue(0);
+    Importa_IMG = new BottoneImmagine(QStringLiteral("Importa"), this);
+    Annulla_IMG = new BottoneImmagine(QStringLiteral("Annulla"), this, ColoreRossoChiudi);
+
+    auto* griglia = new QGridLayout;
+    griglia->setVerticalSpacing(12);
+    griglia->addWidget(Video_LAB, 0, 0);
+    griglia->addWidget(Video_TXT, 0, 1, 1, 3);
+    griglia->addWidget(ScegliVideo_IMG, 0, 4);
+    griglia->addWidget(Cartella_LAB, 1, 0);
+    griglia->addWidget(Cartella_TXT, 1, 1, 1, 3);
+    griglia->addWidget(ScegliCartella_IMG, 1, 4);
+    griglia->addWidget(NomeBase_LAB, 2, 0);
+    griglia->addWidget(NomeBase_TXT, 2, 1, 1, 3, Qt::AlignLeft);
+    griglia->addWidget(OgniQuanti_RAD, 3, 0);
+    griglia->addWidget(OgniQuanti_TXT, 3, 1);
+    griglia->addWidget(Fotogrammi_LAB, 3, 2, 1, 2);
+    griglia->addWidget(Intervallo_RAD, 4, 0);
+    griglia->addWidget(Intervallo_TXT, 4, 1);
+    griglia->addWidget(Secondi_LAB, 4, 2, 1, 2);
+    griglia->addWidget(Da_LAB, 5, 0);
+    griglia->addWidget(Da_TXT, 5, 1);
+    griglia->addWidget(A_LAB, 6, 0);
+    griglia->addWidget(A_TXT, 6, 1);
+    griglia->addWidget(barra, 7, 1, 1, 3);
+    auto* comandi = new QHBoxLayout;
+    comandi->addWidget(Importa_IMG);
+    comandi->addSpacing(24);
+    comandi->addWidget(Annulla_IMG);
+    comandi->addStretch();
+    griglia->addLayout(comandi, 8, 1, 1, 4);
+    griglia->setColumnStretch(3, 1);
+    // The form in the middle of the (maximised) window.
+    auto* centro = new QHBoxLayout;
+    centro->addStretch();
+    centro->addLayout(griglia);
+    centro->addStretch();
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addStretch();
+    colonna->addLayout(centro);
+    colonna->addStretch(2);
+
+    connect(ScegliVideo_IMG, &BottoneImmagine::clicked, this, &TImportaVideo::ScegliVideo_IMGClick);
+    connect(ScegliCartella_IMG, &BottoneImmagine::clicked, this, &TImportaVideo::ScegliCartella_IMGClick);
+    connect(Importa_IMG, &BottoneImmagine::clicked, this, &TImportaVideo::Importa_IMGClick);
+    connect(Annulla_IMG, &BottoneImmagine::clicked, this, &TImportaVideo::Annulla_IMGClick);
+    Abilita(false);
+}
+
+void TImportaVideo::Abilita(bool inCorso)
+{
+    inCorso_ = inCorso;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Video_TXT, Cartella_TXT, NomeBase_TXT, OgniQuanti_TXT, Intervallo_TXT, Da_TXT, A_TXT, OgniQuanti_RAD,
+             Intervallo_RAD, ScegliVideo_IMG, ScegliCartella_IMG, Importa_IMG})
+        w->setEnabled(!inCorso);
+    Annulla_IMG->setEnabled(inCorso);
+}
+
+void TImportaVideo::ScegliVideo_IMGClick()
+{
+    DialogoFile d;
+    d.Titolo = QStringLiteral("Scegli il video");
+    d.Filtro = QStringLiteral("Video|*.mp4;*.mov;*.avi;*.mkv;*.mts;*.m2ts;*.m4v;*.mpg;*.mpeg;*.wmv;*.3gp|Tutti i file|*");
+    d.ConfermaSovrascrittura = false;
+    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
+    const auto video = menu_.dialoghi().ApriFile(d);
+    if (!video)
+        return;
+    Video_TXT->setText(QPercorso(*video));
+    // A folder named after the video, beside it, unless the operator chose one.
+    if (Cartella_TXT->text().isEmpty())
+        Cartella_TXT->setText(QPercorso(video->parent_path() / video->stem()));
+}
+
+void TImportaVideo::ScegliCartella_IMGClick()
+{
+    // The save dialog names a frame file: its folder is the folder, its name the base name.
+    DialogoFile d;
+    d.Titolo = QStringLiteral("Cartella e nome dei fotogrammi");
+    d.Filtro = QStringLiteral("Fotogrammi JPEG|*.jpg");
+    d.NomeProposto = NomeBase_TXT->text();
+    d.Estensione = QStringLiteral("*.jpg");
+    d.ConfermaSovrascrittura = false;
+    d.Cartella = Cartella_TXT->text();
+    const auto file = menu_.dialoghi().SalvaFile(d);
+    if (!file)
+        return;
+    Cartella_TXT->setText(QPercorso(file->parent_path()));
+    NomeBase_TXT->setText(QPercorso(file->stem()));
+}
+
+void TImportaVideo::Importa_IMGClick()
+{
+    if (inCorso_)
+        return;
+    OpzioniImportaVideo o;
+    o.Video = PercorsoDaQ(Video_TXT->text());
+    o.Cartella = PercorsoDaQ(Cartella_TXT->text());
+    o.NomeBase = TestoUtf8(NomeBase_TXT->text());
+    o.Scelta = Intervallo_RAD->isChecked() ? SceltaFotogrammi::Intervallo : SceltaFotogrammi::OgniK;
+    o.OgniQuanti = TestoUtf8(OgniQuanti_TXT->text());
+    o.Intervallo = TestoUtf8(Intervallo_TXT->text());
+    o.Da = TestoUtf8(Da_TXT->text());
+    o.A = TestoUtf8(A_TXT->text());
+
+    Dialoghi& dialoghi = menu_.dialoghi();
+    annullato_ = false;
+    Abilita(true);
+    barra->setValue(0);
+    try {
+        const EsitoImportaVideo esito = ImportaVideo(o, [&](int fatti, int totale) {
+            barra->setMaximum(totale);
+            barra->setValue(fatti);
+            dialoghi.LasciaCorrereEventi();
+            // The Cancel button needs the operator's click: the window is modal, so the
+            // input that runs here can only reach its own buttons, and the form is disabled.
+            QCoreApplication::processEvents();
+            if (annullato_)
+                throw Annullamento{};
+        });
+        Abilita(false);
+        DatiGenerali& g = menu_.rilievo().Generali;
+        g.NumeroFotogrammi = TestoIntero(esito.NumeroFotogrammi);
+        g.Intervallo = TestoReale(esito.Intervallo);
+        g.NomeFotogrammi = o.NomeBase;
+        // "Inizializza nuovo rilievo" then proposes the folder of the frames.
+        std::error_code ec;
+        const std::filesystem::path cartella = std::filesystem::absolute(o.Cartella, ec);
+        g.Cartella = TestoDaPercorso((ec ? o.Cartella : cartella) / "");
+        menu_.MostraDati();
+        dialoghi.Messaggio(QStringLiteral("Video importato: %1 fotogrammi \"%2 (n).jpg\", uno ogni %3 sec.\n"
+                                          "Prosegui con \"Inizializza nuovo rilievo\".")
+                               .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)));
+        accept();
+    } catch (const Annullamento&) {
+        Abilita(false);
+        barra->setValue(0);
+        dialoghi.Messaggio(QStringLiteral("Importazione annullata: i fotogrammi scritti sono stati tolti"));
+    } catch (const Errore& e) {
+        Abilita(false);
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TImportaVideo::Annulla_IMGClick()
+{
+    if (inCorso_)
+        annullato_ = true;
+}
+
+void TImportaVideo::reject()
+{
+    if (inCorso_)
+        annullato_ = true;
+    else
+        QDialog::reject();
+}

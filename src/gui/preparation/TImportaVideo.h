@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class BottoneImmagine;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QRadioButton;
+class TMenuGEN;
+
+// "Importa video": turns a video file into a numbered frame sequence in a folder and fills the
+// main menu's number of frames, interval and base name, so that a new survey follows at once.
+class TImportaVideo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TImportaVideo(TMenuGEN& menu);
+
+    void ScegliVideo_IMGClick();
+    void ScegliCartella_IMGClick();
+    void Importa_IMGClick();
+    void Annulla_IMGClick();
+
+    bool inCorso() const { return inCorso_; }
+
+    QLabel *Video_LAB, *Cartella_LAB, *NomeBase_LAB, *Da_LAB, *A_LAB, *Fotogrammi_LAB, *Secondi_LAB;
+    QLineEdit *Video_TXT, *Cartella_TXT, *NomeBase_TXT, *OgniQuanti_TXT, *Intervallo_TXT, *Da_TXT, *A_TXT;
+    QRadioButton *OgniQuanti_RAD, *Intervallo_RAD;
+    QProgressBar* barra;
+    BottoneImmagine *ScegliVideo_IMG, *ScegliCartella_IMG, *Importa_IMG, *Annulla_IMG;
+
+protected:
+    // Closing the window while frames are written cancels the import instead.
+    void reject() override;
+
+private:
+    void Abilita(bool inCorso);
+
+    TMenuGEN& menu_;
+    bool inCorso_ = false;
+    bool annullato_ = false;
+};

@@ -1,0 +1,163 @@
+#include "preparation/TPuliziaFotogramma.h"
+
+#include "app/TMenuGEN.h"
+#include "imaging/FileImmagine.h"
+#include "preparation/Pulizia.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/NomiFotogrammi.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Conversione.h"
+#include "ui/Testi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QString TraVirgolette(const std::filesystem::path& file)
+{
+    return QLatin1Char('"') + QPercorso(file.filename()) + QLatin1Char('"');
+}
+
+}  // namespace
+
+TPuliziaFotogramma::TPuliziaFotogramma(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+{
+    setWindowTitle(QStringLiteral("Pulizia approfondita dei Fotogrammi"));
+    setFont(FontVarnelo(9));
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreTestoBottone);
+    setPalette(t);
+    setAutoFillBackground(true);
+
+    CaricaPulitore_IMG = new BottoneImmagine(QStringLiteral("Carica fotog. pulitore"), this);
+    Label1 = new QLabel(QStringLiteral("Pennello"), this);
+    Label1->setFont(FontVarnelo(9, true));
+    diametro = new QSpinBox(this);
+    diametro->setRange(2, 100);
+    diametro->setValue(10);
+    StileCampo(diametro);
+    barra = new QProgressBar(this);
+    barra->setFixedWidth(300);
+    barra->setValue(0);
+    TogliCioCheNonServeIMG = new BottoneImmagine(QStringLiteral("Togli ciò che non serve"), this);
+
+    Contenitore = new VistaFotogramma(this);
+    Contenitore->viewport()->setCursor(Qt::CrossCursor);
+    attesa_TXT = CreaEtichettaAttesa(Contenitore->contenuto());
+    attesa_TXT->move(20, 20);
+    attesa_TXT->show();
+    attesa_TXT->lower();  // beneath the frame picture
+
+    auto* comandi = new QHBoxLayout;
+    comandi->addWidget(CaricaPulitore_IMG);
+    comandi->addSpacing(24);
+    comandi->addWidget(Label1);
+    comandi->addWidget(diametro);
+    comandi->addSpacing(24);
+    comandi->addWidget(barra);
+    comandi->addSpacing(24);
+    comandi->addWidget(TogliCioCheNonServeIMG);
+    comandi->addStretch();
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addLayout(comandi);
+    colonna->addWidget(Contenitore, 1);
+
+    connect(Contenitore, &VistaFotogramma::clic, this, [this] { Lucido_IMGMouseDown(); });
+    connect(Contenitore, &VistaFotogramma::movimento, this, &TPuliziaFotogramma::Lucido_IMGMouseMove);
+    connect(Contenitore, &VistaFotogramma::rilascio, this, [this] { Lucido_IMGMouseUp(); });
+    connect(CaricaPulitore_IMG, &BottoneImmagine::clicked, this, &TPuliziaFotogramma::CaricaPulitore_IMGClick);
+    connect(TogliCioCheNonServeIMG, &BottoneImmagine::clicked, this,
+            &TPuliziaFotogramma::TogliCioCheNonServeIMGClick);
+}
+
+void TPuliziaFotogramma::Prepara()
+{
+    const std::filesystem::path file = FileFotogramma(menu_.rilievo().Generali, 2, false);
+    const MatriceRGB secondo = CaricaImmagine(file);
+    Contenitore->Mostra(secondo);
+    pulitore_ = PulitoreVuoto(secondo.altezza(), secondo.larghezza());
+    nomeFotogramma_ = TraVirgolette(file);
+    dipingendo_ = false;
+}
+
+void TPuliziaFotogramma::Lucido_IMGMouseDown()
+{
+    dipingendo_ = true;
+}
+
+void TPuliziaFotogramma::Lucido_IMGMouseMove(QPoint pixel)
+{
+    if (!dipingendo_ || pulitore_.vuota())
+        return;
+    const int r = diametro->value();
+    DipingiDisco(pulitore_, pixel.x(), pixel.y(), r);
+    Contenitore->lucido().Copia(pulitore_, QRect(pixel.x() - r, pixel.y() - r, 2 * r + 1, 2 * r + 1));
+}
+
+void TPuliziaFotogramma::Lucido_IMGMouseUp()
+{
+    dipingendo_ = false;
+}
+
+void TPuliziaFotogramma::CaricaPulitore_IMGClick()
+{
+    DialogoFile d;
+    d.Titolo = QStringLiteral("Carica fotogramma pulitore");
+    d.Filtro = QStringLiteral("Fotogramma Pulitore Bitmap|*.bmp");
+    d.Estensione = QStringLiteral("*.bmp");
+    d.ConfermaSovrascrittura = false;
+    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
+    Dialoghi& dialoghi = menu_.dialoghi();
+    const auto file = dialoghi.ApriFile(d);
+    if (!file)
+        return;
+    // Qt decodes the bitmap; the core only ever sees its pixels.
+    QImage immagine;
+    if (!immagine.load(QPercorso(*file), "BMP")) {
+        dialoghi.MessaggioErrore(QStringLiteral("Impossibile leggere il fotogramma pulitore ") + TraVirgolette(*file) +
+                                 QStringLiteral(": non è un file bitmap (.bmp)"));
+        return;
+    }
+    MatriceRGB letto = MatriceDaImmagine(immagine);
+    try {
+        const QSize misure = Contenitore->dimensione();
+        VerificaPulitore(letto, TestoUtf8(TraVirgolette(*file)), misure.width(), misure.height(),
+                         TestoUtf8(nomeFotogramma_));
+    } catch (const Errore& e) {
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+        return;
+    }
+    pulitore_ = std::move(letto);
+    Contenitore->lucido().Copia(pulitore_, QRect(0, 0, pulitore_.larghezza(), pulitore_.altezza()));
+}
+
+void TPuliziaFotogramma::TogliCioCheNonServeIMGClick()
+{
+    Dialoghi& dialoghi = menu_.dialoghi();
+    menu_.RaccogliDati();
+    Contenitore->setFotogrammaVisibile(false);
+    barra->setValue(0);
+    dialoghi.LasciaCorrereEventi();
+    try {
+        PulisciTuttiFotogrammi(menu_.rilievo(), pulitore_, [&](int fatti, int totale) {
+            barra->setMaximum(totale);
+            barra->setValue(fatti);
+            dialoghi.LasciaCorrereEventi();
+        });
+        Contenitore->setFotogrammaVisibile(true);
+        menu_.MostraDati();
+        dialoghi.Messaggio(QTesto(MessaggioPuliziaTerminata));
+    } catch (const Errore& e) {
+        Contenitore->setFotogrammaVisibile(true);
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+    }
+}

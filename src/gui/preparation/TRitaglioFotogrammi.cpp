@@ -1,0 +1,246 @@
+#include "preparation/TRitaglioFotogrammi.h"
+
+#include "app/TMenuGEN.h"
+#include "imaging/FileImmagine.h"
+#include "preparation/Ritaglio.h"
+#include "preparation/TPuliziaFotogramma.h"
+#include "survey/Errore.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Testi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kRosso(255, 0, 0), kBlu(0, 0, 255);
+
+void MostraLista(QPlainTextEdit* lista, const std::vector<std::string>& righe)
+{
+    QStringList testo;
+    for (const std::string& r : righe)
+        testo << QTesto(r);
+    const QSignalBlocker blocco(lista);
+    lista->setPlainText(testo.join(QLatin1Char('\n')));
+}
+
+// The lines of a list as typed; the empty line after a final line break is no vertex.
+std::vector<std::string> LeggiLista(const QPlainTextEdit* lista)
+{
+    QStringList righe = lista->toPlainText().split(QLatin1Char('\n'));
+    if (!righe.isEmpty() && righe.back().isEmpty())
+        righe.removeLast();
+    std::vector<std::string> valori;
+    for (const QString& r : righe)
+        valori.push_back(TestoUtf8(r));
+    return valori;
+}
+
+}  // namespace
+
+TRitaglioFotogrammi::TRitaglioFotogrammi(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+{
+    setWindowTitle(QStringLiteral("Ritaglio Fotogrammi"));
+    setFont(FontVarnelo(9));
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreTestoBottone);
+    setPalette(t);
+    setAutoFillBackground(true);
+
+    Label1 = new QLabel(QStringLiteral("x [pixel]"), this);
+    Label2 = new QLabel(QStringLiteral("y [pixel]"), this);
+    Xp_TXT = new QPlainTextEdit(this);
+    Yp_TXT = new QPlainTextEdit(this);
+    for (QPlainTextEdit* l : {Xp_TXT, Yp_TXT}) {
+        StileCampo(l);
+        l->setFixedSize(70, 160);
+        l->setLineWrapMode(QPlainTextEdit::NoWrap);
+    }
+    PulisciTutto = new QPushButton(QStringLiteral("PulisciTutto"), this);
+    VariaLuce_IMG = new BottoneImmagine(QStringLiteral("Anteprima luminosità"), this);
+    Label3 = new QLabel(QStringLiteral("Luminosità (0 - 255)"), this);
+    Luce_TXT = new QLineEdit(QStringLiteral("0"), this);
+    StileCampo(Luce_TXT);
+    Luce_TXT->setFixedWidth(70);
+    barra = new QProgressBar(this);
+    barra->setFixedWidth(150);
+    barra->setValue(0);
+    TagliaTuttiFotogrammi_IMG = new BottoneImmagine(QStringLiteral("Taglia tutti i fotogrammi"), this);
+    TogliCioCheNonServeIMG = new BottoneImmagine(QStringLiteral("Togli ciò che non serve"), this);
+    for (QLabel* e : {Label1, Label2, Label3})
+        e->setFont(FontVarnelo(9, true));
+
+    Contenitore = new VistaFotogramma(this);
+    attesa_TXT = CreaEtichettaAttesa(Contenitore->contenuto());
+    attesa_TXT->move(20, 20);
+    attesa_TXT->show();
+    attesa_TXT->lower();  // beneath the frame picture
+
+    auto* liste = new QGridLayout;
+    liste->addWidget(Label1, 0, 0);
+    liste->addWidget(Label2, 0, 1);
+    liste->addWidget(Xp_TXT, 1, 0);
+    liste->addWidget(Yp_TXT, 1, 1);
+    auto* comandi = new QVBoxLayout;
+    comandi->addLayout(liste);
+    comandi->addWidget(PulisciTutto);
+    comandi->addSpacing(24);
+    comandi->addWidget(Label3);
+    comandi->addWidget(Luce_TXT);
+    comandi->addWidget(VariaLuce_IMG);
+    comandi->addSpacing(24);
+    comandi->addWidget(barra);
+    comandi->addWidget(TagliaTuttiFotogrammi_IMG);
+    comandi->addSpacing(24);
+    comandi->addWidget(TogliCioCheNonServeIMG);
+    comandi->addStretch();
+    auto* riga = new QHBoxLayout(this);
+    riga->addLayout(comandi);
+    riga->addWidget(Contenitore, 1);
+
+    connect(Contenitore, &VistaFotogramma::clic, this, [this](QPoint pixel, Qt::MouseButton pulsante) {
+        if (pulsante == Qt::LeftButton)
+            Lucido_IMGClick(pixel);
+    });
+    connect(Xp_TXT, &QPlainTextEdit::textChanged, this, &TRitaglioFotogrammi::LeggiVertici);
+    connect(Yp_TXT, &QPlainTextEdit::textChanged, this, &TRitaglioFotogrammi::LeggiVertici);
+    connect(PulisciTutto, &QPushButton::clicked, this, &TRitaglioFotogrammi::PulisciTuttoClick);
+    connect(VariaLuce_IMG, &BottoneImmagine::clicked, this, &TRitaglioFotogrammi::VariaLuce_IMGClick);
+    connect(TagliaTuttiFotogrammi_IMG, &BottoneImmagine::clicked, this,
+            &TRitaglioFotogrammi::TagliaTuttiFotogrammi_IMGClick);
+    connect(TogliCioCheNonServeIMG, &BottoneImmagine::clicked, this,
+            &TRitaglioFotogrammi::TogliCioCheNonServeLABClick);
+
+    menu.didascalie().Registra(18, VariaLuce_IMG);
+    menu.didascalie().Registra(19, TagliaTuttiFotogrammi_IMG);
+    menu.didascalie().Registra(27, PulisciTutto);
+    // An open replaces the vertices with those of its AREA RITAGLIO (none without one).
+    menu.RegistraProprietario([this](const EsitoApertura&) { MostraVertici(); });
+    MostraVertici();
+}
+
+void TRitaglioFotogrammi::MostraVertici()
+{
+    const PuntiArea& a = menu_.rilievo().AreaRitaglio;
+    MostraLista(Xp_TXT, a.Xp);
+    MostraLista(Yp_TXT, a.Yp);
+}
+
+void TRitaglioFotogrammi::LeggiVertici()
+{
+    PuntiArea& a = menu_.rilievo().AreaRitaglio;
+    a.Xp = LeggiLista(Xp_TXT);
+    a.Yp = LeggiLista(Yp_TXT);
+}
+
+void TRitaglioFotogrammi::DisegnaVertici()
+{
+    const std::vector<VerticeRitaglio> v = VerticiDaDisegnare(menu_.rilievo().AreaRitaglio);
+    Lucido& lucido = Contenitore->lucido();
+    for (size_t i = 0; i < v.size(); ++i) {
+        lucido.Penna(kRosso);
+        lucido.Croce(v[i].X, v[i].Y);
+        lucido.Penna(kBlu);
+        if (i >= 1)
+            lucido.Linea(v[i - 1].X, v[i - 1].Y, v[i].X, v[i].Y);
+        if (i + 1 == v.size())
+            lucido.Linea(v[0].X, v[0].Y, v[i].X, v[i].Y);
+    }
+}
+
+void TRitaglioFotogrammi::Prepara()
+{
+    const MatriceRGB secondo = CaricaImmagine(FileFotogramma(menu_.rilievo().Generali, 2, false));
+    Contenitore->Mostra(secondo);
+    MostraVertici();
+    DisegnaVertici();
+}
+
+void TRitaglioFotogrammi::Lucido_IMGClick(QPoint pixel)
+{
+    PuntiArea& a = menu_.rilievo().AreaRitaglio;
+    a.Xp.push_back(TestoIntero(pixel.x()));
+    a.Yp.push_back(TestoIntero(pixel.y()));
+    MostraVertici();
+    Lucido& lucido = Contenitore->lucido();
+    if (a.Xp.size() >= 2 && a.Yp.size() >= 2) {
+        try {
+            const int x = LeggiIntero(a.Xp[a.Xp.size() - 2]), y = LeggiIntero(a.Yp[a.Yp.size() - 2]);
+            lucido.Penna(kBlu);
+            lucido.Linea(x, y, pixel.x(), pixel.y());
+        } catch (const Errore& e) {
+            menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+        }
+    }
+    lucido.Penna(kRosso);
+    lucido.Croce(pixel.x(), pixel.y());
+}
+
+void TRitaglioFotogrammi::PulisciTuttoClick()
+{
+    PuntiArea& a = menu_.rilievo().AreaRitaglio;
+    a.Xp.clear();
+    a.Yp.clear();
+    MostraVertici();
+    Contenitore->lucido().Pulisci();
+}
+
+void TRitaglioFotogrammi::VariaLuce_IMGClick()
+{
+    menu_.RaccogliDati();
+    try {
+        Contenitore->Mostra(AnteprimaLuminosita(menu_.rilievo(), TestoUtf8(Luce_TXT->text())));
+        DisegnaVertici();
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TRitaglioFotogrammi::TagliaTuttiFotogrammi_IMGClick()
+{
+    Dialoghi& dialoghi = menu_.dialoghi();
+    menu_.RaccogliDati();
+    Contenitore->setFotogrammaVisibile(false);
+    barra->setValue(0);
+    dialoghi.LasciaCorrereEventi();
+    try {
+        TagliaTuttiFotogrammi(menu_.rilievo(), TestoUtf8(Luce_TXT->text()), [&](int fatti, int totale) {
+            barra->setMaximum(totale);
+            barra->setValue(fatti);
+            dialoghi.LasciaCorrereEventi();
+        });
+        Contenitore->setFotogrammaVisibile(true);
+        menu_.MostraDati();
+        dialoghi.Messaggio(QTesto(MessaggioRitaglioTerminato));
+    } catch (const Errore& e) {
+        Contenitore->setFotogrammaVisibile(true);
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TRitaglioFotogrammi::TogliCioCheNonServeLABClick()
+{
+    TPuliziaFotogramma* pulizia = menu_.schermate().PuliziaFotogramma;
+    if (!pulizia)
+        return;
+    menu_.RaccogliDati();
+    try {
+        pulizia->Prepara();
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+        return;
+    }
+    menu_.dialoghi().MostraModale(*pulizia);
+}

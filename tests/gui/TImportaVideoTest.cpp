@@ -1,0 +1,154 @@
+#include "SchermateProva.h"
+
+#include "preparation/TImportaVideo.h"
+#include "survey/NuovoRilievo.h"
+#include "ui/Testi.h"
+
+#include "core/VideoDiProva.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+// A 12-frame video at 25 frames per second beside an empty survey folder.
+class Importa : public SchermateProva {
+protected:
+    Importa() : schermata(menu->findChild<TImportaVideo*>())
+    {
+        std::vector<MatriceRGB> fotogrammi;
+        for (int i = 0; i < 12; ++i)
+            fotogrammi.push_back(FotogrammaDiProva(i, 48, 64));
+        ScriviVideoDiProva(video, fotogrammi, VideoDiProva{});
+    }
+
+    // The command on the main menu, then the video chosen in its dialog.
+    void Apri()
+    {
+        menu->ImportaVideo_IMG->click();
+        dialoghi.fileDaAprire.push_back(video);
+        schermata->ScegliVideo_IMG->click();
+    }
+
+    int Fotogrammi(const fs::path& cartella) const
+    {
+        if (!fs::exists(cartella))
+            return 0;
+        int n = 0;
+        for (const auto& f : fs::directory_iterator(cartella))
+            n += f.path().extension() == ".jpg";
+        return n;
+    }
+
+    TImportaVideo* schermata;
+    const fs::path video = cartella / "strada.mp4";
+};
+
+TEST_F(Importa, OgniDueFotogrammiRiempieITreCampiDelMenu)
+{
+    ASSERT_NE(schermata, nullptr);
+    Apri();
+    EXPECT_EQ(dialoghi.schermateModali, std::vector<QDialog*>{static_cast<QDialog*>(schermata)});
+    EXPECT_EQ(PercorsoDaQ(schermata->Video_TXT->text()), video);
+    // A folder named after the video, beside it.
+    EXPECT_EQ(PercorsoDaQ(schermata->Cartella_TXT->text()), cartella / "strada");
+    EXPECT_EQ(schermata->NomeBase_TXT->text(), "cam");
+    schermata->OgniQuanti_TXT->setText("2");
+    schermata->Importa_IMG->click();
+
+    ASSERT_EQ(dialoghi.testi(), std::vector<QString>{"Video importato: 6 fotogrammi \"cam (n).jpg\", uno ogni 0,08 "
+                                                     "sec.\nProsegui con \"Inizializza nuovo rilievo\"."});
+    EXPECT_EQ(Fotogrammi(cartella / "strada"), 6);
+    EXPECT_TRUE(fs::exists(cartella / "strada" / "cam (6).jpg"));
+    EXPECT_EQ(menu->NumeroFotogrammiTXT->text(), "6");
+    EXPECT_EQ(menu->intervalloTXT->text(), "0,08");
+    EXPECT_EQ(menu->NomeFotogrammiTXT->text(), "cam");
+    EXPECT_EQ(schermata->barra->value(), schermata->barra->maximum());
+    EXPECT_FALSE(schermata->isVisible());
+
+    // A new survey follows at once, in the folder of the frames.
+    Scrivi(menu->luogoTXT, "Varnelo");
+    dialoghi.fileDaSalvare.push_back(cartella / "strada" / "Rilievo.vrn");
+    menu->NuovoRilievo_IMG->click();
+    EXPECT_EQ(PercorsoDaQ(dialoghi.dialoghiFile.back().Cartella), cartella / "strada" / "");
+    EXPECT_EQ(dialoghi.testi().back(), MessaggioCartellaInizializzata);
+    const QStringList memo = menu->FileProgettoTXT->toPlainText().split('\n');
+    EXPECT_EQ(memo.at(8), "6");
+    EXPECT_EQ(memo.at(10), "0,08");
+    EXPECT_EQ(memo.at(12), "cam");
+}
+
+TEST_F(Importa, UnIntervalloInSecondiEUnaCartellaScelta)
+{
+    Apri();
+    dialoghi.fileDaSalvare.push_back(cartella / "fotogrammi" / "via.jpg");
+    fs::create_directories(cartella / "fotogrammi");
+    schermata->ScegliCartella_IMG->click();
+    EXPECT_EQ(PercorsoDaQ(schermata->Cartella_TXT->text()), cartella / "fotogrammi");
+    EXPECT_EQ(schermata->NomeBase_TXT->text(), "via");
+    schermata->Intervallo_RAD->setChecked(true);
+    schermata->Intervallo_TXT->setText("0,2");
+    schermata->Importa_IMG->click();
+
+    EXPECT_EQ(menu->NomeFotogrammiTXT->text(), "via");
+    EXPECT_EQ(menu->intervalloTXT->text(), "0,2");
+    EXPECT_EQ(menu->NumeroFotogrammiTXT->text().toStdString(), std::to_string(Fotogrammi(cartella / "fotogrammi")));
+    EXPECT_TRUE(fs::exists(cartella / "fotogrammi" / "via (1).jpg"));
+}
+
+TEST_F(Importa, AnnullatoNonLasciaFotogrammiNeCambiaIlMenu)
+{
+    Apri();
+    ScriviDatiGenerali();
+    // The operator's click arrives while the first frame is being written.
+    QTimer::singleShot(0, schermata, [this] {
+        EXPECT_TRUE(schermata->inCorso());
+        EXPECT_TRUE(schermata->Annulla_IMG->isEnabled());
+        EXPECT_FALSE(schermata->Importa_IMG->isEnabled());
+        schermata->Annulla_IMG->click();
+    });
+    schermata->Importa_IMG->click();
+
+    EXPECT_EQ(dialoghi.testi(),
+              std::vector<QString>{"Importazione annullata: i fotogrammi scritti sono stati tolti"});
+    EXPECT_EQ(Fotogrammi(cartella / "strada"), 0);
+    EXPECT_EQ(menu->NumeroFotogrammiTXT->text(), "3");
+    EXPECT_EQ(menu->intervalloTXT->text(), "0,5");
+    EXPECT_FALSE(schermata->inCorso());
+    EXPECT_TRUE(schermata->Importa_IMG->isEnabled());
+    EXPECT_FALSE(schermata->Annulla_IMG->isEnabled());
+}
+
+TEST_F(Importa, UnFileCheNonEVideoRifiutatoColNome)
+{
+    ScriviDatiGenerali();
+    {
+        std::ofstream(cartella / "note.mp4") << "non un video";
+    }
+    menu->ImportaVideo_IMG->click();
+    dialoghi.fileDaAprire.push_back(cartella / "note.mp4");
+    schermata->ScegliVideo_IMG->click();
+    schermata->Importa_IMG->click();
+
+    ASSERT_EQ(dialoghi.mostrati.size(), 1u);
+    EXPECT_EQ(dialoghi.mostrati[0].tipo, DialoghiCopione::Mostrato::Errore);
+    EXPECT_TRUE(dialoghi.mostrati[0].testo.startsWith("Il file \"note.mp4\" non è un video"))
+        << dialoghi.mostrati[0].testo.toStdString();
+    EXPECT_EQ(Fotogrammi(cartella / "note"), 0);
+    EXPECT_EQ(menu->NumeroFotogrammiTXT->text(), "3");
+    EXPECT_EQ(menu->NomeFotogrammiTXT->text(), "cam");
+}
+
+TEST_F(Importa, DidascaliaIngleseConLaBandiera)
+{
+    EXPECT_EQ(menu->ImportaVideo_IMG->didascalia(), "Importa video");
+    QTest::mouseClick(menu->Image1, Qt::LeftButton);
+    EXPECT_EQ(menu->ImportaVideo_IMG->didascalia(), "Import video");
+    EXPECT_EQ(menu->NuovoRilievo_IMG->didascalia(), "New project");
+}
