@@ -3,6 +3,7 @@
 #include "ui/Testi.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSignalBlocker>
 
 std::vector<std::string> RigheDaTesto(const QString& testo)
@@ -46,4 +47,7 @@ void AggiungiRighe(QPlainTextEdit* casella, const std::vector<std::string>& righ
         casella->setPlainText(testo);
     else
         casella->appendPlainText(testo);
+    // The new lines are what the operator asked for: bring them into view.
+    casella->moveCursor(QTextCursor::End);
+    casella->ensureCursorVisible();
 }
