@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <random>
+#include <string>
 
 TEST(TestoReale, ArrotondaAQuattroDecimaliPariEVirgola)
 {
@@ -35,6 +37,31 @@ TEST(LeggiNumeri, RileggeCioCheScrive)
     EXPECT_EQ(LeggiReale(" 7 "), 7.0);
     EXPECT_EQ(LeggiIntero("-12"), -12);
     EXPECT_EQ(LeggiIntero("000"), 0);
+}
+
+// Whatever the reader makes of a real text, the writer writes back to the same value, at
+// every magnitude: else opening and saving a survey would change its tables.
+TEST(LeggiNumeri, OgniValoreLettoSiRileggeUguale)
+{
+    std::mt19937_64 gen(12);
+    std::uniform_int_distribution<int> cifre(1, 40), decimali(0, 8), cifra(0, 9);
+    for (int i = 0; i < 20000; ++i) {
+        std::string testo = gen() % 2 ? "-" : "";
+        for (int k = cifre(gen); k > 0; --k)
+            testo += char('0' + cifra(gen));
+        if (const int d = decimali(gen)) {
+            testo += ',';
+            for (int k = 0; k < d; ++k)
+                testo += char('0' + cifra(gen));
+        }
+        const double letto = LeggiReale(testo);
+        EXPECT_EQ(LeggiReale(TestoReale(letto)), letto) << testo << " -> " << TestoReale(letto);
+    }
+    // Found by fuzzing the reader: a vehicle value near 1e15 lost its fraction on saving.
+    EXPECT_EQ(TestoReale(LeggiReale("999999999999990,1235")), "999999999999990");
+    EXPECT_EQ(TestoReale(LeggiReale("99999999999,4")), "99999999999,4");
+    EXPECT_EQ(TestoReale(LeggiReale("100000000000,5")), "100000000000");  // whole from 1e11 on, half to even
+    EXPECT_EQ(TestoReale(LeggiReale("100000000001,5")), "100000000002");
 }
 
 TEST(LeggiNumeri, RifiutaCitandoIlTesto)

@@ -78,15 +78,32 @@ const std::vector<unsigned char>& LeggiFile(const std::filesystem::path& file)
     return buffer;
 }
 
+// Written beside the target and renamed over it: a full disk or a failed write never leaves a
+// truncated picture under the name, and an older picture of that name stays whole.
 void ScriviFile(const std::filesystem::path& file, const unsigned char* dati, size_t dimensione)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        Rifiuta(file, "non si può aprire in scrittura");
-    out.write(reinterpret_cast<const char*>(dati), static_cast<std::streamsize>(dimensione));
-    out.close();
-    if (!out)
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        Rifiuta(file, "non si può scrivere: esiste una cartella con questo nome");
+    auto temporaneo = file;
+    temporaneo += ".salvataggio.tmp";
+    {
+        std::ofstream out(temporaneo, std::ios::binary | std::ios::trunc);
+        if (!out)
+            Rifiuta(file, "non si può aprire in scrittura");  // nothing was created
+        out.write(reinterpret_cast<const char*>(dati), static_cast<std::streamsize>(dimensione));
+        out.close();
+        if (!out) {
+            std::filesystem::remove(temporaneo, ec);
+            Rifiuta(file, "non si può scrivere");
+        }
+    }
+    std::filesystem::rename(temporaneo, file, ec);
+    if (ec) {
+        std::error_code ignorato;
+        std::filesystem::remove(temporaneo, ignorato);
         Rifiuta(file, "non si può scrivere");
+    }
 }
 
 // ---- JPEG -------------------------------------------------------------------------------

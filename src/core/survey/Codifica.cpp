@@ -40,6 +40,23 @@ char ByteDa(char32_t cp)
 
 }  // namespace
 
+std::string Citazione(std::string_view utf8)
+{
+    constexpr size_t kCaratteri = 60;
+    size_t fine = 0;
+    for (size_t caratteri = 0; fine < utf8.size(); ++fine) {
+        // A character starts at every byte that is not a UTF-8 continuation byte.
+        if ((static_cast<unsigned char>(utf8[fine]) & 0xC0) != 0x80 && caratteri++ == kCaratteri)
+            break;
+    }
+    std::string citata = "\"";
+    citata.append(utf8.substr(0, fine));
+    if (fine < utf8.size())
+        citata += "…";
+    citata += '"';
+    return citata;
+}
+
 std::string Utf8DaWindows1252(std::string_view byte)
 {
     std::string out;

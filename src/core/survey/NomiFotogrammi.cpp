@@ -10,8 +10,8 @@ void VerificaNomeBase(const std::string& nomeBase)
         throw Errore("Il nome dei fotogrammi è vuoto");
     // ':' too: on Windows "C:x" names a file outside the folder and "x:y" a hidden stream.
     if (nomeBase == "." || nomeBase == ".." || nomeBase.find_first_of("/\\:") != std::string::npos)
-        throw Errore("\"" + nomeBase +
-                     "\" non è un nome valido per i fotogrammi: non può contenere \"/\", \"\\\" o \":\" "
+        throw Errore(Citazione(nomeBase) +
+                     " non è un nome valido per i fotogrammi: non può contenere \"/\", \"\\\" o \":\" "
                      "e non può essere \".\" o \"..\"");
 }
 

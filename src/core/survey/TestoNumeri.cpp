@@ -1,5 +1,6 @@
 #include "survey/TestoNumeri.h"
 
+#include "survey/Codifica.h"
 #include "survey/Errore.h"
 
 #include <charconv>
@@ -18,6 +19,11 @@ std::string_view SenzaSpazi(std::string_view t)
 }
 
 bool Cifra(char c) { return c >= '0' && c <= '9'; }
+
+// From here on a real text is a whole number, written and read alike. Below it, value x 10000
+// in doubles is exact enough that a value read back from its own text is the same double;
+// above it the product loses units, and a survey opened and saved would change its values.
+constexpr double kSoloInteri = 1e11;
 
 }  // namespace
 
@@ -41,8 +47,8 @@ std::string TestoReale(double valore)
         return "NaN";
     if (std::isinf(valore))
         return valore > 0 ? "INF" : "-INF";
-    const double scalato = ArrotondaPari(valore * 10000.0);
-    if (std::fabs(scalato) < 9.0e18) {
+    if (std::fabs(valore) < kSoloInteri) {
+        const double scalato = ArrotondaPari(valore * 10000.0);
         long long n = static_cast<long long>(scalato);
         const bool negativo = n < 0;
         unsigned long long a = negativo ? 0ULL - static_cast<unsigned long long>(n)
@@ -63,7 +69,6 @@ std::string TestoReale(double valore)
         }
         return t;
     }
-    // Beyond 9e14 no fraction survives four decimals: write the integral value in full.
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, ArrotondaPari(valore), std::chars_format::fixed, 0);
     return std::string(buf, r.ptr);
@@ -79,7 +84,7 @@ int32_t LeggiIntero(std::string_view testo)
         ++inizio;
     auto r = std::from_chars(inizio, fine, valore);
     if (t.empty() || r.ec != std::errc() || r.ptr != fine || (inizio != t.data() && *inizio == '-'))
-        throw Errore("\"" + std::string(testo) + "\" non è un numero intero valido");
+        throw Errore(Citazione(testo) + " non è un numero intero valido");
     return valore;
 }
 
@@ -119,8 +124,6 @@ double LeggiReale(std::string_view testo)
         valido = false;
     }
     if (!valido)
-        throw Errore("\"" + std::string(testo) + "\" non è un numero reale valido");
-    if (std::fabs(valore) < 1e14)
-        valore = ArrotondaPari(valore * 10000.0) / 10000.0;
-    return valore;
+        throw Errore(Citazione(testo) + " non è un numero reale valido");
+    return std::fabs(valore) < kSoloInteri ? ArrotondaPari(valore * 10000.0) / 10000.0 : ArrotondaPari(valore);
 }

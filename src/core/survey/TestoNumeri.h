@@ -11,13 +11,15 @@
 std::string TestoIntero(long long valore);
 
 // Value rounded to four decimals (halves to even), decimal comma, no trailing zeros,
-// no exponent: 12.5 -> "12,5", 3 -> "3", 0.123456 -> "0,1235".
+// no exponent: 12.5 -> "12,5", 3 -> "3", 0.123456 -> "0,1235". From 1e11 on (a hundred
+// thousand km in mm) the value is rounded to a whole number, so that every text reads back
+// to the value it was written from.
 std::string TestoReale(double valore);
 
 // Readers: surrounding blanks are ignored; anything else that is not the form refuses
 // with an Errore quoting the text.
 int32_t LeggiIntero(std::string_view testo);
-double LeggiReale(std::string_view testo);  // at most four decimals count
+double LeggiReale(std::string_view testo);  // at most four decimals count, none from 1e11 on
 
 // Rounds to the nearest integer with halves to even, as every rounding of the system does.
 double ArrotondaPari(double valore);

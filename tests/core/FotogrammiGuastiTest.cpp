@@ -1,0 +1,242 @@
+// Broken frames met half-way through the loops over a sequence: each is refused with a message
+// naming the file, and the survey is left as the failure rules say.
+#include "core/MessaggioDi.h"
+#include "georef/RaddrizzamentoRilievo.h"
+#include "imaging/FileImmagine.h"
+#include "preparation/Sfondo.h"
+#include "survey/CartellaTemporanea.h"
+#include "survey/Codifica.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/NuovoRilievo.h"
+#include "survey/TestoNumeri.h"
+#include "tracking/ImpostaDati.h"
+#include "tracking/Passi.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int W = 64, H = 48, N = 6;
+
+enum class Guasto { Troncato, CrcErrato, NonImmagine, AltraMisura, Sparito };
+
+MatriceRGB Quadro(int altezza, int larghezza, unsigned seme)
+{
+    std::mt19937 gen(seme);
+    MatriceRGB m(altezza, larghezza);
+    for (int r = 0; r < altezza; ++r)
+        for (int c = 0; c < larghezza; ++c)
+            for (int k = 0; k < 3; ++k)
+                m.at(r, c, k) = static_cast<uint8_t>(80 + (r * 2 + c * (k + 1)) % 40 + gen() % 8);
+    return m;
+}
+
+std::string Byte(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Scrivi(const fs::path& file, const std::string& byte)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << byte;
+}
+
+// Every file of the folder with its bytes: what a failed loop may leave behind is compared whole.
+std::map<std::string, std::string> Contenuto(const fs::path& cartella)
+{
+    std::map<std::string, std::string> file;
+    for (const auto& voce : fs::directory_iterator(cartella))
+        file[TestoDaPercorso(voce.path().filename())] = Byte(voce.path());
+    return file;
+}
+
+void Guasta(const fs::path& file, Guasto g)
+{
+    std::string byte = Byte(file);
+    switch (g) {
+    case Guasto::Troncato:
+        Scrivi(file, byte.substr(0, byte.size() / 2));
+        break;
+    case Guasto::CrcErrato:
+        // The checksum of the last IDAT chunk, just before the 12 bytes of IEND.
+        byte[byte.size() - 13] ^= 0x5A;
+        Scrivi(file, byte);
+        break;
+    case Guasto::NonImmagine:
+        Scrivi(file, "questo non è un fotogramma\r\n");
+        break;
+    case Guasto::AltraMisura:
+        if (file.extension() == ".png")
+            SalvaPng(file, Quadro(H + 2, W, 99));
+        else
+            SalvaJpeg(file, Quadro(H + 2, W, 99));
+        break;
+    case Guasto::Sparito:
+        fs::remove(file);
+        break;
+    }
+}
+
+struct Caso {
+    const char* nome;
+    bool raddrizzati;  // which sequence the loop reads: ".png" or ".jpg"
+    Guasto guasto;
+    std::string messaggio;
+};
+
+class FotogrammiGuasti : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DatiGenerali& g = rilievo_.Generali;
+        g.Luogo = "Varnelo";
+        g.NumeroFotogrammi = TestoIntero(N);
+        g.Intervallo = "0,5";
+        g.NomeFotogrammi = "cam";
+        g.ISOpixel = "0";
+        rilievo_.Testo = TestoNuovoRilievo(g);
+        g.Cartella = TestoDaPercorso(cartella_.percorso() / "");
+        rilievo_.Coeff = {10, 0, 0, 0, 10, 0, 0, 0};
+        rilievo_.AreaScansione = {{"4", "60", "60", "4"}, {"4", "4", "44", "44"}};
+        for (int n = 1; n <= N; ++n) {
+            SalvaJpeg(FileFotogramma(g, n, false), Quadro(H, W, n));
+            SalvaPng(FileFotogramma(g, n, true), Quadro(H, W, n));
+        }
+    }
+
+    fs::path Fotogramma(int n, bool raddrizzati) const { return FileFotogramma(rilievo_.Generali, n, raddrizzati); }
+
+    CartellaTemporanea cartella_;
+    Rilievo rilievo_;
+};
+
+}  // namespace
+
+TEST_F(FotogrammiGuasti, SfondoRifiutaSenzaScrivereNulla)
+{
+    const Caso casi[] = {
+        {"truncated JPEG", false, Guasto::Troncato, "Il file \"cam (4).jpg\" è troncato (Premature end of JPEG file)"},
+        {"truncated PNG", true, Guasto::Troncato, "Il file \"cam (4).png\" è troncato"},
+        {"bad CRC", true, Guasto::CrcErrato, "Il file \"cam (4).png\" è danneggiato (IDAT: CRC error)"},
+        {"not a JPEG", false, Guasto::NonImmagine, "Il file \"cam (4).jpg\" non è un'immagine JPEG"},
+        {"not a PNG", true, Guasto::NonImmagine, "Il file \"cam (4).png\" non è un'immagine PNG"},
+        {"other size", false, Guasto::AltraMisura,
+         "Il fotogramma \"cam (4).jpg\" misura 64 x 50 pixel, diverso dal fotogramma \"cam (1).jpg\" (64 x 48 pixel)"},
+        {"vanished", true, Guasto::Sparito, "Il file \"cam (4).png\" non esiste"},
+    };
+    // A background built before stays as it was.
+    SalvaPng(FileSfondo(rilievo_.Generali, false), Quadro(H, W, 50));
+    SalvaPng(FileSfondo(rilievo_.Generali, true), Quadro(H, W, 51));
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Rilievo rilievo = rilievo_;
+        rilievo.Generali.Raddrizzati = c.raddrizzati;
+        const Rilievo prima = rilievo;
+        const fs::path guasto = Fotogramma(4, c.raddrizzati);
+        const std::string sano = Byte(guasto);
+        auto cartella = Contenuto(cartella_.percorso());
+        int letti = 0;
+        // Frame 4 breaks while frames 1 to 3 are being read.
+        EXPECT_EQ(MessaggioDi([&] {
+                      CreaFotogrammaSfondo(rilievo, "1", TestoIntero(N), [&](int fatti, int) {
+                          letti = fatti;
+                          if (fatti == 2) {
+                              Guasta(guasto, c.guasto);
+                              cartella = Contenuto(cartella_.percorso());
+                          }
+                      });
+                  }),
+                  c.messaggio);
+        EXPECT_EQ(letti, 3);
+        EXPECT_EQ(Contenuto(cartella_.percorso()), cartella);
+        EXPECT_EQ(rilievo.Testo, prima.Testo);
+        EXPECT_EQ(rilievo.Generali.FotogrammaSfondo, "no");
+        Scrivi(guasto, sano);
+    }
+}
+
+TEST_F(FotogrammiGuasti, RaddrizzamentoLasciaIPngGiaScrittiEIlRilievo)
+{
+    const Caso casi[] = {
+        {"truncated JPEG", false, Guasto::Troncato, "Il file \"cam (4).jpg\" è troncato (Premature end of JPEG file)"},
+        {"not a JPEG", false, Guasto::NonImmagine, "Il file \"cam (4).jpg\" non è un'immagine JPEG"},
+        {"other size", false, Guasto::AltraMisura, "Il fotogramma \"cam (4).jpg\" è di 64 x 50 pixel, il primo di 64 x 48"},
+        {"vanished", false, Guasto::Sparito, "Il file \"cam (4).jpg\" non esiste"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (int n = 1; n <= N; ++n)
+            fs::remove(Fotogramma(n, true));
+        Rilievo rilievo = rilievo_;
+        const fs::path guasto = Fotogramma(4, false);
+        const std::string sano = Byte(guasto);
+        EXPECT_EQ(MessaggioDi([&] {
+                      RaddrizzaTuttiFotogrammi(rilievo, "1", {}, [&](int fatti, int) {
+                          if (fatti == 2)
+                              Guasta(guasto, c.guasto);
+                      });
+                  }),
+                  c.messaggio);
+        for (int n = 1; n <= N; ++n)
+            EXPECT_EQ(fs::exists(Fotogramma(n, true)), n <= 3) << n;
+        EXPECT_EQ(rilievo.Testo, rilievo_.Testo);
+        EXPECT_FALSE(rilievo.Generali.Raddrizzati);
+        EXPECT_EQ(rilievo.Generali.ISOpixel, "0");
+        EXPECT_EQ(rilievo.Generali.FotogrammaSfondo, "no");
+        Scrivi(guasto, sano);
+    }
+}
+
+TEST_F(FotogrammiGuasti, PassoAvantiNonCambiaNullaEPoiRiprende)
+{
+    const Caso casi[] = {
+        {"truncated JPEG", false, Guasto::Troncato, "Il file \"cam (4).jpg\" è troncato (Premature end of JPEG file)"},
+        {"truncated PNG", true, Guasto::Troncato, "Il file \"cam (4).png\" è troncato"},
+        {"bad CRC", true, Guasto::CrcErrato, "Il file \"cam (4).png\" è danneggiato (IDAT: CRC error)"},
+        {"not a PNG", true, Guasto::NonImmagine, "Il file \"cam (4).png\" non è un'immagine PNG"},
+        {"other size", true, Guasto::AltraMisura, "Il fotogramma \"cam (4).png\" misura 64 x 50 pixel, lo sfondo 64 x 48"},
+        {"vanished", false, Guasto::Sparito, "Il file \"cam (4).jpg\" non esiste"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Rilievo rilievo = rilievo_;
+        rilievo.Generali.Raddrizzati = c.raddrizzati;
+        rilievo.Generali.ISOpixel = c.raddrizzati ? "10" : "0";
+        ASSERT_EQ(ImpostaDati(rilievo.Generali, Quadro(H, W, 7), rilievo.Stato), MsgInizializzazioneRiuscita);
+        rilievo.Impostazioni.NumeroAttuale = "1";
+        ASSERT_TRUE(PassoAvanti(rilievo).Eseguito);
+        ASSERT_TRUE(PassoAvanti(rilievo).Eseguito);
+        const fs::path guasto = Fotogramma(4, c.raddrizzati);
+        const std::string sano = Byte(guasto);
+        Guasta(guasto, c.guasto);
+
+        const Rilievo prima = rilievo;
+        EXPECT_EQ(MessaggioDi([&] { PassoAvanti(rilievo); }), c.messaggio);
+        const StatoElaborazione &s = rilievo.Stato, &p = prima.Stato;
+        EXPECT_EQ(rilievo.Testo, prima.Testo);
+        EXPECT_EQ(rilievo.Impostazioni.NumeroAttuale, "3");
+        EXPECT_EQ(s.ListaVeicoli, p.ListaVeicoli);
+        EXPECT_EQ(s.VeicoliTrovati, p.VeicoliTrovati);
+        EXPECT_EQ(s.VeicoliMisure, p.VeicoliMisure);
+        EXPECT_EQ(s.VeicoliPrecedenti, p.VeicoliPrecedenti);
+        EXPECT_EQ(s.UltimoNumero, p.UltimoNumero);
+        EXPECT_TRUE(s.Fotogramma == p.Fotogramma);
+        EXPECT_TRUE(s.MatriceDifferenza == p.MatriceDifferenza);
+
+        // Mended, the same step runs.
+        Scrivi(guasto, sano);
+        const EsitoPasso passo = PassoAvanti(rilievo);
+        EXPECT_TRUE(passo.Eseguito);
+        EXPECT_EQ(passo.Fotogramma, 4);
+    }
+}

@@ -1,0 +1,72 @@
+// The command line tool meets a frame cut off half-way: it stops with status 1 and the
+// frame's name, and the survey file stays byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the tool with its error output into a file.
+int Esegui(const std::string& argomenti, const fs::path& errori)
+{
+    const std::string comando = std::string("\"") + VARNELO_CLI + "\" " + argomenti + " 2>\"" + errori.string() + "\"";
+    const int stato = std::system(comando.c_str());
+#ifdef _WIN32
+    return stato;
+#else
+    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+#endif
+}
+
+std::string Byte(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class FotogrammaTroncato : public ::testing::Test {
+protected:
+    fs::path cartella = fs::temp_directory_path() /
+                        ("varnelo-e2e-troncato-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    void SetUp() override { fs::remove_all(cartella); }
+    void TearDown() override { fs::remove_all(cartella); }
+};
+
+}  // namespace
+
+TEST_F(FotogrammaTroncato, ProcessEsceConUnoEIlRilievoResta)
+{
+    ASSERT_EQ(Esegui("demo \"" + cartella.string() + "\" --frames 24", cartella.string() + ".demo"), 0);
+    fs::remove(cartella.string() + ".demo");
+    const fs::path rilievo = cartella / "Rilievo.vrn";
+    const fs::path troncato = cartella / "cam (15).jpg";
+    const std::string intero = Byte(troncato);
+    std::ofstream(troncato, std::ios::binary | std::ios::trunc) << intero.substr(0, intero.size() / 2);
+    const std::string prima = Byte(rilievo);
+    const std::string messaggio = "Il file \"cam (15).jpg\" è troncato";
+
+    // Met by the forward steps, after the background over 1..10 was built.
+    const fs::path errori = cartella / "errori.txt";
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --background 1:10", errori), 1);
+    EXPECT_NE(Byte(errori).find("varnelo-cli: " + messaggio), std::string::npos) << Byte(errori);
+    EXPECT_EQ(Byte(rilievo), prima);
+
+    // Met by the background over 1..20: no background file is written either.
+    fs::remove(cartella / "FotogrammaSfondoO.png");
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --background 1:20", errori), 1);
+    EXPECT_NE(Byte(errori).find("varnelo-cli: " + messaggio), std::string::npos) << Byte(errori);
+    EXPECT_EQ(Byte(rilievo), prima);
+    EXPECT_FALSE(fs::exists(cartella / "FotogrammaSfondoO.png"));
+    for (const auto& voce : fs::directory_iterator(cartella))
+        EXPECT_EQ(voce.path().string().find(".tmp"), std::string::npos) << voce.path();
+}
