@@ -138,3 +138,18 @@ TEST(MostraImmagineDallaMatrice, AreaPiuGrandeDelleImmaginiNonEsce)
 }
 
 }  // namespace
+
+TEST(Filtri, MostraImmagineDaMatriceScriveSoloDoveSiSovrappongono)
+{
+    const MatriceRGB matrice = Casuale(4, 6, 11);
+    MatriceRGB uguale(4, 6, 9);
+    MostraImmagineDaMatrice(matrice, uguale);
+    EXPECT_EQ(uguale, matrice);
+
+    MatriceRGB larga(3, 8, 7);  // fewer rows, more columns than the matrix
+    MostraImmagineDaMatrice(matrice, larga);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 8; ++c)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(larga.at(r, c, k), c < 6 ? matrice.at(r, c, k) : 7) << r << "," << c;
+}

@@ -44,10 +44,10 @@ protected:
     }
 
     // Frames "cam (1).jpg" .. "cam (n).jpg", each a different smooth picture.
-    void ScriviFotogrammi(int n, bool png = false)
+    void ScriviFotogrammi(int n, bool png = false, int altezza = 30, int larghezza = 40)
     {
         for (int k = 1; k <= n; ++k) {
-            MatriceRGB f(30, 40);
+            MatriceRGB f(altezza, larghezza);
             for (int r = 0; r < f.altezza(); ++r)
                 for (int c = 0; c < f.larghezza(); ++c) {
                     f.at(r, c, 0) = static_cast<uint8_t>(r * 6 + k * 20);

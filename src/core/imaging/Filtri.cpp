@@ -67,3 +67,11 @@ MatriceRGB MostraImmagineDallaMatrice(const MatriceRGB& maschera, const MatriceR
     }
     return uscita;
 }
+
+void MostraImmagineDaMatrice(const MatriceImmagine& matrice, MatriceRGB& immagine)
+{
+    const int righe = std::min(matrice.altezza(), immagine.altezza());
+    const size_t byte = 3 * static_cast<size_t>(std::min(matrice.larghezza(), immagine.larghezza()));
+    for (int r = 0; r < righe; ++r)
+        std::copy_n(matrice.riga(r), byte, immagine.riga(r));
+}

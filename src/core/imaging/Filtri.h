@@ -16,3 +16,7 @@ void FiltroForstner(MatriceImmagine& matrice);
 // mask is not 0 and pure blue (0, 0, 255) where it is 0.
 MatriceRGB MostraImmagineDallaMatrice(const MatriceRGB& maschera, const MatriceRGB& base, int altezza,
                                       int larghezza);
+
+// The matrix written back into a picture, only where the picture has that row and column:
+// a picture that changed size since the matrix was loaded keeps its other pixels.
+void MostraImmagineDaMatrice(const MatriceImmagine& matrice, MatriceRGB& immagine);

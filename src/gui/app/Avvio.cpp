@@ -1,5 +1,10 @@
 #include "app/Avvio.h"
 
+#include "georef/TAreaScansione.h"
+#include "georef/TGeoref_Comandi.h"
+#include "georef/TGeoref_ImgRaddr.h"
+#include "georef/TGeoref_Zoom.h"
+#include "georef/TGeoreferenzia.h"
 #include "preparation/TCreaSfondo.h"
 #include "preparation/TImportaVideo.h"
 #include "preparation/TPuliziaFotogramma.h"
@@ -19,6 +24,11 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     // TSimulazione, TRegolazioneSoglia, TOperazioniEmergenza, TEliminaTuttiTranne,
     // TPuliziaFotogramma. Each is created here, in that order, as it is built; a screen
     // registers its English captions and its section owner from its constructor.
+    s.Georeferenzia = new TGeoreferenzia(*menu);
+    s.GeorefComandi = new TGeoref_Comandi(*menu, *s.Georeferenzia);
+    s.GeorefZoom = new TGeoref_Zoom(*s.Georeferenzia);
+    s.GeorefImgRaddr = new TGeoref_ImgRaddr(*menu, *s.GeorefComandi);
+    s.AreaScansione = new TAreaScansione(*menu, *s.GeorefZoom);
     s.CreaSfondo = new TCreaSfondo(*menu);
     s.RitaglioFotogrammi = new TRitaglioFotogrammi(*menu);
     s.PuliziaFotogramma = new TPuliziaFotogramma(*menu);

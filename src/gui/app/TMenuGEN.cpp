@@ -2,6 +2,8 @@
 
 #include "app/Decorazioni.h"
 #include "imaging/FileImmagine.h"
+#include "georef/TAreaScansione.h"
+#include "georef/TGeoreferenzia.h"
 #include "preparation/TCreaSfondo.h"
 #include "preparation/TImportaVideo.h"
 #include "preparation/TRitaglioFotogrammi.h"
@@ -405,12 +407,12 @@ void TMenuGEN::RitagliaFotogrammi_IMGClick()
 
 void TMenuGEN::Georeferenziazione_IMGClick()
 {
-    Lancia(nullptr, [this] { CaricaImmagine(FileFotogramma(rilievo_.Generali, 1, false)); });
+    Lancia(schermate_.Georeferenzia, [this] { schermate_.Georeferenzia->Prepara(); });
 }
 
 void TMenuGEN::AreaDaScansire_IMGClick()
 {
-    Lancia(nullptr, [this] { CaricaImmagine(FileFotogramma(rilievo_.Generali, 1, false)); });
+    Lancia(schermate_.AreaScansione, [this] { schermate_.AreaScansione->Prepara(); });
 }
 
 void TMenuGEN::CercaSfondo_IMGClick()

@@ -199,6 +199,17 @@ void VistaFotogramma::Mostra(const QImage& fotogramma)
     tela_->update();
 }
 
+void VistaFotogramma::CambiaFotogramma(const MatriceRGB& fotogramma)
+{
+    QImage immagine = ImmagineDaMatrice(fotogramma);
+    if (immagine.size() != dimensione()) {
+        Mostra(immagine);
+        return;
+    }
+    tela_->fotogramma = std::move(immagine);
+    tela_->update();
+}
+
 const QImage& VistaFotogramma::fotogramma() const
 {
     return tela_->fotogramma;

@@ -78,6 +78,9 @@ public:
     // cleared (white) and the mask hidden. The overlays stay until removed.
     void Mostra(const MatriceRGB& fotogramma);
     void Mostra(const QImage& fotogramma);
+    // Another frame of the same sequence: the drawing layer keeps its marks (it is cleared only
+    // when the size changes), so clicked points stay visible over every frame.
+    void CambiaFotogramma(const MatriceRGB& fotogramma);
     const QImage& fotogramma() const;
     QSize dimensione() const;  // of the frame picture, in pixels
 

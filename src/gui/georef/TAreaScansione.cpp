@@ -1,0 +1,266 @@
+#include "georef/TAreaScansione.h"
+
+#include "app/TMenuGEN.h"
+#include "georef/PuntiCliccati.h"
+#include "georef/RaddrizzamentoRilievo.h"
+#include "georef/SegniLucido.h"
+#include "georef/TGeoref_Zoom.h"
+#include "imaging/FileImmagine.h"
+#include "survey/Errore.h"
+#include "survey/Memorizza.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/ElencoRighe.h"
+#include "ui/Testi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TAreaScansione::TAreaScansione(TMenuGEN& menu, TGeoref_Zoom& zoom) : QDialog(&menu), menu_(menu), zoom_(zoom)
+{
+    setWindowTitle(QStringLiteral("AreaScansione"));
+    setFont(FontVarnelo(9));
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreTestoBottone);
+    setPalette(t);
+    setAutoFillBackground(true);
+
+    Contenitore = new VistaFotogramma(this);
+    attesa_TXT = CreaEtichettaAttesa(Contenitore->contenuto());
+    attesa_TXT->move(20, 20);
+    attesa_TXT->show();
+    attesa_TXT->lower();  // beneath the frame picture
+
+    auto etichetta = [this](const char* testo) {
+        auto* e = new QLabel(QString::fromUtf8(testo), this);
+        e->setFont(FontVarnelo(9, true));
+        return e;
+    };
+    auto elenco = [this] {
+        auto* c = new QPlainTextEdit(this);
+        c->setLineWrapMode(QPlainTextEdit::NoWrap);
+        c->setFixedSize(70, 110);
+        StileCampo(c);
+        return c;
+    };
+    Xp_LAB = etichetta("x [pixel]");
+    Yp_LAB = etichetta("y [pixel]");
+    Xp_TXT = elenco();
+    Yp_TXT = elenco();
+    PulisciTutto = new QPushButton(QStringLiteral("PulisciTutto"), this);
+    Scala_LAB = etichetta("Scala");
+    Scala_TXT = new QLineEdit(QStringLiteral("4"), this);
+    Scala_TXT->setFixedWidth(40);
+    StileCampo(Scala_TXT);
+    MemorizzaDati = new QPushButton(QStringLiteral("MemorizzaDati"), this);
+    MostraZoom = new QPushButton(QStringLiteral("MostraZoom"), this);
+    ApplicaSmoothing = new QCheckBox(QStringLiteral("Applica Smoothing"), this);
+    ApplicaForstner = new QCheckBox(QStringLiteral("Applica Forstner"), this);
+    barra = new QProgressBar(this);
+    barra->setValue(0);
+    barra->setFixedWidth(200);
+    NumeroAttualeTXT = new QLabel(QStringLiteral("000"), this);
+    NumeroAttualeTXT->setFont(FontVarnelo(14, true));
+    NumeroAttualeTXT->setMinimumWidth(60);
+    Indietro_IMG = new BottoneImmagine(QStringLiteral("Precedente"), this);
+    Avanti_IMG = new BottoneImmagine(QStringLiteral("Successivo"), this);
+    RaddrizzaTuttiFotogrammi_IMG = new BottoneImmagine(QStringLiteral("Raddrizza tutti fotogrammi"), this);
+
+    auto* punti = new QGridLayout;
+    punti->addWidget(Xp_LAB, 0, 0);
+    punti->addWidget(Yp_LAB, 0, 1);
+    punti->addWidget(Xp_TXT, 1, 0);
+    punti->addWidget(Yp_TXT, 1, 1);
+    auto* scala = new QHBoxLayout;
+    scala->addWidget(Scala_LAB);
+    scala->addWidget(Scala_TXT);
+    scala->addStretch();
+    auto* opzioni = new QVBoxLayout;
+    opzioni->addWidget(PulisciTutto);
+    opzioni->addLayout(scala);
+    opzioni->addWidget(MemorizzaDati);
+    opzioni->addWidget(MostraZoom);
+    opzioni->addWidget(ApplicaSmoothing);
+    opzioni->addWidget(ApplicaForstner);
+    auto* passi = new QHBoxLayout;
+    passi->addWidget(Indietro_IMG);
+    passi->addWidget(NumeroAttualeTXT);
+    passi->addWidget(Avanti_IMG);
+    auto* raddrizza = new QVBoxLayout;
+    raddrizza->addLayout(passi);
+    raddrizza->addWidget(RaddrizzaTuttiFotogrammi_IMG);
+    raddrizza->addWidget(barra);
+    auto* comandi = new QHBoxLayout;
+    comandi->addLayout(punti);
+    comandi->addLayout(opzioni);
+    comandi->addSpacing(24);
+    comandi->addLayout(raddrizza);
+    comandi->addStretch();
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addWidget(Contenitore, 1);
+    colonna->addLayout(comandi);
+
+    PuntiArea& area = menu.rilievo().AreaScansione;
+    CollegaElenco(Xp_TXT, area.Xp);
+    CollegaElenco(Yp_TXT, area.Yp);
+    connect(Contenitore, &VistaFotogramma::clic, this, [this](QPoint pixel, Qt::MouseButton pulsante) {
+        if (pulsante == Qt::LeftButton)
+            Lucido_IMGClick(pixel);
+    });
+    connect(PulisciTutto, &QPushButton::clicked, this, &TAreaScansione::PulisciTuttoClick);
+    connect(MemorizzaDati, &QPushButton::clicked, this, &TAreaScansione::MemorizzaDatiClick);
+    connect(MostraZoom, &QPushButton::clicked, this, &TAreaScansione::MostraZoomClick);
+    connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TAreaScansione::Indietro_IMGClick);
+    connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TAreaScansione::Avanti_IMGClick);
+    connect(RaddrizzaTuttiFotogrammi_IMG, &BottoneImmagine::clicked, this,
+            &TAreaScansione::RaddrizzaTuttiFotogrammi_IMGClick);
+
+    Didascalie& d = menu.didascalie();
+    d.Registra(24, Indietro_IMG);
+    d.Registra(25, Avanti_IMG);
+    d.Registra(26, RaddrizzaTuttiFotogrammi_IMG);
+    d.Registra(27, PulisciTutto);
+    d.Registra(28, MemorizzaDati);
+    d.Registra(29, MostraZoom);
+    menu.RegistraProprietario([this](const EsitoApertura&) { MostraPunti(); });
+}
+
+void TAreaScansione::MostraPunti()
+{
+    const PuntiArea& area = menu_.rilievo().AreaScansione;
+    MostraElenco(Xp_TXT, area.Xp);
+    MostraElenco(Yp_TXT, area.Yp);
+}
+
+void TAreaScansione::Prepara()
+{
+    const Rilievo& r = menu_.rilievo();
+    const MatriceRGB primo = CaricaImmagine(FileFotogramma(r.Generali, 1, false));
+    const Segni poligono = SegniAreaScansione(r.AreaScansione, primo.altezza());
+    numero_ = 1;
+    altezza_ = primo.altezza();
+    NumeroAttualeTXT->setText(QStringLiteral("1"));
+    Contenitore->setFotogrammaVisibile(true);
+    Contenitore->Mostra(primo);
+    DisegnaSegni(Contenitore->lucido(), poligono);
+}
+
+void TAreaScansione::Lucido_IMGClick(QPoint pixel)
+{
+    try {
+        const auto lato =
+            AggiungiVerticeArea(menu_.rilievo().AreaScansione, pixel.x(), pixel.y(), altezza_);
+        MostraPunti();
+        Segni segni;
+        if (lato)
+            segni.Blu.push_back(*lato);
+        for (const Tratto& s : CroceDi(pixel.x(), pixel.y()))
+            segni.Rossi.push_back(s);
+        DisegnaSegni(Contenitore->lucido(), segni);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TAreaScansione::PulisciTuttoClick()
+{
+    menu_.rilievo().AreaScansione = PuntiArea{};
+    MostraPunti();
+    const QSize misure = Contenitore->dimensione();
+    Contenitore->lucido().Ridimensiona(misure.width(), misure.height());
+}
+
+void TAreaScansione::MemorizzaDatiClick()
+{
+    menu_.RaccogliDati();
+    try {
+        Rilievo& r = menu_.rilievo();
+        MemorizzaAreaScansione(r.Testo, r.AreaScansione);
+        menu_.MostraDati();
+        menu_.dialoghi().Messaggio(QTesto(MessaggioMemorizzazioneCompletata));
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TAreaScansione::MostraZoomClick()
+{
+    zoom_.MostraSopra(*this);
+}
+
+void TAreaScansione::CambiaFotogramma(int nuovo)
+{
+    // Read before anything changes: a missing frame leaves the number and the picture.
+    const MatriceRGB fotogramma = CaricaImmagine(FileFotogramma(menu_.rilievo().Generali, nuovo, false));
+    numero_ = nuovo;
+    altezza_ = fotogramma.altezza();
+    NumeroAttualeTXT->setText(QTesto(TestoIntero(numero_)));
+    Contenitore->CambiaFotogramma(fotogramma);
+}
+
+void TAreaScansione::Indietro_IMGClick()
+{
+    try {
+        const int nuovo = FotogrammaDopoPasso(numero_, -1, menu_.rilievo().Generali);
+        if (nuovo != numero_)
+            CambiaFotogramma(nuovo);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TAreaScansione::Avanti_IMGClick()
+{
+    try {
+        const int nuovo = FotogrammaDopoPasso(numero_, +1, menu_.rilievo().Generali);
+        if (nuovo != numero_)
+            CambiaFotogramma(nuovo);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TAreaScansione::RaddrizzaTuttiFotogrammi_IMGClick()
+{
+    Dialoghi& dialoghi = menu_.dialoghi();
+    menu_.RaccogliDati();
+    Contenitore->setFotogrammaVisibile(false);
+    barra->setValue(0);
+    dialoghi.LasciaCorrereEventi();
+    OpzioniRaddrizzamento opzioni;
+    opzioni.Smoothing = ApplicaSmoothing->isChecked();
+    opzioni.Forstner = ApplicaForstner->isChecked();
+    try {
+        RaddrizzaTuttiFotogrammi(menu_.rilievo(), TestoUtf8(Scala_TXT->text()), opzioni,
+                                 [&](int fatti, int totale) {
+                                     barra->setMaximum(totale);
+                                     barra->setValue(fatti);
+                                     dialoghi.LasciaCorrereEventi();
+                                 });
+    } catch (const Errore& e) {
+        // The frame picture comes back whatever stopped the run; the message names the cause.
+        Contenitore->setFotogrammaVisibile(true);
+        menu_.MostraDati();
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+        return;
+    }
+    menu_.MostraDati();
+    try {
+        CambiaFotogramma(LeggiIntero(menu_.rilievo().Generali.NumeroFotogrammi));
+    } catch (const Errore& e) {
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+    }
+    Contenitore->setFotogrammaVisibile(true);
+    dialoghi.Messaggio(QTesto(MessaggioRaddrizzamentoTerminato));
+}

@@ -1,0 +1,198 @@
+#include "georef/TGeoref_Comandi.h"
+
+#include "app/TMenuGEN.h"
+#include "georef/CalcoloCoefficienti.h"
+#include "georef/PuntiCliccati.h"
+#include "georef/RaddrizzamentoRilievo.h"
+#include "georef/TGeoref_ImgRaddr.h"
+#include "georef/TGeoreferenzia.h"
+#include "survey/Errore.h"
+#include "survey/Memorizza.h"
+#include "ui/Aspetto.h"
+#include "ui/ElencoRighe.h"
+#include "ui/Testi.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TGeoref_Comandi::TGeoref_Comandi(TMenuGEN& menu, TGeoreferenzia& georeferenzia)
+    : QDialog(&georeferenzia), menu_(menu), georeferenzia_(georeferenzia)
+{
+    georeferenzia.comandi_ = this;
+    setWindowTitle(QStringLiteral("Comandi per georeferenziare i fotogrammi"));
+    setFont(FontVarnelo(9));
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreTestoBottone);
+    setPalette(t);
+    setAutoFillBackground(true);
+    setModal(false);
+
+    auto etichetta = [this](const char* testo) {
+        auto* e = new QLabel(QString::fromUtf8(testo), this);
+        e->setFont(FontVarnelo(9, true));
+        return e;
+    };
+    auto elenco = [this] {
+        auto* c = new QPlainTextEdit(this);
+        c->setLineWrapMode(QPlainTextEdit::NoWrap);
+        c->setFixedWidth(90);
+        StileCampo(c);
+        return c;
+    };
+    Xp_LAB = etichetta("x [pixel]");
+    Yp_LAB = etichetta("y [pixel]");
+    Xr_LAB = etichetta("X [mm] est");
+    Yr_LAB = etichetta("Y [mm] nord");
+    Xp_TXT = elenco();
+    Yp_TXT = elenco();
+    Xr_TXT = elenco();
+    Yr_TXT = elenco();
+    Controllo_TXT = new QPlainTextEdit(this);
+    Controllo_TXT->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Controllo_TXT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Controllo_TXT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StileCampo(Controllo_TXT);
+    CalcolaCoefficienti = new QPushButton(QStringLiteral("Calcola Coefficienti"), this);
+    DistanzaFra2Punti = new QPushButton(QStringLiteral("Distanza fra 2 Punti"), this);
+    MemorizzaDati = new QPushButton(QStringLiteral("Memorizza i dati Dati"), this);
+    Raddrizza = new QPushButton(QStringLiteral("ProvaRaddriz."), this);
+    PulisciTutto = new QPushButton(QStringLiteral("Pulisci Tutto"), this);
+    Scala_LAB = etichetta("Scala");
+    Scala_TXT = new QLineEdit(QStringLiteral("4"), this);
+    Scala_TXT->setFixedWidth(40);
+    StileCampo(Scala_TXT);
+
+    auto* liste = new QGridLayout;
+    int colonna = 0;
+    for (auto [e, c] : {std::pair{Xp_LAB, Xp_TXT}, {Yp_LAB, Yp_TXT}, {Xr_LAB, Xr_TXT}, {Yr_LAB, Yr_TXT}}) {
+        liste->addWidget(e, 0, colonna);
+        liste->addWidget(c, 1, colonna++);
+    }
+    auto* bottoni = new QVBoxLayout;
+    for (QPushButton* b : {CalcolaCoefficienti, DistanzaFra2Punti, MemorizzaDati})
+        bottoni->addWidget(b);
+    auto* scala = new QHBoxLayout;
+    scala->addWidget(Raddrizza);
+    scala->addWidget(Scala_LAB);
+    scala->addWidget(Scala_TXT);
+    bottoni->addLayout(scala);
+    bottoni->addWidget(PulisciTutto);
+    bottoni->addStretch();
+    liste->addLayout(bottoni, 1, colonna);
+    auto* tutto = new QVBoxLayout(this);
+    tutto->addLayout(liste, 1);
+    tutto->addWidget(Controllo_TXT, 1);
+    resize(620, 560);
+
+    PuntiFissi& punti = menu.rilievo().Punti;
+    CollegaElenco(Xp_TXT, punti.Xp);
+    CollegaElenco(Yp_TXT, punti.Yp);
+    CollegaElenco(Xr_TXT, punti.Xr);
+    CollegaElenco(Yr_TXT, punti.Yr);
+    connect(CalcolaCoefficienti, &QPushButton::clicked, this, &TGeoref_Comandi::CalcolaCoefficientiClick);
+    connect(DistanzaFra2Punti, &QPushButton::clicked, this, &TGeoref_Comandi::DistanzaFra2PuntiClick);
+    connect(MemorizzaDati, &QPushButton::clicked, this, &TGeoref_Comandi::MemorizzaDatiClick);
+    connect(Raddrizza, &QPushButton::clicked, this, &TGeoref_Comandi::RaddrizzaClick);
+    connect(PulisciTutto, &QPushButton::clicked, this, &TGeoref_Comandi::PulisciTuttoClick);
+    menu.RegistraProprietario([this](const EsitoApertura& esito) { DopoApertura(esito); });
+}
+
+void TGeoref_Comandi::Mostra()
+{
+    if (!isVisible())
+        if (const QScreen* schermo = georeferenzia_.screen())
+            move(schermo->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+}
+
+void TGeoref_Comandi::MostraPunti()
+{
+    const PuntiFissi& punti = menu_.rilievo().Punti;
+    MostraElenco(Xp_TXT, punti.Xp);
+    MostraElenco(Yp_TXT, punti.Yp);
+    MostraElenco(Xr_TXT, punti.Xr);
+    MostraElenco(Yr_TXT, punti.Yr);
+}
+
+void TGeoref_Comandi::DopoApertura(const EsitoApertura& esito)
+{
+    // The open empties the lists and refills them from PUNTI FISSI, whose fit writes its report.
+    MostraPunti();
+    if (!esito.PuntiFissiLetti || esito.RapportoCoefficienti.empty())
+        return;
+    if (esito.RapportoCoefficienti == std::vector<std::string>{MessaggioMatriceNonInvertibile})
+        AggiungiRighe(Controllo_TXT, esito.RapportoCoefficienti);
+    else
+        Controllo_TXT->setPlainText(TestoDaRighe(esito.RapportoCoefficienti));
+}
+
+void TGeoref_Comandi::CalcolaCoefficientiClick()
+{
+    Rilievo& r = menu_.rilievo();
+    try {
+        const EsitoCoefficienti esito = ::CalcolaCoefficienti(r.Punti);
+        r.Coeff = esito.Coeff;
+        if (!esito.Invertibile) {
+            AggiungiRighe(Controllo_TXT, esito.Rapporto);
+            return;
+        }
+        if (esito.ScartiElevati)
+            menu_.dialoghi().Messaggio(QTesto(MessaggioScartiElevati));
+        Controllo_TXT->setPlainText(TestoDaRighe(esito.Rapporto));
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TGeoref_Comandi::DistanzaFra2PuntiClick()
+{
+    try {
+        AggiungiRighe(Controllo_TXT, ::DistanzaFra2Punti(menu_.rilievo().Coeff, menu_.rilievo().Punti));
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TGeoref_Comandi::MemorizzaDatiClick()
+{
+    menu_.RaccogliDati();
+    try {
+        Rilievo& r = menu_.rilievo();
+        MemorizzaPuntiFissi(r.Testo, r.Punti);
+        menu_.MostraDati();
+        menu_.dialoghi().Messaggio(QTesto(MessaggioMemorizzazioneCompletata));
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TGeoref_Comandi::RaddrizzaClick()
+{
+    menu_.RaccogliDati();
+    try {
+        const EsitoProvaRaddrizzamento esito =
+            ProvaRaddrizzamento(menu_.rilievo(), TestoUtf8(Scala_TXT->text()), georeferenzia_.fotogramma());
+        AggiungiRighe(Controllo_TXT, esito.Rapporto);
+        menu_.MostraDati();
+        if (immagine_)
+            immagine_->Mostra(esito.Immagine);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TGeoref_Comandi::PulisciTuttoClick()
+{
+    menu_.rilievo().Punti = PuntiFissi{};
+    MostraPunti();
+    georeferenzia_.PulisciLucido();
+}

@@ -1,0 +1,104 @@
+#include "georef/TGeoref_ImgRaddr.h"
+
+#include "app/TMenuGEN.h"
+#include "georef/TGeoref_Comandi.h"
+#include "imaging/FileImmagine.h"
+#include "imaging/Filtri.h"
+#include "survey/Errore.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Testi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+TGeoref_ImgRaddr::TGeoref_ImgRaddr(TMenuGEN& menu, TGeoref_Comandi& comandi) : QDialog(&comandi), menu_(menu)
+{
+    comandi.immagine_ = this;
+    setWindowTitle(QStringLiteral("Immagine Raddrizzata"));
+    setFont(FontVarnelo(9));
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    setPalette(t);
+    setAutoFillBackground(true);
+    setModal(false);
+
+    contenitore = new VistaFotogramma(this);
+    SalvaImmagine_IMG = new BottoneImmagine(QStringLiteral("Salva immagine"), this);
+    CaricaInMemoria_IMG = new BottoneImmagine(QStringLiteral("Carica img. in memoria"), this);
+    FiltroSmoothing_IMG = new BottoneImmagine(QStringLiteral("Applica filtro Smoothing"), this);
+    FiltroForstner_IMG = new BottoneImmagine(QStringLiteral("Applica filtro Forstner"), this);
+    auto* bottoni = new QHBoxLayout;
+    for (BottoneImmagine* b : {SalvaImmagine_IMG, CaricaInMemoria_IMG, FiltroSmoothing_IMG, FiltroForstner_IMG})
+        bottoni->addWidget(b);
+    bottoni->addStretch();
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addLayout(bottoni);
+    colonna->addWidget(contenitore, 1);
+    resize(800, 600);
+
+    // The picture starts as a 100 x 100 picture.
+    immagine_.ridimensiona(100, 100);
+    contenitore->Mostra(immagine_);
+
+    connect(SalvaImmagine_IMG, &BottoneImmagine::clicked, this, &TGeoref_ImgRaddr::SalvaImmagine_IMGClick);
+    connect(CaricaInMemoria_IMG, &BottoneImmagine::clicked, this, &TGeoref_ImgRaddr::CaricaInMemoria_IMGClick);
+    connect(FiltroSmoothing_IMG, &BottoneImmagine::clicked, this, &TGeoref_ImgRaddr::FiltroSmoothing_IMGClick);
+    connect(FiltroForstner_IMG, &BottoneImmagine::clicked, this, &TGeoref_ImgRaddr::FiltroForstner_IMGClick);
+}
+
+DialogoFile TGeoref_ImgRaddr::DialogoSalva(const Rilievo& rilievo)
+{
+    DialogoFile d;
+    d.Filtro = QStringLiteral("immagine PNG|*.png");
+    d.NomeProposto = QStringLiteral("immagine filtrata");
+    d.Estensione = QStringLiteral("*.png");
+    d.ConfermaSovrascrittura = true;
+    d.Cartella = QTesto(rilievo.Generali.Cartella);
+    return d;
+}
+
+void TGeoref_ImgRaddr::Mostra(const MatriceRGB& immagine)
+{
+    immagine_ = immagine;
+    contenitore->Mostra(immagine_);
+    show();
+    raise();
+}
+
+void TGeoref_ImgRaddr::MostraImmagineDaMatrice()
+{
+    ::MostraImmagineDaMatrice(matrice_, immagine_);
+    contenitore->Mostra(immagine_);
+}
+
+void TGeoref_ImgRaddr::CaricaInMemoria_IMGClick()
+{
+    matrice_ = immagine_;
+    MostraImmagineDaMatrice();
+}
+
+void TGeoref_ImgRaddr::FiltroSmoothing_IMGClick()
+{
+    FiltroSmoothing(matrice_);
+    MostraImmagineDaMatrice();
+}
+
+void TGeoref_ImgRaddr::FiltroForstner_IMGClick()
+{
+    FiltroForstner(matrice_);
+    MostraImmagineDaMatrice();
+}
+
+void TGeoref_ImgRaddr::SalvaImmagine_IMGClick()
+{
+    const auto file = menu_.dialoghi().SalvaFile(DialogoSalva(menu_.rilievo()));
+    if (!file)
+        return;
+    try {
+        SalvaPng(*file, immagine_);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}

@@ -1,0 +1,157 @@
+#include "georef/TGeoreferenzia.h"
+
+#include "app/TMenuGEN.h"
+#include "georef/PuntiCliccati.h"
+#include "georef/SegniLucido.h"
+#include "georef/TGeoref_Comandi.h"
+#include "georef/TGeoref_ImgRaddr.h"
+#include "georef/TGeoref_Zoom.h"
+#include "imaging/FileImmagine.h"
+#include "survey/Errore.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Conversione.h"
+#include "ui/Testi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+TGeoreferenzia::TGeoreferenzia(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+{
+    setWindowTitle(QStringLiteral("Georeferenziazione dei fotogrammi"));
+    setFont(FontVarnelo(9));
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreTestoBottone);
+    setPalette(t);
+    setAutoFillBackground(true);
+
+    Contenitore = new VistaFotogramma(this);
+    PopupMenu = new QMenu(this);
+    SalvaImmagine1 = PopupMenu->addAction(QStringLiteral("Salva Immagine"));
+    NumeroAttualeTXT = new QLabel(QStringLiteral("000"), this);
+    NumeroAttualeTXT->setFont(FontVarnelo(14, true));
+    NumeroAttualeTXT->setMinimumWidth(60);
+    Indietro_IMG = new BottoneImmagine(QStringLiteral("Fotogramma precedente"), this);
+    Avanti_IMG = new BottoneImmagine(QStringLiteral("Fotogramma successivo"), this);
+    MostraComandi_IMG = new BottoneImmagine(QStringLiteral("Mostra menù comandi"), this);
+    MostraZoom_IMG = new BottoneImmagine(QStringLiteral("Mostra lente di zoom"), this);
+
+    auto* comandi = new QHBoxLayout;
+    comandi->addWidget(Indietro_IMG);
+    comandi->addWidget(NumeroAttualeTXT);
+    comandi->addWidget(Avanti_IMG);
+    comandi->addSpacing(40);
+    comandi->addWidget(MostraComandi_IMG);
+    comandi->addWidget(MostraZoom_IMG);
+    comandi->addStretch();
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addWidget(Contenitore, 1);
+    colonna->addLayout(comandi);
+
+    connect(Contenitore, &VistaFotogramma::clic, this, [this](QPoint pixel, Qt::MouseButton pulsante) {
+        if (pulsante == Qt::LeftButton)
+            Lucido_IMGClick(pixel);
+        else if (pulsante == Qt::RightButton)
+            PopupMenu->popup(QCursor::pos());
+    });
+    connect(SalvaImmagine1, &QAction::triggered, this, &TGeoreferenzia::SalvaImmagine1Click);
+    connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TGeoreferenzia::Indietro_IMGClick);
+    connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TGeoreferenzia::Avanti_IMGClick);
+    connect(MostraComandi_IMG, &BottoneImmagine::clicked, this, &TGeoreferenzia::MostraComandi_IMGClick);
+    connect(MostraZoom_IMG, &BottoneImmagine::clicked, this, &TGeoreferenzia::MostraZoom_IMGClick);
+
+    Didascalie& d = menu.didascalie();
+    d.Registra(20, Indietro_IMG);
+    d.Registra(21, Avanti_IMG);
+    d.Registra(22, MostraComandi_IMG);
+    d.Registra(23, MostraZoom_IMG);
+}
+
+void TGeoreferenzia::Prepara()
+{
+    const Rilievo& r = menu_.rilievo();
+    MatriceRGB primo = CaricaImmagine(FileFotogramma(r.Generali, 1, false));
+    const Segni croci = SegniPuntiFissi(r.Punti, primo.altezza());
+    fotogramma_ = std::move(primo);
+    numero_ = 1;
+    NumeroAttualeTXT->setText(QStringLiteral("1"));
+    Contenitore->Mostra(fotogramma_);
+    DisegnaSegni(Contenitore->lucido(), croci);
+}
+
+void TGeoreferenzia::Lucido_IMGClick(QPoint pixel)
+{
+    const int altezza = fotogramma_.altezza();
+    AggiungiPuntoFisso(menu_.rilievo().Punti, pixel.x(), pixel.y(), altezza);
+    if (comandi_)
+        comandi_->MostraPunti();
+    Segni croce;
+    for (const Tratto& s : CroceDi(pixel.x(), pixel.y()))
+        croce.Rossi.push_back(s);
+    DisegnaSegni(Contenitore->lucido(), croce);
+}
+
+void TGeoreferenzia::SalvaImmagine1Click()
+{
+    const auto file = menu_.dialoghi().SalvaFile(TGeoref_ImgRaddr::DialogoSalva(menu_.rilievo()));
+    if (!file)
+        return;
+    try {
+        SalvaPng(*file, MatriceDaImmagine(Contenitore->lucido().immagine()));
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TGeoreferenzia::CambiaFotogramma(int passo)
+{
+    try {
+        const DatiGenerali& g = menu_.rilievo().Generali;
+        const int nuovo = FotogrammaDopoPasso(numero_, passo, g);
+        if (nuovo == numero_)
+            return;
+        // Read before anything changes: a missing frame leaves the number and the picture.
+        MatriceRGB fotogramma = CaricaImmagine(FileFotogramma(g, nuovo, false));
+        fotogramma_ = std::move(fotogramma);
+        numero_ = nuovo;
+        NumeroAttualeTXT->setText(QTesto(TestoIntero(numero_)));
+        Contenitore->CambiaFotogramma(fotogramma_);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TGeoreferenzia::Indietro_IMGClick()
+{
+    CambiaFotogramma(-1);
+}
+
+void TGeoreferenzia::Avanti_IMGClick()
+{
+    CambiaFotogramma(+1);
+}
+
+void TGeoreferenzia::PulisciLucido()
+{
+    const QSize misure = Contenitore->dimensione();
+    Contenitore->lucido().Ridimensiona(misure.width(), misure.height());
+}
+
+void TGeoreferenzia::MostraComandi_IMGClick()
+{
+    if (comandi_)
+        comandi_->Mostra();
+}
+
+void TGeoreferenzia::MostraZoom_IMGClick()
+{
+    if (zoom_)
+        zoom_->MostraSopra(*this);
+}
