@@ -1,6 +1,10 @@
 #include "app/Avvio.h"
 
 #include "preparation/TCreaSfondo.h"
+#include "tracking/TElaborazione.h"
+#include "tracking/TFotoPrecedente.h"
+#include "tracking/TRegolazioneSoglia.h"
+#include "tracking/TVediFotogrammi.h"
 
 #include <QApplication>
 
@@ -17,6 +21,10 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     // TPuliziaFotogramma. Each is created here, in that order, as it is built; a screen
     // registers its English captions and its section owner from its constructor.
     s.CreaSfondo = new TCreaSfondo(*menu);
+    s.Elaborazione = new TElaborazione(*menu);
+    s.FotoPrecedente = new TFotoPrecedente(*s.Elaborazione);
+    s.VediFotogrammi = new TVediFotogrammi(*s.Elaborazione);
+    s.RegolazioneSoglia = new TRegolazioneSoglia(*s.Elaborazione);
     menu->ImpostaSchermate(s);
     return menu;
 }

@@ -3,6 +3,7 @@
 #include "app/Decorazioni.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/TCreaSfondo.h"
+#include "tracking/TElaborazione.h"
 #include "georef/CalcoloCoefficienti.h"
 #include "survey/Errore.h"
 #include "survey/FileRilievo.h"
@@ -414,7 +415,10 @@ void TMenuGEN::CercaSfondo_IMGClick()
 void TMenuGEN::ElaboraFotogrammi_IMGClick()
 {
     // The processing screen starts from the background file.
-    Lancia(nullptr, [this] { CaricaImmagine(FileSfondo(rilievo_.Generali)); });
+    Lancia(schermate_.Elaborazione, [this] {
+        if (schermate_.Elaborazione)
+            schermate_.Elaborazione->Prepara();
+    });
 }
 
 // ---- English captions

@@ -1,0 +1,27 @@
+#include "tracking/TFotoPrecedente.h"
+
+#include "tracking/TElaborazione.h"
+#include "ui/Aspetto.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QVBoxLayout>
+
+TFotoPrecedente::TFotoPrecedente(TElaborazione& elaborazione) : QDialog(&elaborazione)
+{
+    setWindowTitle(QStringLiteral("Veicoli nel fotogramma precedente"));
+    setFont(FontVarnelo(9));
+    setModal(false);
+    resize(800, 600);
+    Contenitore = new VistaFotogramma(this);
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->addWidget(Contenitore);
+    elaborazione.ImpostaFotoPrecedente(this);
+}
+
+void TFotoPrecedente::Consegna(const QImage& fotogramma, const QImage& lucido)
+{
+    Contenitore->Mostra(fotogramma);
+    if (lucido.size() == fotogramma.size())
+        Contenitore->lucido().Copia(lucido);
+}
