@@ -11,6 +11,10 @@ TFotoPrecedente::TFotoPrecedente(TElaborazione& elaborazione) : QDialog(&elabora
     setWindowTitle(QStringLiteral("Veicoli nel fotogramma precedente"));
     setFont(FontVarnelo(9));
     setModal(false);
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    setPalette(t);
+    setAutoFillBackground(true);
     resize(800, 600);
     Contenitore = new VistaFotogramma(this);
     auto* colonna = new QVBoxLayout(this);
