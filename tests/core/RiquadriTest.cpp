@@ -13,7 +13,9 @@ TEST(RiquadriVeicoli, MetaArrotondatePariETestoNelRiquadro)
         {{24, 40, 10, 11, 1, 2, 3, 4, 5, 6}, 7, {0, 19, 34, 29, 46, 10, 11, 21, 32, "7"}},
         // Width 5 -> half round(2,5) = 2; height 7 -> half round(3,5) = 4.
         {{10, 20, 5, 7, 255, 0, 255, 0, 255, 0}, 12, {0, 8, 16, 12, 24, 5, 7, 10, 10, "12"}},
-        {{3, 3, 6, 6, 0, 0, 0, 0, 0, 0}, -1, {0, 0, 0, 6, 6, 6, 6, 2, -8, "-1"}},
+        // A row deleted by a correction: drawn nowhere, its overlay hidden.
+        {{3, 3, 6, 6, 0, 0, 0, 0, 0, 0}, -1, {0, 0, 0, 6, 6, 6, 6, 2, -8, "-1", false}},
+        {{3, 3, 6, 6, 0, 0, 0, 0, 0, 0}, 0, {0, 0, 0, 6, 6, 6, 6, 2, -8, "0", true}},
     };
     for (const auto& c : casi) {
         StatoElaborazione stato;
@@ -33,5 +35,6 @@ TEST(RiquadriVeicoli, MetaArrotondatePariETestoNelRiquadro)
         EXPECT_EQ(r.TestoX, a.TestoX) << a.Numero;
         EXPECT_EQ(r.TestoY, a.TestoY) << a.Numero;
         EXPECT_EQ(r.Numero, a.Numero);
+        EXPECT_EQ(r.Numerato, a.Numerato) << a.Numero;
     }
 }

@@ -25,6 +25,7 @@ std::vector<RiquadroVeicolo> RiquadriVeicoli(const StatoElaborazione& stato)
         r.TestoX = r.Sinistra + 2;
         r.TestoY = r.Basso - 14;
         r.Numero = TestoReale(stato.VeicoliMisure[i][M::Num]);
+        r.Numerato = stato.VeicoliMisure[i][M::Num] > -1;
         riquadri.push_back(std::move(r));
     }
     return riquadri;

@@ -16,6 +16,9 @@ struct RiquadroVeicolo {
     int32_t Larghezza = 0, Altezza = 0;
     int32_t TestoX = 0, TestoY = 0;  // top-left corner of the number text
     std::string Numero;              // real text of the number: drawn in the box, overlay hint
+    // The row holds a vehicle (number above -1): its box is drawn and its overlay shown.
+    // A row deleted by a correction keeps its place, and its overlay, hidden.
+    bool Numerato = true;
 };
 
 // The boxes of every row of the current frame, in table order.

@@ -9,6 +9,10 @@
 #include "preparation/TImportaVideo.h"
 #include "preparation/TPuliziaFotogramma.h"
 #include "preparation/TRitaglioFotogrammi.h"
+#include "tracking/TElaborazione.h"
+#include "tracking/TFotoPrecedente.h"
+#include "tracking/TRegolazioneSoglia.h"
+#include "tracking/TVediFotogrammi.h"
 
 #include <QApplication>
 
@@ -33,6 +37,10 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     s.RitaglioFotogrammi = new TRitaglioFotogrammi(*menu);
     s.PuliziaFotogramma = new TPuliziaFotogramma(*menu);
     s.ImportaVideo = new TImportaVideo(*menu);
+    s.Elaborazione = new TElaborazione(*menu);
+    s.FotoPrecedente = new TFotoPrecedente(*s.Elaborazione);
+    s.VediFotogrammi = new TVediFotogrammi(*s.Elaborazione);
+    s.RegolazioneSoglia = new TRegolazioneSoglia(*s.Elaborazione);
     menu->ImpostaSchermate(s);
     return menu;
 }

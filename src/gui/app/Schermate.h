@@ -9,6 +9,10 @@ class TGeoref_Comandi;
 class TGeoref_ImgRaddr;
 class TGeoref_Zoom;
 class TGeoreferenzia;
+class TElaborazione;
+class TFotoPrecedente;
+class TRegolazioneSoglia;
+class TVediFotogrammi;
 
 // The step screens the main menu opens, created once at start-up (see CreaSchermate). A
 // screen not built yet is null; its launcher then only checks the picture it starts from.
@@ -22,4 +26,8 @@ struct Schermate {
     TRitaglioFotogrammi* RitaglioFotogrammi = nullptr;
     TPuliziaFotogramma* PuliziaFotogramma = nullptr;
     TImportaVideo* ImportaVideo = nullptr;  // the video import dialog, beside the survey commands
+    TElaborazione* Elaborazione = nullptr;
+    TFotoPrecedente* FotoPrecedente = nullptr;
+    TVediFotogrammi* VediFotogrammi = nullptr;
+    TRegolazioneSoglia* RegolazioneSoglia = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "preparation/TCreaSfondo.h"
 #include "preparation/TImportaVideo.h"
 #include "preparation/TRitaglioFotogrammi.h"
+#include "tracking/TElaborazione.h"
 #include "georef/CalcoloCoefficienti.h"
 #include "survey/Errore.h"
 #include "survey/FileRilievo.h"
@@ -426,7 +427,10 @@ void TMenuGEN::CercaSfondo_IMGClick()
 void TMenuGEN::ElaboraFotogrammi_IMGClick()
 {
     // The processing screen starts from the background file.
-    Lancia(nullptr, [this] { CaricaImmagine(FileSfondo(rilievo_.Generali)); });
+    Lancia(schermate_.Elaborazione, [this] {
+        if (schermate_.Elaborazione)
+            schermate_.Elaborazione->Prepara();
+    });
 }
 
 void TMenuGEN::ImportaVideo_IMGClick()

@@ -103,6 +103,13 @@ void Lucido::Pulisci()
         cambiato_();
 }
 
+void Lucido::Copia(const QImage& immagine)
+{
+    immagine_ = immagine.convertToFormat(QImage::Format_RGB32);
+    if (cambiato_)
+        cambiato_();
+}
+
 void Lucido::Penna(QColor colore, int spessore)
 {
     penna_ = colore;

@@ -19,6 +19,9 @@ public:
     // A white picture of that size (the layer is cleared).
     void Ridimensiona(int larghezza, int altezza);
     void Pulisci();
+    // The picture of another layer, white where nothing is drawn (a window that shows the
+    // boxes another screen drew).
+    void Copia(const QImage& immagine);
     void Penna(QColor colore, int spessore = 1);
 
     void Linea(int x1, int y1, int x2, int y2);

@@ -1,0 +1,58 @@
+#include "tracking/Anteprima.h"
+
+#include "imaging/FileImmagine.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+#include "tracking/Maschera.h"
+
+std::optional<int32_t> FotogrammaDelPasso(const DatiGenerali& dati, const std::string& numeroAttuale,
+                                          int32_t passo)
+{
+    const int64_t f = int64_t{LeggiIntero(numeroAttuale)} + passo;
+    if (f < 1 || f > LeggiIntero(dati.NumeroFotogrammi))
+        return std::nullopt;
+    return static_cast<int32_t>(f);
+}
+
+std::string NumeroAnteprima(const ImpostazioniElaborazione& impostazioni)
+{
+    return LeggiIntero(impostazioni.NumeroAttuale) < LeggiIntero(impostazioni.FotogrammaIniziale)
+               ? impostazioni.FotogrammaIniziale
+               : impostazioni.NumeroAttuale;
+}
+
+std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const MatriceRGB& sfondo,
+                                                   const std::string& numeroAttuale, const std::string& soglia,
+                                                   int32_t passo)
+{
+    const std::optional<int32_t> f = FotogrammaDelPasso(rilievo.Generali, numeroAttuale, passo);
+    if (!f)
+        return std::nullopt;
+    const int32_t s = LeggiIntero(soglia);
+    PassoAnteprima passoAnteprima;
+    passoAnteprima.Fotogramma = *f;
+    const std::filesystem::path file = FileFotogramma(rilievo.Generali, *f);
+    CaricaImmagine(file, passoAnteprima.Immagine);
+
+    const int H = rilievo.Stato.AltezzaFotogramma;
+    const int W = rilievo.Stato.LarghezzaFotogramma;
+    if (H == 0 || W == 0)
+        return passoAnteprima;
+    const MatriceRGB& fotogramma = passoAnteprima.Immagine;
+    if (fotogramma.altezza() != H || fotogramma.larghezza() != W || sfondo.altezza() != H ||
+        sfondo.larghezza() != W)
+        throw Errore("Il fotogramma \"" + TestoDaPercorso(file.filename()) + "\" misura " +
+                     TestoIntero(fotogramma.larghezza()) + " x " + TestoIntero(fotogramma.altezza()) +
+                     " pixel, lo sfondo " + TestoIntero(sfondo.larghezza()) + " x " + TestoIntero(sfondo.altezza()));
+
+    // Fresh zero-filled buffers each step, never the processing state's work matrices.
+    MatriceRGB& differenza = passoAnteprima.Maschera;
+    MatriceRGB lavoro(H, W, 0);
+    differenza.ridimensiona(H, W, 0);
+    SottraiSfondo(fotogramma, sfondo, differenza);
+    ApplicaSoglia(differenza, s);
+    PulisciMaschera(differenza, lavoro);
+    return passoAnteprima;
+}

@@ -1,0 +1,40 @@
+#include "tracking/ComandiElaborazione.h"
+
+#include "georef/Trasformazione.h"
+#include "imaging/FileImmagine.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+#include "tracking/ImpostaDati.h"
+
+#include <cmath>
+#include <utility>
+
+EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
+{
+    EsitoInizializzazione esito;
+    esito.NumeroFotogrammi = LeggiIntero(rilievo.Generali.NumeroFotogrammi);
+    MatriceRGB sfondo;
+    const bool daFile = rilievo.Generali.FotogrammaSfondo == "si";
+    if (daFile)
+        CaricaImmagine(FileSfondo(rilievo.Generali), sfondo);
+    esito.Messaggio = ImpostaDati(rilievo.Generali, daFile ? sfondo : media, rilievo.Stato);
+    if (daFile)
+        media = std::move(sfondo);
+    rilievo.Impostazioni.NumeroAttuale = rilievo.Impostazioni.FotogrammaIniziale;
+    return esito;
+}
+
+RiquadroDuePunti RiquadroDaDuePunti(const Rilievo& rilievo, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                    int altezza)
+{
+    const bool raddrizzati = rilievo.Generali.Raddrizzati;
+    const double isoPixel = rilievo.Stato.ISOpixel;
+    RiquadroDuePunti r{x1, y1, x2, y2};
+    r.X = static_cast<int32_t>(ArrotondaPari(std::abs(double(x1) + x2) * 0.5));
+    r.Y = static_cast<int32_t>(ArrotondaPari(std::abs(double(y1) + y2) * 0.5));
+    const PuntoReale p1 = ConvertiPixelInMillimetri(rilievo.Coeff, x1, y1, altezza, raddrizzati, isoPixel);
+    const PuntoReale p2 = ConvertiPixelInMillimetri(rilievo.Coeff, x2, y2, altezza, raddrizzati, isoPixel);
+    r.Lunghezza = std::abs(p2.X - p1.X);
+    r.Altezza = std::abs(p1.Y - p2.Y);
+    return r;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "imaging/MatriceRGB.h"
+#include "tracking/ComandiElaborazione.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class BottoneImmagine;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class TFotoPrecedente;
+class TMenuGEN;
+class TRegolazioneSoglia;
+class TVediFotogrammi;
+class VistaFotogramma;
+struct EsitoApertura;
+
+// The processing screen: detection and tracking frame by frame over the survey's frames.
+// Its fields are views of rilievo().Impostazioni; the vehicles are rilievo().Stato.
+//
+// Hand-offs to the screens other parts of the program build. Each is a plain callback,
+// empty until the screen that serves it is created; an empty one ends the gesture at the
+// point where that screen would open:
+//   nuovoVeicolo(riquadro)     second click on the frame: TNuovoVeicolo for the box of the
+//                              two corners (x1_TXT..y2_TXT hold them); it shows itself
+//                              modally and on closing calls SvuotaAngoli().
+//   operazioniVeicolo(riga, numero)  click on a vehicle's overlay: TOperazioniVeicoli for
+//                              row `riga` of the current tables, `numero` being the
+//                              overlay's hint (the number's real text).
+//   emergenza()                F10 in the listing: TOperazioniEmergenza, not prepared.
+//   eliminaTuttiTranne()       F9 in the listing: TEliminaTuttiTranne, its number emptied.
+//   mostraRisultati()          "Mostra risultati": TRisultati, modally.
+// A dialog that changed the current tables calls AggiornaVeicoli(), which removes the
+// overlays, redraws the boxes and the overlays of the rows numbered above -1 and refreshes
+// the listing and its count.
+class TElaborazione : public QDialog {
+    Q_OBJECT
+public:
+    explicit TElaborazione(TMenuGEN& menu);
+
+    std::function<void(const RiquadroDuePunti&)> nuovoVeicolo;
+    std::function<void(int riga, const QString& numero)> operazioniVeicolo;
+    std::function<void()> emergenza;
+    std::function<void()> eliminaTuttiTranne;
+    std::function<void()> mostraRisultati;
+
+    // The shared display operations: the overlays, the boxes and the listing rebuilt from
+    // the current tables; and the corner edits emptied, so the next click starts a box.
+    void AggiornaVeicoli();
+    void SvuotaAngoli();
+
+    // What the launcher does before showing the screen: the survey's background file into
+    // MediaIMG. Errore when it cannot be read.
+    void Prepara();
+    // The fields shown again from the survey's settings.
+    void MostraImpostazioni();
+
+    // The side windows register themselves when they are created.
+    void ImpostaFotoPrecedente(TFotoPrecedente* finestra) { fotoPrecedente_ = finestra; }
+    void ImpostaVediFotogrammi(TVediFotogrammi* finestra) { vediFotogrammi_ = finestra; }
+    void ImpostaRegolazioneSoglia(TRegolazioneSoglia* finestra) { regolazioneSoglia_ = finestra; }
+
+    TMenuGEN& menu() { return menu_; }
+    const MatriceRGB& media() const { return MediaIMG; }
+
+    void Avanti_IMGClick();
+    void Indietro_IMGClick();
+    void ImpostaDati_IMGClick();
+    void MemorizzaVeicoli_IMGClick();
+    void RegolaSoglia_IMGClick();
+    void MostraPrecedente_IMGClick();
+    void VisionaFotogrammi_IMGClick();
+    void MostraRisultati_IMGClick();
+    void VeicoliVirtualiClick(int riga);
+    void Lucido_IMGClick(QPoint pixel);
+
+    // The controls, named as the system names them.
+    VistaFotogramma* Contenitore;  // Fotogramma_IMG, ImmagineU, Lucido_IMG and the overlays
+    QLabel* attesa_TXT;
+    BottoneImmagine *Indietro_IMG, *Avanti_IMG, *RegolaSoglia_IMG;
+    QLabel *NumeroAttualeTXT, *NumeroVeicoliAttuali_TXT;
+    QProgressBar* barra;
+    QLabel *Label5, *Label1, *Label2, *Label3, *Label4, *Label6;
+    QLineEdit *FotogrammaIniziale_TXT, *Soglia_SUP_TXT, *AltezMin_TXT, *LargMin_TXT, *Soglia_Errore_TXT;
+    QLineEdit *x1_TXT, *y1_TXT, *x2_TXT, *y2_TXT;
+    QPlainTextEdit* testo_TXT;
+    BottoneImmagine *ImpostaDati_IMG, *MemorizzaVeicoli_IMG, *MostraRisultati_IMG, *MostraPrecedente_IMG,
+        *VisionaFotogrammi_IMG;
+    // eLunghezza .. eDevSuMedia in the order of the criteria, then ePosizione.
+    std::array<QCheckBox*, NumeroCriteri> Criteri;
+    QCheckBox *ePosizione, *MostraOperazioni;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    void CreaControlli();
+    void CollegaCampi();
+    void Apertura(const EsitoApertura& esito);
+    // The frame of the processing state on show, with its mask when MostraOperazioni is
+    // ticked, the corner edits empty and the number and bar at the current frame.
+    void MostraFotogramma();
+    void MostraNumero();
+    void DisegnaVeicoli();
+    void AggiornaElenco();
+    void testo_TXTKeyDown(int tasto);
+
+    TMenuGEN& menu_;
+    MatriceRGB MediaIMG;  // the background, as the launcher or the data initialisation loaded it
+    TFotoPrecedente* fotoPrecedente_ = nullptr;
+    TVediFotogrammi* vediFotogrammi_ = nullptr;
+    TRegolazioneSoglia* regolazioneSoglia_ = nullptr;
+};

@@ -1,0 +1,31 @@
+#include "tracking/TFotoPrecedente.h"
+
+#include "tracking/TElaborazione.h"
+#include "ui/Aspetto.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QVBoxLayout>
+
+TFotoPrecedente::TFotoPrecedente(TElaborazione& elaborazione) : QDialog(&elaborazione)
+{
+    setWindowTitle(QStringLiteral("Veicoli nel fotogramma precedente"));
+    setFont(FontVarnelo(9));
+    setModal(false);
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    setPalette(t);
+    setAutoFillBackground(true);
+    resize(800, 600);
+    Contenitore = new VistaFotogramma(this);
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->addWidget(Contenitore);
+    elaborazione.ImpostaFotoPrecedente(this);
+}
+
+void TFotoPrecedente::Consegna(const QImage& fotogramma, const QImage& lucido)
+{
+    Contenitore->Mostra(fotogramma);
+    if (lucido.size() == fotogramma.size())
+        Contenitore->lucido().Copia(lucido);
+}

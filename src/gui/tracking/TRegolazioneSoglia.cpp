@@ -1,0 +1,98 @@
+#include "tracking/TRegolazioneSoglia.h"
+
+#include "app/TMenuGEN.h"
+#include "survey/Errore.h"
+#include "survey/TestoNumeri.h"
+#include "tracking/Anteprima.h"
+#include "tracking/TElaborazione.h"
+#include "tracking/TVediFotogrammi.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Testi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TRegolazioneSoglia::TRegolazioneSoglia(TElaborazione& elaborazione)
+    : QDialog(&elaborazione), menu_(elaborazione.menu())
+{
+    setWindowTitle(QStringLiteral("Regola la soglia da applicare al fotogramma"));
+    setFont(FontVarnelo(9));
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreGiallo);
+    setPalette(t);
+    setAutoFillBackground(true);
+
+    Contenitore = new VistaFotogramma(this);
+    Stringi = new QCheckBox(QStringLiteral("Stringi"), this);
+    Label1 = new QLabel(QStringLiteral("Soglia"), this);
+    Label1->setFont(FontVarnelo(10, true));
+    Soglia_SUP_TXT = new QLineEdit(QStringLiteral("180"), this);
+    StileCampo(Soglia_SUP_TXT);
+    Soglia_SUP_TXT->setFixedWidth(60);
+    Indietro_IMG = new BottoneImmagine(QStringLiteral("Fotogramma precedente"), this);
+    NumeroAttualeTXT = new QLabel(QStringLiteral("000"), this);
+    NumeroAttualeTXT->setFont(FontVarnelo(14, true));
+    Avanti_IMG = new BottoneImmagine(QStringLiteral("Fotogramma successivo"), this);
+
+    auto* comandi = new QHBoxLayout;
+    comandi->addWidget(Stringi);
+    comandi->addSpacing(24);
+    comandi->addWidget(Label1);
+    comandi->addWidget(Soglia_SUP_TXT);
+    comandi->addStretch();
+    comandi->addWidget(Indietro_IMG);
+    comandi->addWidget(NumeroAttualeTXT);
+    comandi->addWidget(Avanti_IMG);
+    comandi->addStretch();
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addWidget(Contenitore, 1);
+    colonna->addLayout(comandi);
+
+    connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TRegolazioneSoglia::Avanti_IMGClick);
+    connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TRegolazioneSoglia::Indietro_IMGClick);
+    elaborazione.ImpostaRegolazioneSoglia(this);
+}
+
+void TRegolazioneSoglia::Prepara(const QImage& fotogramma, const MatriceRGB& media, const std::string& numero,
+                                 const std::string& soglia)
+{
+    MediaIMG = media;
+    NumeroAttualeTXT->setText(QTesto(numero));
+    Soglia_SUP_TXT->setText(QTesto(soglia));
+    MostraConStringi(*Contenitore, fotogramma, Stringi->isChecked());
+}
+
+void TRegolazioneSoglia::Avanti_IMGClick()
+{
+    Passo(1);
+}
+
+void TRegolazioneSoglia::Indietro_IMGClick()
+{
+    Passo(-1);
+}
+
+void TRegolazioneSoglia::Passo(int passo)
+{
+    try {
+        const auto anteprima = PassoAnteprimaSoglia(menu_.rilievo(), MediaIMG, TestoUtf8(NumeroAttualeTXT->text()),
+                                                    TestoUtf8(Soglia_SUP_TXT->text()), passo);
+        if (!anteprima)
+            return;
+        NumeroAttualeTXT->setText(QTesto(TestoIntero(anteprima->Fotogramma)));
+        Contenitore->Mostra(anteprima->Immagine);
+        const MatriceRGB& maschera = anteprima->Maschera;
+        if (!maschera.vuota())
+            Contenitore->MostraMaschera(maschera, maschera.altezza(), maschera.larghezza());
+        if (Stringi->isChecked())
+            MostraConStringi(*Contenitore, Contenitore->Composizione(), true);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}

@@ -1,0 +1,93 @@
+#include "tracking/TVediFotogrammi.h"
+
+#include "app/TMenuGEN.h"
+#include "imaging/FileImmagine.h"
+#include "survey/Errore.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/TestoNumeri.h"
+#include "tracking/Anteprima.h"
+#include "tracking/TElaborazione.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Conversione.h"
+#include "ui/Testi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+void MostraConStringi(VistaFotogramma& vista, const QImage& immagine, bool stringi)
+{
+    if (stringi && !immagine.isNull())
+        vista.Mostra(immagine.scaled(vista.viewport()->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        vista.Mostra(immagine);
+}
+
+TVediFotogrammi::TVediFotogrammi(TElaborazione& elaborazione) : QDialog(&elaborazione), menu_(elaborazione.menu())
+{
+    setWindowTitle(QStringLiteral("Vedi la sequenza dei fotogrammi"));
+    setFont(FontVarnelo(9));
+    setModal(false);
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreGiallo);
+    setPalette(t);
+    setAutoFillBackground(true);
+    resize(900, 650);
+
+    Contenitore = new VistaFotogramma(this);
+    Stringi = new QCheckBox(QStringLiteral("Stringi"), this);
+    Indietro_IMG = new BottoneImmagine(QStringLiteral("Fotogramma precedente"), this);
+    NumeroAttualeTXT = new QLabel(QStringLiteral("000"), this);
+    NumeroAttualeTXT->setFont(FontVarnelo(14, true));
+    Avanti_IMG = new BottoneImmagine(QStringLiteral("Fotogramma successivo"), this);
+
+    auto* comandi = new QHBoxLayout;
+    comandi->addWidget(Stringi);
+    comandi->addStretch();
+    comandi->addWidget(Indietro_IMG);
+    comandi->addWidget(NumeroAttualeTXT);
+    comandi->addWidget(Avanti_IMG);
+    comandi->addStretch();
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addWidget(Contenitore, 1);
+    colonna->addLayout(comandi);
+
+    connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TVediFotogrammi::Avanti_IMGClick);
+    connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TVediFotogrammi::Indietro_IMGClick);
+    elaborazione.ImpostaVediFotogrammi(this);
+}
+
+void TVediFotogrammi::Prepara(const QImage& fotogramma, const std::string& numero)
+{
+    NumeroAttualeTXT->setText(QTesto(numero));
+    MostraConStringi(*Contenitore, fotogramma, Stringi->isChecked());
+}
+
+void TVediFotogrammi::Avanti_IMGClick()
+{
+    Passo(1);
+}
+
+void TVediFotogrammi::Indietro_IMGClick()
+{
+    Passo(-1);
+}
+
+void TVediFotogrammi::Passo(int passo)
+{
+    const DatiGenerali& g = menu_.rilievo().Generali;
+    try {
+        const auto f = FotogrammaDelPasso(g, TestoUtf8(NumeroAttualeTXT->text()), passo);
+        if (!f)
+            return;
+        const MatriceRGB fotogramma = CaricaImmagine(FileFotogramma(g, *f));
+        NumeroAttualeTXT->setText(QTesto(TestoIntero(*f)));
+        MostraConStringi(*Contenitore, ImmagineDaMatrice(fotogramma), Stringi->isChecked());
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}

@@ -1,0 +1,564 @@
+#include "SchermateProva.h"
+
+#include "survey/ApriRilievo.h"
+#include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
+#include "survey/NomiFotogrammi.h"
+#include "survey/SezioniRilievo.h"
+#include "tracking/ImpostaDati.h"
+#include "tracking/Numerazione.h"
+#include "tracking/Passi.h"
+#include "tracking/TElaborazione.h"
+#include "tracking/TFotoPrecedente.h"
+#include "tracking/TRegolazioneSoglia.h"
+#include "tracking/TVediFotogrammi.h"
+#include "ui/Conversione.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+using M = ColVeicoliMisure;
+
+constexpr int W = 64, H = 48, Fotogrammi = 5;
+
+// Two vehicles crossing a textured road in opposite directions, rows 6 and 28.
+struct Mezzo {
+    int x1, passo, riga, larghezza, altezza;
+    uint8_t r, g, b;
+};
+constexpr Mezzo Mezzi[] = {{4, 5, 6, 15, 7, 230, 40, 40}, {50, -4, 28, 9, 7, 30, 30, 220}};
+
+MatriceRGB Strada()
+{
+    MatriceRGB m(H, W);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            m.at(r, c, 0) = static_cast<uint8_t>(70 + (c * 7 + r * 3) % 40);
+            m.at(r, c, 1) = static_cast<uint8_t>(70 + (c * 5 + r * 11) % 40);
+            m.at(r, c, 2) = static_cast<uint8_t>(70 + (c * 3 + r * 2) % 40);
+        }
+    return m;
+}
+
+MatriceRGB FotogrammaN(int n)
+{
+    MatriceRGB m = Strada();
+    for (const Mezzo& v : Mezzi) {
+        const int x = v.x1 + v.passo * (n - 1);
+        for (int r = v.riga; r < v.riga + v.altezza; ++r)
+            for (int c = x; c < x + v.larghezza; ++c) {
+                m.at(r, c, 0) = v.r;
+                m.at(r, c, 1) = v.g;
+                m.at(r, c, 2) = v.b;
+            }
+    }
+    return m;
+}
+
+std::vector<double> Numeri(const StatoElaborazione& stato)
+{
+    std::vector<double> numeri;
+    for (const RigaMisure& m : stato.VeicoliMisure)
+        numeri.push_back(m[M::Num]);
+    return numeri;
+}
+
+// Everything of the processing a command may change, the screen's picture included.
+struct Istantanea {
+    ImpostazioniElaborazione impostazioni;
+    std::vector<RigaTrovati> trovati;
+    std::vector<RigaMisure> misure;
+    std::vector<RigaPrecedente> precedenti;
+    std::vector<RigaLista> lista;
+    int32_t ultimo;
+    MatriceRGB fotogramma, differenza, lavoro, sfondo;
+    QImage vista;
+    QString elenco, conteggio;
+    std::vector<QString> suggerimenti;
+
+    bool operator==(const Istantanea& a) const
+    {
+        const ImpostazioniElaborazione& i = impostazioni;
+        const ImpostazioniElaborazione& j = a.impostazioni;
+        return std::tie(i.NumeroAttuale, i.FotogrammaIniziale, i.Soglia, i.AltezMin, i.LargMin, i.SogliaErrore,
+                        i.Criteri, i.ePosizione) == std::tie(j.NumeroAttuale, j.FotogrammaIniziale, j.Soglia,
+                                                             j.AltezMin, j.LargMin, j.SogliaErrore, j.Criteri,
+                                                             j.ePosizione) &&
+               std::tie(trovati, misure, precedenti, lista, ultimo, fotogramma, differenza, lavoro, sfondo, vista,
+                        elenco, conteggio, suggerimenti) ==
+                   std::tie(a.trovati, a.misure, a.precedenti, a.lista, a.ultimo, a.fotogramma, a.differenza,
+                            a.lavoro, a.sfondo, a.vista, a.elenco, a.conteggio, a.suggerimenti);
+    }
+};
+
+size_t Conta(const TestoRilievo& testo, const std::string& riga)
+{
+    return static_cast<size_t>(std::count(testo.begin(), testo.end(), riga));
+}
+
+}  // namespace
+
+class Elaborazione : public SchermateProva {
+protected:
+    Elaborazione() : schermata(menu->findChild<TElaborazione*>())
+    {
+        ScriviDatiGenerali("Varnelo", QString::number(Fotogrammi));
+        file = NuovoRilievo();
+        // Rectified PNG frames, the pixels processed being the pixels written, and a
+        // background built, as those steps would have left the survey.
+        Rilievo& r = menu->rilievo();
+        MemorizzaRaddrizzati(r.Testo, "50");
+        MemorizzaSfondo(r.Testo);
+        r.Generali.Raddrizzati = true;
+        r.Generali.ISOpixel = "50";
+        r.Generali.FotogrammaSfondo = "si";
+        menu->MostraDati();
+        const DatiGenerali& g = menu->rilievo().Generali;
+        for (int n = 1; n <= Fotogrammi; ++n)
+            SalvaPng(FileFotogramma(g, n), FotogrammaN(n));
+        SalvaPng(FileSfondo(g), Strada());
+    }
+
+    // The launcher, then "Inizializza i dati".
+    void Apri()
+    {
+        ASSERT_NE(schermata, nullptr);
+        menu->ElaboraFotogrammi_IMG->click();
+        ASSERT_EQ(dialoghi.schermateModali.back(), schermata);
+        schermata->ImpostaDati_IMG->click();
+        ASSERT_EQ(dialoghi.testi(), std::vector<QString>{"Inizializzazione dati riuscita"});
+        dialoghi.mostrati.clear();
+    }
+
+    void Tasto(Qt::Key tasto) { QTest::keyClick(schermata->testo_TXT, tasto); }
+
+    Istantanea Fotografa() const
+    {
+        const Rilievo& r = menu->rilievo();
+        const StatoElaborazione& s = r.Stato;
+        std::vector<QString> suggerimenti;
+        for (const SovrapposizioneVeicolo* o : schermata->Contenitore->sovrapposizioni())
+            suggerimenti.push_back(o->isHidden() ? "(nascosta)" : o->toolTip());
+        return {r.Impostazioni,
+                s.VeicoliTrovati,
+                s.VeicoliMisure,
+                s.VeicoliPrecedenti,
+                s.ListaVeicoli,
+                s.UltimoNumero,
+                s.Fotogramma,
+                s.MatriceDifferenza,
+                s.MatriceLavoro,
+                s.Sfondo,
+                schermata->Contenitore->Composizione(),
+                schermata->testo_TXT->toPlainText(),
+                schermata->NumeroVeicoliAttuali_TXT->text(),
+                suggerimenti};
+    }
+
+    // One box per vehicle: a red outline where the core places it, and an overlay on it.
+    void VerificaRiquadri()
+    {
+        const auto riquadri = RiquadriVeicoli(menu->rilievo().Stato);
+        const auto& sovrapposizioni = schermata->Contenitore->sovrapposizioni();
+        ASSERT_EQ(sovrapposizioni.size(), riquadri.size());
+        const QImage& lucido = schermata->Contenitore->lucido().immagine();
+        for (const RiquadroVeicolo& r : riquadri) {
+            const SovrapposizioneVeicolo* o = sovrapposizioni[r.Riga];
+            EXPECT_EQ(o->tag(), static_cast<int>(r.Riga));
+            EXPECT_EQ(o->geometry(), QRect(r.Sinistra, r.Alto, r.Larghezza, r.Altezza));
+            EXPECT_EQ(o->toolTip(), QString::fromStdString(r.Numero));
+            EXPECT_EQ(o->isHidden(), !r.Numerato);
+            EXPECT_EQ(o->cursor().shape(), Qt::PointingHandCursor);
+            const QRgb atteso = r.Numerato ? qRgb(255, 0, 0) : qRgb(255, 255, 255);
+            for (QPoint angolo : {QPoint(r.Sinistra, r.Alto), QPoint(r.Destra, r.Basso)})
+                if (lucido.rect().contains(angolo))
+                    EXPECT_EQ(lucido.pixel(angolo) | 0xff000000u, atteso) << r.Numero;
+        }
+    }
+
+    TElaborazione* schermata;
+    std::filesystem::path file;
+};
+
+TEST_F(Elaborazione, IlLanciatoreCaricaLoSfondoEMostraLaSchermata)
+{
+    ASSERT_NE(schermata, nullptr);
+    menu->ElaboraFotogrammi_IMG->click();
+    EXPECT_EQ(dialoghi.schermateModali, std::vector<QDialog*>{schermata});
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(schermata->windowTitle(), "Elaborazione dei fotogrammi");
+    EXPECT_EQ(schermata->media(), Strada());
+    EXPECT_EQ(schermata->Soglia_SUP_TXT->text(), "180");
+    EXPECT_EQ(schermata->Soglia_Errore_TXT->text(), "5");
+    EXPECT_TRUE(schermata->Criteri[eLunghezza]->isChecked());
+    EXPECT_FALSE(schermata->ePosizione->isChecked());
+    EXPECT_EQ(schermata->ePosizione->text(), "ePosizione");
+    EXPECT_EQ(schermata->testo_TXT->toolTip(), "F12 avanti - F11 indietro - F10 emergenza - F9 elimina tutto tranne");
+}
+
+TEST_F(Elaborazione, F12NumeraIVeicoliEDisegnaUnRiquadroCiascuno)
+{
+    Apri();
+    EXPECT_EQ(schermata->NumeroAttualeTXT->text(), "1");
+    EXPECT_EQ(schermata->barra->maximum(), Fotogrammi);
+    Tasto(Qt::Key_F12);
+
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(schermata->NumeroAttualeTXT->text(), "2");
+    EXPECT_EQ(schermata->barra->value(), 2);
+    EXPECT_EQ(Numeri(menu->rilievo().Stato), (std::vector<double>{1, 2}));
+    EXPECT_EQ(schermata->NumeroVeicoliAttuali_TXT->text(), "2");
+    const QStringList elenco = schermata->testo_TXT->toPlainText().split('\n');
+    ASSERT_EQ(elenco.size(), 3);
+    EXPECT_TRUE(elenco[1].startsWith("1\t"));
+    EXPECT_TRUE(elenco[2].startsWith("2\t"));
+    EXPECT_EQ(MatriceDaImmagine(schermata->Contenitore->fotogramma()), FotogrammaN(2));
+    VerificaRiquadri();
+
+    // The boxes sit on the painted vehicles.
+    const auto riquadri = RiquadriVeicoli(menu->rilievo().Stato);
+    for (size_t i = 0; i < 2; ++i) {
+        const Mezzo& v = Mezzi[i];
+        const int x = v.x1 + v.passo;
+        EXPECT_LE(riquadri[i].Sinistra, x);
+        EXPECT_GE(riquadri[i].Destra, x + v.larghezza - 1);
+        EXPECT_LE(riquadri[i].Alto, v.riga);
+        EXPECT_GE(riquadri[i].Basso, v.riga + v.altezza - 1);
+    }
+}
+
+TEST_F(Elaborazione, F12AllUltimoFotogrammaNonCambiaNulla)
+{
+    Apri();
+    for (int n = 2; n <= Fotogrammi; ++n)
+        Tasto(Qt::Key_F12);
+    ASSERT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(schermata->NumeroAttualeTXT->text(), QString::number(Fotogrammi));
+    const Istantanea prima = Fotografa();
+    for (int volta = 0; volta < 2; ++volta)
+        Tasto(Qt::Key_F12);
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>(2, "Fotogrammi finiti"));
+    EXPECT_TRUE(Fotografa() == prima);
+}
+
+TEST_F(Elaborazione, F11PoiF12RitornaAgliStessiNumeri)
+{
+    Apri();
+    for (int n = 2; n <= 4; ++n)
+        Tasto(Qt::Key_F12);
+    const Istantanea a4 = Fotografa();
+    Tasto(Qt::Key_F11);
+    EXPECT_EQ(schermata->NumeroAttualeTXT->text(), "3");
+    EXPECT_EQ(schermata->barra->value(), 3);
+    EXPECT_EQ(MatriceDaImmagine(schermata->Contenitore->fotogramma()), FotogrammaN(3));
+    EXPECT_EQ(Numeri(menu->rilievo().Stato), (std::vector<double>{2, 1}));  // rebuilt in reverse
+    VerificaRiquadri();
+    Tasto(Qt::Key_F12);
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(schermata->NumeroAttualeTXT->text(), "4");
+    EXPECT_EQ(Numeri(menu->rilievo().Stato), (std::vector<double>{1, 2}));
+    // Frame 3 is committed again, its rows in the restored order.
+    const auto& lista = menu->rilievo().Stato.ListaVeicoli;
+    EXPECT_TRUE(std::is_permutation(lista.begin(), lista.end(), a4.lista.begin(), a4.lista.end()));
+    EXPECT_EQ(schermata->testo_TXT->toPlainText(), a4.elenco);
+
+    // Back to frame 1, which shows no vehicles, and no further.
+    for (int volta = 0; volta < 3; ++volta)
+        schermata->Indietro_IMG->click();
+    EXPECT_EQ(schermata->NumeroAttualeTXT->text(), "1");
+    EXPECT_TRUE(schermata->Contenitore->sovrapposizioni().empty());
+    EXPECT_EQ(schermata->NumeroVeicoliAttuali_TXT->text(), "0");
+    const Istantanea a1 = Fotografa();
+    Tasto(Qt::Key_F11);
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{"Fotogrammi finiti"});
+    EXPECT_TRUE(Fotografa() == a1);
+}
+
+TEST_F(Elaborazione, NumeriUgualiBloccanoF12ConIlMessaggioEsatto)
+{
+    Apri();
+    Tasto(Qt::Key_F12);
+    menu->rilievo().Stato.VeicoliMisure[1][M::Num] = 1;  // as a correction could leave it
+    schermata->AggiornaVeicoli();
+    const Istantanea prima = Fotografa();
+    Tasto(Qt::Key_F12);
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{"ATTENZIONE !!!!! Veicoli con  numerazione UGUALE"});
+    EXPECT_TRUE(Fotografa() == prima);
+}
+
+TEST_F(Elaborazione, UnPassoFallitoNominaLaCausaENonCambiaNulla)
+{
+    Apri();
+    Tasto(Qt::Key_F12);
+    const Istantanea prima = Fotografa();
+    Scrivi(schermata->Soglia_SUP_TXT, "18O");
+    Tasto(Qt::Key_F12);
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{"\"18O\" non è un numero intero valido"});
+    Scrivi(schermata->Soglia_SUP_TXT, "180");
+    std::filesystem::remove(FileFotogramma(menu->rilievo().Generali, 3));
+    Tasto(Qt::Key_F12);
+    ASSERT_EQ(dialoghi.mostrati.size(), 2u);
+    EXPECT_EQ(dialoghi.mostrati[1].tipo, DialoghiCopione::Mostrato::Errore);
+    EXPECT_TRUE(dialoghi.mostrati[1].testo.contains("cam (3).png")) << dialoghi.mostrati[1].testo.toStdString();
+    EXPECT_TRUE(Fotografa() == prima);
+
+    // Repeated once the frame is back, the step commits frame 2 once.
+    SalvaPng(FileFotogramma(menu->rilievo().Generali, 3), FotogrammaN(3));
+    Tasto(Qt::Key_F12);
+    EXPECT_EQ(menu->rilievo().Stato.ListaVeicoli.size(), 2u);
+}
+
+TEST_F(Elaborazione, IParametriScrittiGuidanoIlPasso)
+{
+    Apri();
+    Scrivi(schermata->LargMin_TXT, "14");  // only the wider vehicle's runs remain
+    schermata->Criteri[eArea]->click();
+    Tasto(Qt::Key_F12);
+    const Rilievo& r = menu->rilievo();
+    EXPECT_EQ(r.Impostazioni.LargMin, "14");
+    EXPECT_TRUE(r.Impostazioni.Criteri[eArea]);
+    EXPECT_EQ(Numeri(r.Stato), (std::vector<double>{1}));
+    schermata->ePosizione->click();
+    EXPECT_TRUE(r.Impostazioni.ePosizione);
+}
+
+TEST_F(Elaborazione, MemorizzaDueVolteLasciaUnaCopiaDelleSezioni)
+{
+    Apri();
+    Tasto(Qt::Key_F12);
+    Tasto(Qt::Key_F12);
+    for (int volta = 1; volta <= 2; ++volta) {
+        schermata->MemorizzaVeicoli_IMG->click();
+        EXPECT_EQ(dialoghi.beep, volta);
+    }
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>(2, "Dati memorizzati"));
+    EXPECT_GE(dialoghi.eventi, 2);  // the wait label painted
+    EXPECT_TRUE(schermata->attesa_TXT->isHidden());
+    EXPECT_FALSE(menu->FileProgettoTXT->isHidden());
+    const TestoRilievo& testo = menu->rilievo().Testo;
+    for (const char* h : {"*****LISTA VEICOLI*****", "*****VEICOLI MISURE*****", "*****VEICOLI TROVATI*****",
+                          "*****VEICOLI PRECEDENTI*****"})
+        EXPECT_EQ(Conta(testo, h), 1u) << h;
+    const auto parametri = std::find(testo.begin(), testo.end(), "*****PARAMETRI*****");
+    ASSERT_LT(parametri + 4, testo.end());
+    EXPECT_EQ(*(parametri + 2), "3");
+    EXPECT_EQ(*(parametri + 4), "3");
+    // The main menu's memo shows the stored text.
+    EXPECT_EQ(menu->FileProgettoTXT->toPlainText().split('\n').size(), static_cast<qsizetype>(testo.size()));
+}
+
+TEST_F(Elaborazione, AprireUnRilievoRicostruisceVeicoliERiquadri)
+{
+    Apri();
+    Tasto(Qt::Key_F12);
+    Tasto(Qt::Key_F12);
+    menu->rilievo().Stato.VeicoliMisure[0][M::Num] = -1;  // deleted by a correction
+    schermata->MemorizzaVeicoli_IMG->click();
+    dialoghi.fileDaSalvare.push_back(file);
+    menu->SalvaRilievo_IMG->click();
+
+    DialoghiCopione altri;
+    const std::unique_ptr<TMenuGEN> riaperto = CreaSchermate(altri);
+    auto* elaborazione = riaperto->findChild<TElaborazione*>();
+    altri.fileDaAprire.push_back(file);
+    riaperto->ApriRilievo_IMG->click();
+    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(elaborazione->NumeroAttualeTXT->text(), "3");
+    EXPECT_EQ(elaborazione->FotogrammaIniziale_TXT->text(), "3");
+    EXPECT_EQ(MatriceDaImmagine(elaborazione->Contenitore->fotogramma()), FotogrammaN(3));
+    EXPECT_EQ(elaborazione->media(), Strada());
+    const auto& sovrapposizioni = elaborazione->Contenitore->sovrapposizioni();
+    ASSERT_EQ(sovrapposizioni.size(), 2u);
+    EXPECT_TRUE(sovrapposizioni[0]->isHidden());
+    EXPECT_FALSE(sovrapposizioni[1]->isHidden());
+    EXPECT_EQ(sovrapposizioni[1]->toolTip(), "2");
+    EXPECT_EQ(elaborazione->NumeroVeicoliAttuali_TXT->text(), "1");
+    EXPECT_EQ(elaborazione->testo_TXT->toPlainText().split('\n').size(), 2);
+    const QImage& lucido = elaborazione->Contenitore->lucido().immagine();
+    const auto riquadri = RiquadriVeicoli(riaperto->rilievo().Stato);
+    EXPECT_EQ(lucido.pixel(riquadri[1].Sinistra, riquadri[1].Alto) | 0xff000000u, qRgb(255, 0, 0));
+    EXPECT_EQ(lucido.pixel(riquadri[0].Sinistra, riquadri[0].Alto) | 0xff000000u, qRgb(255, 255, 255));
+}
+
+TEST_F(Elaborazione, LAnteprimaDellaSogliaNonCambiaLElaborazione)
+{
+    Apri();
+    Tasto(Qt::Key_F12);
+    Tasto(Qt::Key_F12);
+    auto* anteprima = menu->findChild<TRegolazioneSoglia*>();
+    ASSERT_NE(anteprima, nullptr);
+    const Istantanea prima = Fotografa();
+
+    schermata->RegolaSoglia_IMG->click();
+    EXPECT_EQ(dialoghi.schermateModali.back(), anteprima);
+    EXPECT_EQ(anteprima->windowTitle(), "Regola la soglia da applicare al fotogramma");
+    EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "3");
+    EXPECT_EQ(anteprima->Soglia_SUP_TXT->text(), "180");
+    EXPECT_EQ(MatriceDaImmagine(anteprima->Contenitore->fotogramma()), FotogrammaN(3));
+    EXPECT_FALSE(anteprima->Contenitore->mascheraVisibile());
+
+    anteprima->Avanti_IMG->click();
+    EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "4");
+    EXPECT_EQ(MatriceDaImmagine(anteprima->Contenitore->fotogramma()), FotogrammaN(4));
+    ASSERT_TRUE(anteprima->Contenitore->mascheraVisibile());
+    const QImage& maschera = anteprima->Contenitore->maschera();
+    // Blue on the vehicle and along the edge band, the frame elsewhere.
+    const Mezzo& v = Mezzi[0];
+    EXPECT_EQ(maschera.pixel(v.x1 + 3 * v.passo + 3, v.riga + 3), qRgb(0, 0, 255));
+    EXPECT_EQ(maschera.pixel(2, H / 2), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(maschera.pixel(W / 2, H / 2 - 4)), 0);
+
+    Scrivi(anteprima->Soglia_SUP_TXT, "0");  // nothing is below 0: only the band is left
+    anteprima->Indietro_IMG->click();
+    anteprima->Avanti_IMG->click();
+    EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "4");
+    EXPECT_EQ(qAlpha(maschera.pixel(v.x1 + 3 * v.passo + 3, v.riga + 3)), 0);
+    for (int passo = 0; passo < 3; ++passo)
+        anteprima->Avanti_IMG->click();  // stops at the last frame, silently
+    EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), QString::number(Fotogrammi));
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+
+    anteprima->hide();
+    EXPECT_TRUE(Fotografa() == prima);
+    EXPECT_EQ(schermata->Soglia_SUP_TXT->text(), "180");
+}
+
+TEST_F(Elaborazione, LAnteprimaPrimaDelFotogrammaInizialeParteDaEsso)
+{
+    Apri();
+    Scrivi(schermata->FotogrammaIniziale_TXT, "3");
+    schermata->RegolaSoglia_IMG->click();
+    auto* anteprima = menu->findChild<TRegolazioneSoglia*>();
+    EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "3");
+    EXPECT_TRUE(anteprima->Contenitore->fotogramma().isNull());  // no frame shown yet
+    anteprima->Avanti_IMG->click();
+    EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "4");
+}
+
+TEST_F(Elaborazione, IlPassoPrecedenteMostraIlFotogrammaLasciatoConIRiquadri)
+{
+    Apri();
+    auto* precedente = menu->findChild<TFotoPrecedente*>();
+    ASSERT_NE(precedente, nullptr);
+    EXPECT_TRUE(precedente->Contenitore->fotogramma().isNull());  // nothing before the first step
+    Tasto(Qt::Key_F12);
+    schermata->Contenitore->lucido().Linea(0, 0, 5, 5);  // a correction drawn on frame 2
+    const QImage visto = schermata->Contenitore->Composizione();
+    Tasto(Qt::Key_F12);
+    schermata->MostraPrecedente_IMG->click();
+    EXPECT_TRUE(precedente->isVisible());
+    EXPECT_FALSE(precedente->isModal());
+    EXPECT_EQ(precedente->windowTitle(), "Veicoli nel fotogramma precedente");
+    EXPECT_EQ(precedente->Contenitore->Composizione(), visto);
+
+    Tasto(Qt::Key_F11);  // a backward step leaves it alone
+    EXPECT_EQ(precedente->Contenitore->Composizione(), visto);
+}
+
+TEST_F(Elaborazione, LaSequenzaSfogliaIFotogrammiPerConto)
+{
+    Apri();
+    Tasto(Qt::Key_F12);
+    const Istantanea prima = Fotografa();
+    auto* sequenza = menu->findChild<TVediFotogrammi*>();
+    ASSERT_NE(sequenza, nullptr);
+    schermata->VisionaFotogrammi_IMG->click();
+    EXPECT_TRUE(sequenza->isVisible());
+    EXPECT_FALSE(sequenza->isModal());
+    EXPECT_EQ(sequenza->NumeroAttualeTXT->text(), "2");
+    EXPECT_EQ(MatriceDaImmagine(sequenza->Contenitore->fotogramma()), FotogrammaN(2));
+    sequenza->Indietro_IMG->click();
+    sequenza->Indietro_IMG->click();  // frame 1 is the first
+    EXPECT_EQ(sequenza->NumeroAttualeTXT->text(), "1");
+    EXPECT_EQ(MatriceDaImmagine(sequenza->Contenitore->fotogramma()), FotogrammaN(1));
+
+    sequenza->Stringi->click();  // takes effect at the next step
+    sequenza->resize(400, 300);
+    sequenza->Avanti_IMG->click();
+    EXPECT_EQ(sequenza->NumeroAttualeTXT->text(), "2");
+    EXPECT_EQ(sequenza->Contenitore->dimensione(), sequenza->Contenitore->viewport()->size());
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_TRUE(Fotografa() == prima);
+}
+
+TEST_F(Elaborazione, MostraOperazioniMostraLaMascheraInBlu)
+{
+    Apri();
+    schermata->MostraOperazioni->click();
+    Tasto(Qt::Key_F12);
+    ASSERT_TRUE(schermata->Contenitore->mascheraVisibile());
+    const Mezzo& v = Mezzi[1];
+    EXPECT_EQ(schermata->Contenitore->maschera().pixel(v.x1 + v.passo + 4, v.riga + 3), qRgb(0, 0, 255));
+    Tasto(Qt::Key_F11);
+    EXPECT_TRUE(schermata->Contenitore->mascheraVisibile());  // left as it was
+    schermata->MostraOperazioni->click();
+    Tasto(Qt::Key_F12);
+    EXPECT_FALSE(schermata->Contenitore->mascheraVisibile());
+}
+
+TEST_F(Elaborazione, IPassaggiAlleCorrezioniRiceventoIlRiquadroELaRiga)
+{
+    Apri();
+    Tasto(Qt::Key_F12);
+    std::vector<RiquadroDuePunti> riquadri;
+    std::vector<std::pair<int, QString>> operazioni;
+    int emergenze = 0, eliminazioni = 0, risultati = 0;
+    schermata->nuovoVeicolo = [&](const RiquadroDuePunti& r) { riquadri.push_back(r); };
+    schermata->operazioniVeicolo = [&](int riga, const QString& numero) { operazioni.emplace_back(riga, numero); };
+    schermata->emergenza = [&] { ++emergenze; };
+    schermata->eliminaTuttiTranne = [&] { ++eliminazioni; };
+    schermata->mostraRisultati = [&] { ++risultati; };
+
+    // Two clicks on the frame, away from the vehicles, in frame pixels.
+    emit schermata->Contenitore->clic(QPoint(30, 20), Qt::LeftButton);
+    EXPECT_EQ(schermata->x1_TXT->text(), "30");
+    EXPECT_EQ(schermata->y1_TXT->text(), "20");
+    EXPECT_TRUE(riquadri.empty());
+    emit schermata->Contenitore->clic(QPoint(20, 25), Qt::LeftButton);
+    EXPECT_EQ(schermata->x2_TXT->text(), "20");
+    EXPECT_EQ(schermata->y2_TXT->text(), "25");
+    ASSERT_EQ(riquadri.size(), 1u);
+    EXPECT_EQ(riquadri[0].X, 25);
+    EXPECT_EQ(riquadri[0].Y, 22);  // 22.5 to even
+    EXPECT_DOUBLE_EQ(riquadri[0].Lunghezza, 500);
+    EXPECT_DOUBLE_EQ(riquadri[0].Altezza, 250);
+    schermata->SvuotaAngoli();  // what the new-vehicle dialog does on closing
+    EXPECT_TRUE(schermata->x1_TXT->text().isEmpty());
+
+    schermata->Contenitore->sovrapposizioni()[1]->click();
+    EXPECT_EQ(operazioni, (std::vector<std::pair<int, QString>>{{1, "2"}}));
+    Tasto(Qt::Key_F10);
+    Tasto(Qt::Key_F9);
+    schermata->MostraRisultati_IMG->click();
+    EXPECT_EQ((std::array{emergenze, eliminazioni, risultati}), (std::array{1, 1, 1}));
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+
+    // A dialog that deleted row 0 asks for the display again.
+    menu->rilievo().Stato.VeicoliMisure[0][M::Num] = -1;
+    schermata->AggiornaVeicoli();
+    VerificaRiquadri();
+    EXPECT_EQ(schermata->NumeroVeicoliAttuali_TXT->text(), "1");
+}
+
+TEST_F(Elaborazione, LaBandieraTraduceGliOttoComandi)
+{
+    const std::vector<std::pair<BottoneImmagine*, const char*>> comandi = {
+        {schermata->Indietro_IMG, "Previous"},          {schermata->RegolaSoglia_IMG, "Threshold"},
+        {schermata->ImpostaDati_IMG, "Start date"},     {schermata->MemorizzaVeicoli_IMG, "Save vehicles"},
+        {schermata->MostraRisultati_IMG, "View results"}, {schermata->MostraPrecedente_IMG, "Previous frame"},
+        {schermata->VisionaFotogrammi_IMG, "View frames"}, {schermata->Avanti_IMG, "Next"},
+    };
+    EXPECT_EQ(schermata->ImpostaDati_IMG->didascalia(), "Inizializza i dati");
+    menu->Image1Click();
+    for (const auto& [bottone, inglese] : comandi)
+        EXPECT_EQ(bottone->didascalia(), inglese);
+}
