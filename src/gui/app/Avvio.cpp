@@ -1,6 +1,8 @@
 #include "app/Avvio.h"
 
 #include "preparation/TCreaSfondo.h"
+#include "results/TRisultati.h"
+#include "results/TSimulazione.h"
 
 #include <QApplication>
 
@@ -17,6 +19,8 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     // TPuliziaFotogramma. Each is created here, in that order, as it is built; a screen
     // registers its English captions and its section owner from its constructor.
     s.CreaSfondo = new TCreaSfondo(*menu);
+    s.Risultati = new TRisultati(*menu);
+    s.Simulazione = new TSimulazione(*s.Risultati);
     menu->ImpostaSchermate(s);
     return menu;
 }
