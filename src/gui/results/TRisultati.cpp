@@ -48,8 +48,8 @@ QPlainTextEdit* Elenco(QWidget* genitore)
     e->setLineWrapMode(QPlainTextEdit::NoWrap);
     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Columns of numbers line up at a tab stop of a few digits.
-    e->setTabStopDistance(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 9);
+    // Columns line up while values stay within a tab stop: "-12345,6789" is 11 characters.
+    e->setTabStopDistance(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     return e;
 }
 
@@ -107,6 +107,10 @@ void TRisultati::CreaControlli()
 
     GraficoVelocita = new QLabel;
     GraficoVelocita->setFixedSize(LarghezzaControlloGrafico, AltezzaGrafico);
+    QPalette nero = GraficoVelocita->palette();
+    nero.setColor(QPalette::Window, QColor(1, 5, 1));  // the chart's own background
+    GraficoVelocita->setPalette(nero);
+    GraficoVelocita->setAutoFillBackground(true);
     GraficoVelocita_Scorrimento = new QScrollArea(this);
     GraficoVelocita_Scorrimento->setFrameShape(QFrame::NoFrame);
     GraficoVelocita_Scorrimento->setWidget(GraficoVelocita);
