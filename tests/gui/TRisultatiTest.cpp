@@ -39,9 +39,9 @@ std::vector<RigaLista> VelocitaConUnSalto()
 
 }  // namespace
 
-class Risultati_ : public SchermateProva {
+class SchermataRisultati : public SchermateProva {
 protected:
-    Risultati_() : schermata(menu->findChild<TRisultati*>()) {}
+    SchermataRisultati() : schermata(menu->findChild<TRisultati*>()) {}
 
     void Elabora(int passi) { elaborazione_prova::ElaboraRilievo(menu->rilievo(), cartella.percorso(), passi); }
 
@@ -59,7 +59,7 @@ protected:
     TRisultati* schermata;
 };
 
-TEST_F(Risultati_, LeCostruzioniMostranoITestiDelMotoreEAbilitanoLeSeguenti)
+TEST_F(SchermataRisultati, LeCostruzioniMostranoITestiDelMotoreEAbilitanoLeSeguenti)
 {
     ASSERT_NE(schermata, nullptr);
     EXPECT_EQ(schermata->windowTitle(), "Risultati");
@@ -108,7 +108,7 @@ TEST_F(Risultati_, LeCostruzioniMostranoITestiDelMotoreEAbilitanoLeSeguenti)
     EXPECT_TRUE(schermata->RisultatiTemporali_TXT->toPlainText().endsWith("\n\nCentro X1\t0\tCentro Y1\t0"));
 }
 
-TEST_F(Risultati_, F12CopiaLInteroTestoDellElenco)
+TEST_F(SchermataRisultati, F12CopiaLInteroTestoDellElenco)
 {
     Elabora(4);
     schermata->RisultatiTemporali_IMG->click();
@@ -133,7 +133,7 @@ TEST_F(Risultati_, F12CopiaLInteroTestoDellElenco)
     EXPECT_GT(righe.size(), 3);
 }
 
-TEST_F(Risultati_, UnCentroNonInteroFermaLaCostruzioneELasciaLeTabelle)
+TEST_F(SchermataRisultati, UnCentroNonInteroFermaLaCostruzioneELasciaLeTabelle)
 {
     Elabora(4);
     schermata->RisultatiTemporali_IMG->click();
@@ -157,7 +157,7 @@ TEST_F(Risultati_, UnCentroNonInteroFermaLaCostruzioneELasciaLeTabelle)
               "n\tXr\tYr\tlung\talt\tgR\tgV\tgB\tT\tNpix\tvarR\tvarV\tvarB\tdT\tdist\tVel\tXp\tYp\tLp\tAp\tDcum\n");
 }
 
-TEST_F(Risultati_, LaCorrezioneAggiornaErroriRisolti)
+TEST_F(SchermataRisultati, LaCorrezioneAggiornaErroriRisolti)
 {
     EXPECT_EQ(schermata->NumeroCorrezioni_TXT->text(), "000");
     EXPECT_EQ(schermata->VelocitaControllo_TXT->text(), "2");
@@ -198,7 +198,7 @@ TEST_F(Risultati_, LaCorrezioneAggiornaErroriRisolti)
     EXPECT_EQ(velocita(schermata->RisultatiVeicolari_TXT), (QStringList{"0", "50", "20", "52"}));
 }
 
-TEST_F(Risultati_, AprireUnRilievoSvuotaGliElenchiMaNonLeTabelle)
+TEST_F(SchermataRisultati, AprireUnRilievoSvuotaGliElenchiMaNonLeTabelle)
 {
     ScriviFotogrammi(3);
     ScriviDatiGenerali();
@@ -219,7 +219,7 @@ TEST_F(Risultati_, AprireUnRilievoSvuotaGliElenchiMaNonLeTabelle)
     EXPECT_EQ(schermata->risultati().TabellaVeicolare, tabella);
 }
 
-TEST_F(Risultati_, LaBandieraMetteLeDidascalieInglesi)
+TEST_F(SchermataRisultati, LaBandieraMetteLeDidascalieInglesi)
 {
     QTest::mouseClick(menu->Image1, Qt::LeftButton);
     const std::vector<std::pair<BottoneImmagine*, const char*>> attese = {
@@ -235,7 +235,7 @@ TEST_F(Risultati_, LaBandieraMetteLeDidascalieInglesi)
         EXPECT_EQ(bottone->didascalia(), testo);
 }
 
-TEST_F(Risultati_, ChiudiNasconde)
+TEST_F(SchermataRisultati, ChiudiNasconde)
 {
     dialoghi.MostraModale(*schermata);
     ASSERT_TRUE(schermata->isVisible());

@@ -13,9 +13,9 @@
 
 namespace ep = elaborazione_prova;
 
-class Simulazione_ : public SchermateProva {
+class SchermataSimulazione : public SchermateProva {
 protected:
-    Simulazione_()
+    SchermataSimulazione()
         : risultati(menu->findChild<TRisultati*>()), simulazione(menu->findChild<TSimulazione*>())
     {
     }
@@ -57,7 +57,7 @@ protected:
     TSimulazione* simulazione;
 };
 
-TEST_F(Simulazione_, SiApreSullUltimoFotogrammaMemorizzatoConUnaScatolaPerVeicolo)
+TEST_F(SchermataSimulazione, SiApreSullUltimoFotogrammaMemorizzatoConUnaScatolaPerVeicolo)
 {
     ASSERT_NE(simulazione, nullptr);
     Prepara();
@@ -76,7 +76,7 @@ TEST_F(Simulazione_, SiApreSullUltimoFotogrammaMemorizzatoConUnaScatolaPerVeicol
     EXPECT_TRUE(dialoghi.mostrati.empty());
 }
 
-TEST_F(Simulazione_, IPassiRestanoTraUnoEIlNumeroDeiFotogrammi)
+TEST_F(SchermataSimulazione, IPassiRestanoTraUnoEIlNumeroDeiFotogrammi)
 {
     Prepara();
     risultati->VediSimulazione_IMG->click();
@@ -107,7 +107,7 @@ TEST_F(Simulazione_, IPassiRestanoTraUnoEIlNumeroDeiFotogrammi)
     EXPECT_TRUE(dialoghi.mostrati.empty());
 }
 
-TEST_F(Simulazione_, NumeroNonValidoOFotogrammaMancanteNonCambianoNulla)
+TEST_F(SchermataSimulazione, NumeroNonValidoOFotogrammaMancanteNonCambianoNulla)
 {
     Prepara();
     risultati->VediSimulazione_IMG->click();
@@ -128,7 +128,7 @@ TEST_F(Simulazione_, NumeroNonValidoOFotogrammaMancanteNonCambianoNulla)
     EXPECT_EQ(Mostrato(), prima);
 }
 
-TEST_F(Simulazione_, SenzaIlFotogrammaNonSiApre)
+TEST_F(SchermataSimulazione, SenzaIlFotogrammaNonSiApre)
 {
     Prepara();
     std::filesystem::remove(cartella / "cam (5).png");
@@ -138,7 +138,7 @@ TEST_F(Simulazione_, SenzaIlFotogrammaNonSiApre)
     EXPECT_TRUE(dialoghi.mostrati[0].testo.contains("cam (5).png"));
 }
 
-TEST_F(Simulazione_, StringiAdattaIlFotogrammaAllaFinestraAlPassoSeguente)
+TEST_F(SchermataSimulazione, StringiAdattaIlFotogrammaAllaFinestraAlPassoSeguente)
 {
     Prepara();
     risultati->VediSimulazione_IMG->click();
