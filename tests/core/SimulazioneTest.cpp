@@ -1,8 +1,12 @@
+#include "MessaggioDi.h"
 #include "OsservazioniProva.h"
+#include "imaging/FileImmagine.h"
 #include "results/Disegno.h"
 #include "results/Simulazione.h"
+#include "survey/Codifica.h"
 #include "survey/Errore.h"
 #include "survey/TestoNumeri.h"
+#include "survey/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +121,69 @@ TEST(Simulazione, PrimoFotogramma)
     for (const auto& c : casi)
         EXPECT_EQ(PrimoFotogrammaSimulazione(c.numero), c.primo) << c.numero;
     EXPECT_THROW(PrimoFotogrammaSimulazione("x"), Errore);
+}
+
+// The playback reads TabellaTemporale: the same boxes as from the ListaVeicoli rows it was
+// built from, whatever happens to ListaVeicoli afterwards.
+TEST(Simulazione, DallaTabellaTemporaleComeDallaLista)
+{
+    MatriceRGB fotogramma(20, 24, 50);
+    std::vector<RigaLista> lista = {
+        Scatola(5, 0.2, 3, 3, 2, 2, 1, 2, 3),
+        Scatola(7, LeggiReale("0,3"), 10, 8, 5, 4, 100.7, 200.2, 300),
+        Scatola(8, LeggiReale("0,3"), 22, 18, 6, 6, 10, 20, 30),
+        Scatola(9, 0.4, 5, 5, 4, 4, 0, 0, 0),
+    };
+    const TabellaRisultati temporale = CostruisciTabellaTemporale(lista, {});
+    for (long long n = 1; n <= 5; ++n) {
+        const FotogrammaSimulazione dallaLista = DisegnaFotogrammaSimulazione(fotogramma, lista, n, 0.1);
+        const FotogrammaSimulazione dallaTabella = DisegnaFotogrammaSimulazione(fotogramma, temporale, n, 0.1);
+        EXPECT_EQ(dallaTabella.immagine, dallaLista.immagine) << n;
+        EXPECT_EQ(dallaTabella.etichette, dallaLista.etichette) << n;
+        EXPECT_EQ(dallaTabella.tempo, dallaLista.tempo) << n;
+    }
+    lista.clear();
+    EXPECT_EQ(DisegnaFotogrammaSimulazione(fotogramma, temporale, 3, 0.1).etichette.size(), 2u);
+}
+
+TEST(Simulazione, PassoDentroIFotogrammi)
+{
+    DatiGenerali dati;
+    dati.NumeroFotogrammi = "4";
+    const struct { const char* numero; int passo; std::optional<long long> atteso; } casi[] = {
+        {"1", 1, 2}, {"3", 1, 4}, {"4", 1, std::nullopt}, {"9", 1, std::nullopt},
+        {"2", -1, 1}, {"1", -1, std::nullopt}, {"000", 1, 1}, {"-3", 1, std::nullopt},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(PassoSimulazione(c.numero, dati, c.passo), c.atteso) << c.numero << " " << c.passo;
+    EXPECT_EQ(MessaggioDi([&] { PassoSimulazione("2a", dati, 1); }), "\"2a\" non è un numero intero valido");
+    dati.NumeroFotogrammi = "";
+    EXPECT_THROW(PassoSimulazione("2", dati, 1), Errore);
+}
+
+TEST(Simulazione, FotogrammaDelRilievoDaFileConLIntervalloDellElaborazione)
+{
+    CartellaTemporanea cartella;
+    Rilievo rilievo;
+    rilievo.Generali.Cartella = TestoDaPercorso(cartella.percorso() / "");
+    rilievo.Generali.NomeFotogrammi = "cam";
+    rilievo.Stato.Intervallo = 0.5;
+    MatriceRGB jpg(12, 16, 90), png(12, 16, 30);
+    SalvaPng(cartella / "cam (3).png", png);
+    SalvaJpeg(cartella / "cam (3).jpg", jpg);
+    const TabellaRisultati temporale = CostruisciTabellaTemporale({Scatola(4, 1.5, 8, 6, 4, 4, 9, 9, 9)}, {});
+
+    const FotogrammaSimulazione nonRaddrizzato = FotogrammaSimulazioneDi(rilievo, temporale, 3);
+    EXPECT_EQ(nonRaddrizzato.tempo, "1,5");
+    MatriceRGB atteso = CaricaImmagine(cartella / "cam (3).jpg");
+    RettangoloLento(atteso, 6, 4, 10, 8, {255, 0, 0}, {9, 9, 9});
+    EXPECT_EQ(nonRaddrizzato.immagine, atteso);
+
+    rilievo.Generali.Raddrizzati = true;
+    atteso = png;
+    RettangoloLento(atteso, 6, 4, 10, 8, {255, 0, 0}, {9, 9, 9});
+    EXPECT_EQ(FotogrammaSimulazioneDi(rilievo, temporale, 3).immagine, atteso);
+
+    const std::string errore = MessaggioDi([&] { FotogrammaSimulazioneDi(rilievo, temporale, 4); });
+    EXPECT_NE(errore.find("cam (4).png"), std::string::npos) << errore;
 }

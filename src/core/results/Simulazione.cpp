@@ -1,5 +1,7 @@
 #include "results/Simulazione.h"
 
+#include "imaging/FileImmagine.h"
+#include "survey/NomiFotogrammi.h"
 #include "survey/TestoNumeri.h"
 
 #include <algorithm>
@@ -20,6 +22,35 @@ uint8_t ComponenteColore(double valore)
     return static_cast<uint8_t>(static_cast<long long>(valore) & 0xFF);
 }
 
+// What the playback reads of one observation, whichever table holds it.
+struct Osservazione {
+    double numero, tempo, x, y, w, h, r, g, b;
+};
+
+template <class Righe, class Leggi>
+FotogrammaSimulazione Disegna(const MatriceRGB& fotogramma, const Righe& righe, Leggi leggi, long long n,
+                              double intervallo)
+{
+    const double t = static_cast<double>(n) * intervallo;
+    FotogrammaSimulazione esito{fotogramma, {}, TestoReale(t)};
+    for (const auto& riga : righe) {
+        const Osservazione o = leggi(riga);
+        if (!StessoIstante(o.tempo, t, intervallo)) {
+            if (o.tempo > t)
+                break;  // a later frame: no later row belongs to this one
+            continue;
+        }
+        const auto x1 = static_cast<long long>(ArrotondaPari(o.x - o.w / 2));
+        const auto y1 = static_cast<long long>(ArrotondaPari(o.y - o.h / 2));
+        const auto x2 = static_cast<long long>(ArrotondaPari(o.x + o.w / 2));
+        const auto y2 = static_cast<long long>(ArrotondaPari(o.y + o.h / 2));
+        const ColoreRGB colore{ComponenteColore(o.r), ComponenteColore(o.g), ComponenteColore(o.b)};
+        DisegnaRettangolo(esito.immagine, x1, y1, x2, y2, ColoreBordoSimulazione, colore);
+        esito.etichette.push_back({x1 + 2, y1 + 2, TestoReale(o.numero), colore});
+    }
+    return esito;
+}
+
 }  // namespace
 
 FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma,
@@ -27,24 +58,40 @@ FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma,
                                                    double intervallo)
 {
     using L = ColListaVeicoli;
-    const double t = static_cast<double>(n) * intervallo;
-    FotogrammaSimulazione esito{fotogramma, {}, TestoReale(t)};
-    for (const RigaLista& r : lista) {
-        if (!StessoIstante(r[L::Tempo], t, intervallo)) {
-            if (r[L::Tempo] > t)
-                break;  // a later frame: no later row belongs to this one
-            continue;
-        }
-        const double x = r[L::Xb], y = r[L::Yb], w = r[L::LungPx], h = r[L::AltPx];
-        const auto x1 = static_cast<long long>(ArrotondaPari(x - w / 2));
-        const auto y1 = static_cast<long long>(ArrotondaPari(y - h / 2));
-        const auto x2 = static_cast<long long>(ArrotondaPari(x + w / 2));
-        const auto y2 = static_cast<long long>(ArrotondaPari(y + h / 2));
-        const ColoreRGB colore{ComponenteColore(r[L::gR]), ComponenteColore(r[L::gV]), ComponenteColore(r[L::gB])};
-        DisegnaRettangolo(esito.immagine, x1, y1, x2, y2, ColoreBordoSimulazione, colore);
-        esito.etichette.push_back({x1 + 2, y1 + 2, TestoReale(r[L::Numero]), colore});
-    }
-    return esito;
+    return Disegna(
+        fotogramma, lista,
+        [](const RigaLista& r) {
+            return Osservazione{r[L::Numero], r[L::Tempo], r[L::Xb],  r[L::Yb], r[L::LungPx],
+                                r[L::AltPx],  r[L::gR],    r[L::gV],  r[L::gB]};
+        },
+        n, intervallo);
+}
+
+FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma, const TabellaRisultati& temporale,
+                                                   long long n, double intervallo)
+{
+    using C = ColRisultati;
+    return Disegna(
+        fotogramma, temporale,
+        [](const RigaRisultati& r) {
+            return Osservazione{r[C::n], r[C::T], r[C::Xp], r[C::Yp], r[C::Lp], r[C::Ap], r[C::gR], r[C::gV], r[C::gB]};
+        },
+        n, intervallo);
+}
+
+FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale, long long n)
+{
+    return DisegnaFotogrammaSimulazione(CaricaImmagine(FileFotogramma(rilievo.Generali, n)), temporale, n,
+                                        rilievo.Stato.Intervallo);
+}
+
+std::optional<long long> PassoSimulazione(const std::string& numeroAttuale, const DatiGenerali& dati, int passo)
+{
+    const long long n = static_cast<long long>(LeggiIntero(numeroAttuale)) + passo;
+    const long long ultimo = LeggiIntero(dati.NumeroFotogrammi);
+    if (n < 1 || n > ultimo)
+        return std::nullopt;
+    return n;
 }
 
 long long PrimoFotogrammaSimulazione(const std::string& numeroAttualeElaborazione)

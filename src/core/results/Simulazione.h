@@ -2,8 +2,11 @@
 
 #include "imaging/MatriceRGB.h"
 #include "results/Disegno.h"
+#include "results/TabelleRisultati.h"
+#include "survey/Rilievo.h"
 #include "tracking/TabelleVeicoli.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,22 @@ struct FotogrammaSimulazione {
 FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma,
                                                    const std::vector<RigaLista>& lista, long long n,
                                                    double intervallo);
+
+// The same over the rows of TabellaTemporale, which the playback window reads: the table as
+// the results screen last built it, whatever ListaVeicoli became since.
+FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma, const TabellaRisultati& temporale,
+                                                   long long n, double intervallo);
+
+// Frame n of the survey's playback: the frame file (rectified or not, by the survey's flag)
+// with the observations of TabellaTemporale at its time, n x the processing interval. A
+// frame file that cannot be read throws Errore.
+FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale,
+                                              long long n);
+
+// The frame a playback step goes to from the number text of the window's field: the next one
+// (passo 1) or the one before (passo -1), or nothing when it would fall outside 1 .. the
+// survey's number of frames. Either text not a whole number throws Errore.
+std::optional<long long> PassoSimulazione(const std::string& numeroAttuale, const DatiGenerali& dati, int passo);
 
 // The frame the playback opens on, from the processing screen's current frame number text:
 // the last frame whose vehicles are committed, but never before frame 1.

@@ -13,6 +13,8 @@
 #include "tracking/TFotoPrecedente.h"
 #include "tracking/TRegolazioneSoglia.h"
 #include "tracking/TVediFotogrammi.h"
+#include "results/TRisultati.h"
+#include "results/TSimulazione.h"
 
 #include <QApplication>
 
@@ -41,6 +43,8 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     s.FotoPrecedente = new TFotoPrecedente(*s.Elaborazione);
     s.VediFotogrammi = new TVediFotogrammi(*s.Elaborazione);
     s.RegolazioneSoglia = new TRegolazioneSoglia(*s.Elaborazione);
+    s.Risultati = new TRisultati(*menu);
+    s.Simulazione = new TSimulazione(*s.Risultati);
     menu->ImpostaSchermate(s);
     return menu;
 }

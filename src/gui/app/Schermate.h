@@ -13,6 +13,8 @@ class TElaborazione;
 class TFotoPrecedente;
 class TRegolazioneSoglia;
 class TVediFotogrammi;
+class TRisultati;
+class TSimulazione;
 
 // The step screens the main menu opens, created once at start-up (see CreaSchermate). A
 // screen not built yet is null; its launcher then only checks the picture it starts from.
@@ -30,4 +32,6 @@ struct Schermate {
     TFotoPrecedente* FotoPrecedente = nullptr;
     TVediFotogrammi* VediFotogrammi = nullptr;
     TRegolazioneSoglia* RegolazioneSoglia = nullptr;
+    TRisultati* Risultati = nullptr;
+    TSimulazione* Simulazione = nullptr;
 };

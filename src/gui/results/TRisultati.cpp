@@ -1,0 +1,331 @@
+#include "results/TRisultati.h"
+
+#include "app/Decorazioni.h"
+#include "app/TMenuGEN.h"
+#include "results/TSimulazione.h"
+#include "survey/Errore.h"
+#include "survey/TestoNumeri.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Conversione.h"
+#include "ui/Testi.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* Etichetta(const QString& testo, QWidget* genitore, QColor colore = ColoreEtichetta)
+{
+    auto* e = new QLabel(testo, genitore);
+    QPalette t = e->palette();
+    t.setColor(QPalette::WindowText, colore);
+    e->setPalette(t);
+    e->setFont(FontVarnelo(9, true));
+    return e;
+}
+
+QLineEdit* Campo(const QString& testo, QWidget* genitore, int larghezza = 64)
+{
+    auto* c = new QLineEdit(testo, genitore);
+    StileCampo(c);
+    c->setFixedWidth(larghezza);
+    return c;
+}
+
+QPlainTextEdit* Elenco(QWidget* genitore)
+{
+    auto* e = new QPlainTextEdit(genitore);
+    StileCampo(e);
+    e->setLineWrapMode(QPlainTextEdit::NoWrap);
+    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Columns line up while values stay within a tab stop: "-12345,6789" is 11 characters.
+    e->setTabStopDistance(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
+    return e;
+}
+
+}  // namespace
+
+TRisultati::TRisultati(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+{
+    setWindowTitle(QStringLiteral("Risultati"));
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setFont(FontVarnelo(9));
+    setMinimumSize(1024, 768);
+    CreaControlli();
+
+    connect(Chiudi_IMG, &BottoneImmagine::clicked, this, &TRisultati::Chiudi_IMGClick);
+    connect(RisultatiTemporali_IMG, &BottoneImmagine::clicked, this, &TRisultati::RisultatiTemporali_IMGClick);
+    connect(RisultatiVeicolari_IMG, &BottoneImmagine::clicked, this, &TRisultati::RisultatiVeicolari_IMGClick);
+    connect(RisultatiVelocita_IMG, &BottoneImmagine::clicked, this, &TRisultati::RisultatiVelocita_IMGClick);
+    connect(VediSimulazione_IMG, &BottoneImmagine::clicked, this, &TRisultati::VediSimulazione_IMGClick);
+    connect(Correzione_IMG, &BottoneImmagine::clicked, this, &TRisultati::Correzione_IMGClick);
+    connect(RiepilogoVeicoli_IMG, &BottoneImmagine::clicked, this, &TRisultati::RiepilogoVeicoli_IMGClick);
+
+    int riga = 39;
+    for (BottoneImmagine* b : {Chiudi_IMG, RisultatiTemporali_IMG, RisultatiVeicolari_IMG, RisultatiVelocita_IMG,
+                               VediSimulazione_IMG, Correzione_IMG, RiepilogoVeicoli_IMG})
+        menu.didascalie().Registra(riga++, b);
+    // Opening a survey empties the three lists; the tables and the enabled commands stay.
+    menu.RegistraProprietario([this](const EsitoApertura&) {
+        for (QPlainTextEdit* e : {RisultatiTemporali_TXT, RisultatiVeicolari_TXT, RisultatiVelocita_TXT})
+            e->clear();
+    });
+}
+
+void TRisultati::CreaControlli()
+{
+    Titolo_LAB = Etichetta(QStringLiteral("Orbimetra Varnelo - Tabelle dei risultati per gli oggetti individuati"),
+                           this, ColoreGiallo);
+    Titolo_LAB->setFont(FontVarnelo(12, true));
+
+    Chiudi_IMG = new BottoneImmagine(QStringLiteral("Chiudi risultati"), this, ColoreRossoChiudi);
+    RisultatiTemporali_IMG = new BottoneImmagine(QStringLiteral("Risultati per istanti temp."), this);
+    RisultatiVeicolari_IMG = new BottoneImmagine(QStringLiteral("Risultati per veicolo"), this);
+    RisultatiVelocita_IMG = new BottoneImmagine(QStringLiteral("Curva delle velocità"), this);
+    VediSimulazione_IMG = new BottoneImmagine(QStringLiteral("Vedi simulazione"), this);
+    Correzione_IMG = new BottoneImmagine(QStringLiteral("Correzione velocità"), this);
+    RiepilogoVeicoli_IMG = new BottoneImmagine(QStringLiteral("Riepilogo dati dei veicoli"), this);
+    for (BottoneImmagine* b :
+         {RisultatiVeicolari_IMG, RisultatiVelocita_IMG, VediSimulazione_IMG, Correzione_IMG, RiepilogoVeicoli_IMG})
+        b->setEnabled(false);
+
+    RisultatiTemporali_TXT = Elenco(this);
+    RisultatiVeicolari_TXT = Elenco(this);
+    RisultatiVelocita_TXT = Elenco(this);
+    for (QPlainTextEdit* e : {RisultatiTemporali_TXT, RisultatiVeicolari_TXT, RisultatiVelocita_TXT})
+        e->installEventFilter(this);
+
+    GraficoVelocita = new QLabel;
+    GraficoVelocita->setFixedSize(LarghezzaControlloGrafico, AltezzaGrafico);
+    QPalette nero = GraficoVelocita->palette();
+    nero.setColor(QPalette::Window, QColor(1, 5, 1));  // the chart's own background
+    GraficoVelocita->setPalette(nero);
+    GraficoVelocita->setAutoFillBackground(true);
+    GraficoVelocita_Scorrimento = new QScrollArea(this);
+    GraficoVelocita_Scorrimento->setFrameShape(QFrame::NoFrame);
+    GraficoVelocita_Scorrimento->setWidget(GraficoVelocita);
+    GraficoVelocita_Scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    GraficoVelocita_Scorrimento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GraficoVelocita_Scorrimento->setFixedSize(
+        LarghezzaControlloGrafico,
+        AltezzaGrafico + GraficoVelocita_Scorrimento->horizontalScrollBar()->sizeHint().height());
+
+    Xc1_TXT = Campo({}, this);
+    Yc1_TXT = Campo({}, this);
+    Xc2_TXT = Campo({}, this);
+    Yc2_TXT = Campo({}, this);
+    VelocitaControllo_TXT = Campo(QStringLiteral("2"), this, 48);
+    NumeroControllo_TXT = Campo(QStringLiteral("40"), this, 48);
+    NumeroCorrezioni_TXT = Etichetta(QStringLiteral("000"), this, ColoreGiallo);
+
+    // Left: the commands in the order they unlock, the centres below them.
+    auto* comandi = new QVBoxLayout;
+    comandi->setSpacing(6);
+    for (BottoneImmagine* b : {RisultatiTemporali_IMG, RisultatiVeicolari_IMG, RisultatiVelocita_IMG,
+                               Correzione_IMG, RiepilogoVeicoli_IMG, VediSimulazione_IMG})
+        comandi->addWidget(b);
+    comandi->addSpacing(24);
+    auto* centri = new QGridLayout;
+    centri->setHorizontalSpacing(8);
+    for (int i = 0; i < 2; ++i) {
+        centri->addWidget(Etichetta(QStringLiteral("X centro"), this), 2 * i, 0);
+        centri->addWidget(Etichetta(QStringLiteral("Y centro"), this), 2 * i, 1);
+    }
+    centri->addWidget(Xc1_TXT, 1, 0);
+    centri->addWidget(Yc1_TXT, 1, 1);
+    centri->addWidget(Xc2_TXT, 3, 0);
+    centri->addWidget(Yc2_TXT, 3, 1);
+    comandi->addLayout(centri);
+    comandi->addStretch(1);
+    comandi->addWidget(Chiudi_IMG);
+
+    // Each box follows the caption that names what it holds: the speed jump L, then the
+    // largest count N.
+    auto* correzione = new QHBoxLayout;
+    correzione->addWidget(Etichetta(QStringLiteral("Max variazione velocità"), this));
+    correzione->addWidget(VelocitaControllo_TXT);
+    correzione->addSpacing(16);
+    correzione->addWidget(Etichetta(QStringLiteral("Num. lim. da contr."), this));
+    correzione->addWidget(NumeroControllo_TXT);
+    correzione->addSpacing(24);
+    correzione->addWidget(Etichetta(QStringLiteral("Errori risolti"), this));
+    correzione->addWidget(NumeroCorrezioni_TXT);
+    correzione->addStretch(1);
+
+    auto* tabelle = new QGridLayout;
+    tabelle->addWidget(RisultatiTemporali_TXT, 0, 0);
+    tabelle->addWidget(RisultatiVeicolari_TXT, 1, 0);
+    tabelle->addWidget(RisultatiVelocita_TXT, 0, 1, 3, 1);
+    tabelle->addWidget(GraficoVelocita_Scorrimento, 2, 0, Qt::AlignLeft);
+    tabelle->addLayout(correzione, 3, 0, 1, 2);
+    tabelle->setColumnStretch(0, 3);
+    tabelle->setColumnStretch(1, 1);
+    tabelle->setColumnMinimumWidth(0, LarghezzaControlloGrafico);
+    tabelle->setRowStretch(0, 1);
+    tabelle->setRowStretch(1, 1);
+
+    auto* corpo = new QHBoxLayout;
+    corpo->addLayout(comandi);
+    corpo->addSpacing(12);
+    corpo->addLayout(tabelle, 1);
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(16, 10, 16, 12);
+    colonna->addWidget(Titolo_LAB);
+    colonna->addSpacing(6);
+    colonna->addLayout(corpo, 1);
+}
+
+ImpostazioniRisultati TRisultati::Impostazioni() const
+{
+    ImpostazioniRisultati i;
+    i.Centri = {TestoUtf8(Xc1_TXT->text()), TestoUtf8(Yc1_TXT->text()), TestoUtf8(Xc2_TXT->text()),
+                TestoUtf8(Yc2_TXT->text())};
+    i.VelocitaControllo = TestoUtf8(VelocitaControllo_TXT->text());
+    i.NumeroControllo = TestoUtf8(NumeroControllo_TXT->text());
+    return i;
+}
+
+void TRisultati::MostraElenco(QPlainTextEdit* elenco, const std::vector<std::string>& righe)
+{
+    QStringList testo;
+    testo.reserve(static_cast<qsizetype>(righe.size()));
+    for (const std::string& r : righe)
+        testo << QTesto(r);
+    // Hidden while it is filled, so a long table is laid out once.
+    elenco->hide();
+    elenco->setPlainText(testo.join(QLatin1Char('\n')));
+    elenco->show();
+}
+
+void TRisultati::MostraVelocita(const EsitoVelocita& esito)
+{
+    MostraElenco(RisultatiVelocita_TXT, esito.testo);
+    const QImage grafico = ImmagineDaMatrice(esito.grafico);
+    GraficoVelocita->setFixedSize(grafico.size());
+    GraficoVelocita->setPixmap(QPixmap::fromImage(grafico));
+}
+
+void TRisultati::Chiudi_IMGClick()
+{
+    close();
+}
+
+void TRisultati::RisultatiTemporali_IMGClick()
+{
+    try {
+        MostraElenco(RisultatiTemporali_TXT, RisultatiTemporali(risultati_, menu_.rilievo(), Impostazioni()));
+        RisultatiVeicolari_IMG->setEnabled(true);
+        VediSimulazione_IMG->setEnabled(true);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TRisultati::RisultatiVeicolari_IMGClick()
+{
+    MostraElenco(RisultatiVeicolari_TXT, RisultatiVeicolari(risultati_));
+    RisultatiVelocita_IMG->setEnabled(true);
+}
+
+void TRisultati::RisultatiVelocita_IMGClick()
+{
+    try {
+        MostraVelocita(RisultatiVelocita(risultati_));
+        Correzione_IMG->setEnabled(true);
+        RiepilogoVeicoli_IMG->setEnabled(true);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TRisultati::Correzione_IMGClick()
+{
+    try {
+        const EsitoCorrezione esito = CorrezioneVelocita(risultati_, Impostazioni());
+        if (!esito.temporale.empty())
+            MostraElenco(RisultatiTemporali_TXT, esito.temporale);
+        MostraElenco(RisultatiVeicolari_TXT, esito.veicolare);
+        MostraVelocita(esito.velocita);
+        NumeroCorrezioni_TXT->setText(QTesto(TestoIntero(esito.correzioni)));
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TRisultati::RiepilogoVeicoli_IMGClick()
+{
+    MostraElenco(RisultatiVelocita_TXT, RiepilogoVeicoli(risultati_));
+}
+
+void TRisultati::VediSimulazione_IMGClick()
+{
+    if (!simulazione_)
+        return;
+    try {
+        simulazione_->Prepara();
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+        return;
+    }
+    menu_.dialoghi().MostraModale(*simulazione_);
+}
+
+bool TRisultati::CopiaElenco(QPlainTextEdit* elenco, int tasto)
+{
+    if (tasto != Qt::Key_F12)
+        return false;
+    elenco->selectAll();
+    menu_.dialoghi().CopiaNegliAppunti(elenco->toPlainText());
+    return true;
+}
+
+bool TRisultati::RisultatiTemporali_TXTKeyDown(int tasto)
+{
+    return CopiaElenco(RisultatiTemporali_TXT, tasto);
+}
+
+bool TRisultati::RisultatiVeicolari_TXTKeyDown(int tasto)
+{
+    return CopiaElenco(RisultatiVeicolari_TXT, tasto);
+}
+
+bool TRisultati::RisultatiVelocita_TXTKeyDown(int tasto)
+{
+    return CopiaElenco(RisultatiVelocita_TXT, tasto);
+}
+
+bool TRisultati::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(evento)->key();
+        if (oggetto == RisultatiTemporali_TXT)
+            return RisultatiTemporali_TXTKeyDown(tasto);
+        if (oggetto == RisultatiVeicolari_TXT)
+            return RisultatiVeicolari_TXTKeyDown(tasto);
+        if (oggetto == RisultatiVelocita_TXT)
+            return RisultatiVelocita_TXTKeyDown(tasto);
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
+
+void TRisultati::resizeEvent(QResizeEvent* evento)
+{
+    sfondo_ = DisegnaSfondoMenu(size());
+    QDialog::resizeEvent(evento);
+}
+
+void TRisultati::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, 0, sfondo_);
+}

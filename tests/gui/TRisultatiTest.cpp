@@ -1,0 +1,244 @@
+#include "ElaborazioneProva.h"
+#include "SchermateProva.h"
+
+#include "results/Risultati.h"
+#include "results/TRisultati.h"
+#include "results/TSimulazione.h"
+#include "ui/Conversione.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+QString Testo(const std::vector<std::string>& righe)
+{
+    QStringList t;
+    for (const std::string& r : righe)
+        t << QString::fromStdString(r);
+    return t.join('\n');
+}
+
+// One vehicle whose step speeds are 0, 50, 20 and 52 km/h: steps of 3.6 s make the metres
+// of each step its speed.
+std::vector<RigaLista> VelocitaConUnSalto()
+{
+    std::vector<RigaLista> lista;
+    const double x[] = {0, 50000, 70000, 122000};
+    for (int i = 0; i < 4; ++i) {
+        RigaLista r{};
+        r[ColListaVeicoli::Numero] = 1;
+        r[ColListaVeicoli::Tempo] = 3.6 * (i + 1);
+        r[ColListaVeicoli::Xr] = x[i];
+        lista.push_back(r);
+    }
+    return lista;
+}
+
+}  // namespace
+
+class SchermataRisultati : public SchermateProva {
+protected:
+    SchermataRisultati() : schermata(menu->findChild<TRisultati*>()) {}
+
+    void Elabora(int passi) { elaborazione_prova::ElaboraRilievo(menu->rilievo(), cartella.percorso(), passi); }
+
+    std::vector<bool> Abilitati() const
+    {
+        std::vector<bool> a;
+        for (BottoneImmagine* b : {schermata->Chiudi_IMG, schermata->RisultatiTemporali_IMG,
+                                   schermata->RisultatiVeicolari_IMG, schermata->VediSimulazione_IMG,
+                                   schermata->RisultatiVelocita_IMG, schermata->Correzione_IMG,
+                                   schermata->RiepilogoVeicoli_IMG})
+            a.push_back(b->isEnabled());
+        return a;
+    }
+
+    TRisultati* schermata;
+};
+
+TEST_F(SchermataRisultati, LeCostruzioniMostranoITestiDelMotoreEAbilitanoLeSeguenti)
+{
+    ASSERT_NE(schermata, nullptr);
+    EXPECT_EQ(schermata->windowTitle(), "Risultati");
+    EXPECT_TRUE(schermata->windowFlags() & Qt::FramelessWindowHint);
+    dialoghi.MostraModale(*schermata);  // as the processing screen shows it
+    Elabora(5);  // frames 2 to 5 committed, two vehicles each
+    ASSERT_EQ(menu->rilievo().Stato.ListaVeicoli.size(), 8u);
+    const TestiRisultati atteso = CalcolaRisultati(menu->rilievo(), ImpostazioniRisultati{}, false);
+
+    // Chiudi, Temporali | Veicolari, Simulazione | Velocita | Correzione, Riepilogo
+    EXPECT_EQ(Abilitati(), (std::vector<bool>{true, true, false, false, false, false, false}));
+    schermata->RisultatiTemporali_IMG->click();
+    EXPECT_EQ(schermata->RisultatiTemporali_TXT->toPlainText(), Testo(atteso.temporale));
+    EXPECT_TRUE(schermata->RisultatiTemporali_TXT->isVisibleTo(schermata));
+    EXPECT_EQ(Abilitati(), (std::vector<bool>{true, true, true, true, false, false, false}));
+
+    schermata->RisultatiVeicolari_IMG->click();
+    const QString veicolare = schermata->RisultatiVeicolari_TXT->toPlainText();
+    EXPECT_EQ(veicolare, Testo(atteso.veicolare));
+    EXPECT_EQ(Abilitati(), (std::vector<bool>{true, true, true, true, true, false, false}));
+    // The tracked vehicles move 5 and 4 pixels of 0.5 m in 0.5 s.
+    const QStringList righe = veicolare.split('\n');
+    ASSERT_EQ(righe.size(), 9);
+    EXPECT_EQ(righe[0], "n\tXr\tYr\tlung\talt\tgR\tgV\tgB\tT\tNpix\tvarR\tvarV\tvarB\tdT\tdist\tVel\tXp\tYp\tLp\tAp\tDcum");
+    EXPECT_EQ(righe[2].split('\t').at(ColRisultati::Vel), "18");
+    EXPECT_EQ(righe[8].split('\t').at(ColRisultati::Vel), "14,4");
+
+    schermata->RisultatiVelocita_IMG->click();
+    EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(), Testo(atteso.distribuzione));
+    EXPECT_EQ(Abilitati(), std::vector<bool>(7, true));
+    // 696 pixels of the 2088-pixel chart show; the rest is scrolled to.
+    EXPECT_EQ(MatriceDaImmagine(schermata->GraficoVelocita->pixmap().toImage()), atteso.grafico);
+    EXPECT_EQ(schermata->GraficoVelocita->size(), QSize(2088, 159));
+    EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->viewport()->size(), QSize(696, 159));
+    EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->horizontalScrollBar()->maximum(), 2088 - 696);
+
+    schermata->RiepilogoVeicoli_IMG->click();
+    EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(), Testo(atteso.riepilogo));
+    EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText().split('\n').size(), 3);  // header, two vehicles
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+
+    // Rebuilt from scratch, the per-instant table shows the centres given since.
+    schermata->Xc1_TXT->setText("0");
+    schermata->Yc1_TXT->setText("48");
+    schermata->RisultatiTemporali_IMG->click();
+    EXPECT_TRUE(schermata->RisultatiTemporali_TXT->toPlainText().endsWith("\n\nCentro X1\t0\tCentro Y1\t0"));
+}
+
+TEST_F(SchermataRisultati, F12CopiaLInteroTestoDellElenco)
+{
+    Elabora(4);
+    schermata->RisultatiTemporali_IMG->click();
+    schermata->RisultatiVeicolari_IMG->click();
+    schermata->RisultatiVelocita_IMG->click();
+    for (QPlainTextEdit* elenco :
+         {schermata->RisultatiTemporali_TXT, schermata->RisultatiVeicolari_TXT, schermata->RisultatiVelocita_TXT}) {
+        dialoghi.appunti.clear();
+        QTest::keyClick(elenco, Qt::Key_Down);
+        EXPECT_TRUE(dialoghi.appunti.isEmpty());
+        QTest::keyClick(elenco, Qt::Key_F12);
+        EXPECT_EQ(dialoghi.appunti, elenco->toPlainText());
+        EXPECT_EQ(elenco->textCursor().selectedText().size(), elenco->toPlainText().size());
+    }
+    // Pasted into a text file, a line of the table holds its 21 values.
+    const QStringList righe = dialoghi.appunti.split('\n');
+    EXPECT_TRUE(dialoghi.appunti.startsWith("Vel\tNum\tPercentuale\n"));
+    dialoghi.appunti.clear();
+    QTest::keyClick(schermata->RisultatiVeicolari_TXT, Qt::Key_F12);
+    for (const QString& riga : dialoghi.appunti.split('\n'))
+        EXPECT_EQ(riga.split('\t').size(), 21) << riga.toStdString();
+    EXPECT_GT(righe.size(), 3);
+}
+
+TEST_F(SchermataRisultati, UnCentroNonInteroFermaLaCostruzioneELasciaLeTabelle)
+{
+    Elabora(4);
+    schermata->RisultatiTemporali_IMG->click();
+    const QString prima = schermata->RisultatiTemporali_TXT->toPlainText();
+    const TabellaRisultati tabella = schermata->risultati().TabellaTemporale;
+    menu->rilievo().Stato.ListaVeicoli.clear();
+
+    schermata->Xc2_TXT->setText("12a");
+    schermata->Yc2_TXT->setText("3");
+    schermata->RisultatiTemporali_IMG->click();
+    EXPECT_EQ(dialoghi.mostrati, (std::vector<DialoghiCopione::Mostrato>{
+                                     {DialoghiCopione::Mostrato::Errore, Q("\"12a\" non è un numero intero valido")}}));
+    EXPECT_EQ(schermata->RisultatiTemporali_TXT->toPlainText(), prima);
+    EXPECT_EQ(schermata->risultati().TabellaTemporale, tabella);
+
+    // A centre with one box empty does not count: an empty list shows only the header.
+    schermata->Yc2_TXT->clear();
+    schermata->RisultatiTemporali_IMG->click();
+    EXPECT_EQ(dialoghi.mostrati.size(), 1u);
+    EXPECT_EQ(schermata->RisultatiTemporali_TXT->toPlainText(),
+              "n\tXr\tYr\tlung\talt\tgR\tgV\tgB\tT\tNpix\tvarR\tvarV\tvarB\tdT\tdist\tVel\tXp\tYp\tLp\tAp\tDcum\n");
+}
+
+TEST_F(SchermataRisultati, LaCorrezioneAggiornaErroriRisolti)
+{
+    EXPECT_EQ(schermata->NumeroCorrezioni_TXT->text(), "000");
+    EXPECT_EQ(schermata->VelocitaControllo_TXT->text(), "2");
+    EXPECT_EQ(schermata->NumeroControllo_TXT->text(), "40");
+    menu->rilievo().Stato.ListaVeicoli = VelocitaConUnSalto();
+    schermata->RisultatiTemporali_IMG->click();
+    schermata->RisultatiVeicolari_IMG->click();
+    schermata->RisultatiVelocita_IMG->click();
+    const QString grafico = schermata->RisultatiVelocita_TXT->toPlainText();
+
+    // 20 between 50 and 52 becomes 51; 50 (after a first observation) and 52 stay.
+    schermata->Correzione_IMG->click();
+    EXPECT_EQ(schermata->NumeroCorrezioni_TXT->text(), "1");
+    const auto velocita = [](const QPlainTextEdit* elenco) {
+        QStringList v;
+        for (const QString& riga : elenco->toPlainText().split('\n').mid(1, 4))
+            v << riga.split('\t').at(ColRisultati::Vel);
+        return v;
+    };
+    EXPECT_EQ(velocita(schermata->RisultatiVeicolari_TXT), (QStringList{"0", "50", "51", "52"}));
+    EXPECT_EQ(velocita(schermata->RisultatiTemporali_TXT), (QStringList{"0", "50", "51", "52"}));
+    EXPECT_EQ(schermata->RisultatiTemporali_TXT->toPlainText().split('\n').size(), 5);  // no centre lines
+    EXPECT_NE(schermata->RisultatiVelocita_TXT->toPlainText(), grafico);
+    EXPECT_TRUE(schermata->RisultatiVelocita_TXT->toPlainText().contains("\n51\t1\t33,3333\n"));
+
+    // Nothing left to correct: the count shows 0 and the lists are shown again.
+    schermata->Correzione_IMG->click();
+    EXPECT_EQ(schermata->NumeroCorrezioni_TXT->text(), "0");
+
+    // A bad setting refuses before anything changes.
+    schermata->NumeroControllo_TXT->setText("");
+    schermata->RisultatiTemporali_IMG->click();  // speeds back to 0, 50, 20, 52
+    schermata->RisultatiVeicolari_IMG->click();
+    schermata->RisultatiVelocita_IMG->click();
+    schermata->Correzione_IMG->click();
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{Q("\"\" non è un numero intero valido")});
+    EXPECT_EQ(schermata->NumeroCorrezioni_TXT->text(), "0");
+    EXPECT_EQ(velocita(schermata->RisultatiVeicolari_TXT), (QStringList{"0", "50", "20", "52"}));
+}
+
+TEST_F(SchermataRisultati, AprireUnRilievoSvuotaGliElenchiMaNonLeTabelle)
+{
+    ScriviFotogrammi(3);
+    ScriviDatiGenerali();
+    const auto file = NuovoRilievo();
+    menu->rilievo().Stato.ListaVeicoli = VelocitaConUnSalto();
+    for (BottoneImmagine* b : {schermata->RisultatiTemporali_IMG, schermata->RisultatiVeicolari_IMG,
+                               schermata->RisultatiVelocita_IMG})
+        b->click();
+    const TabellaRisultati tabella = schermata->risultati().TabellaVeicolare;
+
+    dialoghi.fileDaAprire.push_back(file);
+    menu->ApriRilievo_IMG->click();
+    ASSERT_EQ(dialoghi.testi().back(), MessaggioDatiCaricati);
+    for (QPlainTextEdit* e :
+         {schermata->RisultatiTemporali_TXT, schermata->RisultatiVeicolari_TXT, schermata->RisultatiVelocita_TXT})
+        EXPECT_TRUE(e->toPlainText().isEmpty());
+    EXPECT_EQ(Abilitati(), std::vector<bool>(7, true));
+    EXPECT_EQ(schermata->risultati().TabellaVeicolare, tabella);
+}
+
+TEST_F(SchermataRisultati, LaBandieraMetteLeDidascalieInglesi)
+{
+    QTest::mouseClick(menu->Image1, Qt::LeftButton);
+    const std::vector<std::pair<BottoneImmagine*, const char*>> attese = {
+        {schermata->Chiudi_IMG, "Close results"},
+        {schermata->RisultatiTemporali_IMG, "Results for Time"},
+        {schermata->RisultatiVeicolari_IMG, "Results for vehicle"},
+        {schermata->RisultatiVelocita_IMG, "Velocity curve"},
+        {schermata->VediSimulazione_IMG, "View simulation"},
+        {schermata->Correzione_IMG, "Speed correction"},
+        {schermata->RiepilogoVeicoli_IMG, "Summary data of vehicles"},
+    };
+    for (const auto& [bottone, testo] : attese)
+        EXPECT_EQ(bottone->didascalia(), testo);
+}
+
+TEST_F(SchermataRisultati, ChiudiNasconde)
+{
+    dialoghi.MostraModale(*schermata);
+    ASSERT_TRUE(schermata->isVisible());
+    schermata->Chiudi_IMG->click();
+    EXPECT_FALSE(schermata->isVisible());
+}
