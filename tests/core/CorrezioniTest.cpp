@@ -74,6 +74,11 @@ CampiNuovoVeicolo Box(const char* x1, const char* y1, const char* x2, const char
     return c;
 }
 
+S Nascondi(size_t riga)
+{
+    return {S::Nascondi, riga, 0, 0, 0, 0, ""};
+}
+
 }  // namespace
 
 // ---- Two clicks and the new-vehicle dialog
@@ -260,7 +265,7 @@ TEST_F(Operazioni, EliminaLasciaLaRigaConMenoUno)
     EXPECT_EQ(Numeri(stato), (std::vector<double>{-1, 2, 2}));
     EXPECT_EQ(stato.VeicoliTrovati.size(), 3u);
     EXPECT_EQ(e.Cancella, (std::vector<AreaDaCancellare>{{13, 24, 26, 35}}));
-    EXPECT_EQ(e.Sovrapposizioni, (std::vector<S>{{S::Nascondi, 0}}));
+    EXPECT_EQ(e.Sovrapposizioni, (std::vector<S>{Nascondi(0)}));
     EXPECT_TRUE(e.Disegna.empty());
     EXPECT_EQ(ElencoVeicoli(stato).size(), 3u);  // header and two vehicles
 }
@@ -417,7 +422,7 @@ TEST_F(Operazioni, UnioneAssorbeLaPrimaRigaERinumera)
     EXPECT_EQ(e.Cancella, (std::vector<AreaDaCancellare>{{45, 5, 54, 14}, {13, 24, 26, 35}}));  // b, then a
     const RigaTrovati& a = stato.VeicoliTrovati[0];
     ASSERT_EQ(e.Sovrapposizioni.size(), 2u);
-    EXPECT_EQ(e.Sovrapposizioni[0], (S{S::Nascondi, 1}));
+    EXPECT_EQ(e.Sovrapposizioni[0], Nascondi(1));
     EXPECT_EQ(e.Sovrapposizioni[1],
               (S{S::Sposta, 0, a[T::Xb] - a[T::Lung] / 2, a[T::Yb] - a[T::Alt] / 2, a[T::Lung], a[T::Alt], "8"}));
     ASSERT_FALSE(e.Disegna.empty());
@@ -493,11 +498,12 @@ TEST_F(Operazioni, EliminaTuttiTranne)
         EXPECT_EQ(s.VeicoliTrovati, stato.VeicoliTrovati);
         for (size_t i = 0; i < caso.numeri.size(); ++i) {
             const bool nascosta = std::find(e.Sovrapposizioni.begin(), e.Sovrapposizioni.end(),
-                                            S{S::Nascondi, i}) != e.Sovrapposizioni.end();
-            if (caso.numeri[i] != -1)
+                                            Nascondi(i)) != e.Sovrapposizioni.end();
+            if (caso.numeri[i] != -1) {
                 EXPECT_FALSE(nascosta) << caso.numero << " riga " << i;
-            else if (i != 3)
+            } else if (i != 3) {
                 EXPECT_TRUE(nascosta) << caso.numero << " riga " << i;
+            }
         }
     }
 }

@@ -1,5 +1,9 @@
 #include "app/Avvio.h"
 
+#include "corrections/TEliminaTuttiTranne.h"
+#include "corrections/TNuovoVeicolo.h"
+#include "corrections/TOperazioniEmergenza.h"
+#include "corrections/TOperazioniVeicoli.h"
 #include "preparation/TCreaSfondo.h"
 
 #include <QApplication>
@@ -17,6 +21,10 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     // TPuliziaFotogramma. Each is created here, in that order, as it is built; a screen
     // registers its English captions and its section owner from its constructor.
     s.CreaSfondo = new TCreaSfondo(*menu);
+    s.OperazioniVeicoli = new TOperazioniVeicoli(*menu);
+    s.NuovoVeicolo = new TNuovoVeicolo(*menu);
+    s.OperazioniEmergenza = new TOperazioniEmergenza(*menu);
+    s.EliminaTuttiTranne = new TEliminaTuttiTranne(*menu);
     menu->ImpostaSchermate(s);
     return menu;
 }

@@ -19,6 +19,8 @@ public:
     // A white picture of that size (the layer is cleared).
     void Ridimensiona(int larghezza, int altezza);
     void Pulisci();
+    // Fills the rectangle from (x1, y1) to (x2, y2), both included, with white (erases).
+    void Cancella(int x1, int y1, int x2, int y2);
     void Penna(QColor colore, int spessore = 1);
 
     void Linea(int x1, int y1, int x2, int y2);
