@@ -3,6 +3,7 @@
 
 #include "georef/Raddrizzamento.h"
 #include "imaging/FileImmagine.h"
+#include "imaging/LetturaAnticipata.h"
 #include "preparation/Sfondo.h"
 #include "survey/ApriRilievo.h"
 #include "survey/NomiFotogrammi.h"
@@ -28,10 +29,13 @@ struct Misura {
 };
 
 // Runs `giro` (which handles `perGiro` frames) several times; ms per frame of each run.
-Misura Misura_(int giri, int perGiro, const std::function<void()>& giro)
+// `prepara`, untimed, runs before each run.
+Misura Misura_(int giri, int perGiro, const std::function<void()>& giro, const std::function<void()>& prepara = {})
 {
     std::vector<double> ms;
     for (int g = 0; g < giri; ++g) {
+        if (prepara)
+            prepara();
         const auto t0 = std::chrono::steady_clock::now();
         giro();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / perGiro);
@@ -80,13 +84,30 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     });
     Stampa("decode", w, h, decode);
 
-    const Misura step = Misura_(giri, passi, [&] {
+    // The data initialisation allocates the work matrices: once per run, not per step.
+    auto inizializza = [&] {
         ImpostaDati(r.Generali, sfondo, r.Stato);
         r.Impostazioni.NumeroAttuale = TestoIntero(primo);
-        for (int i = 0; i < passi; ++i)
-            PassoAvanti(r);
-    });
+    };
+    const Misura step = Misura_(
+        giri, passi,
+        [&] {
+            for (int i = 0; i < passi; ++i)
+                PassoAvanti(r);
+        },
+        inizializza);
     Stampa("step", w, h, step);
+
+    // The same steps as varnelo-cli process runs them: frames decoded on both cores.
+    const Misura process = Misura_(
+        giri, passi,
+        [&] {
+            LetturaAnticipata lettura;
+            for (int i = 0; i < passi; ++i)
+                PassoAvanti(r, &lettura);
+        },
+        inizializza);
+    Stampa("process", w, h, process);
 
     MediaFotogrammi media(h, w);
     const Misura background = Misura_(giri, int(file.size()), [&] {
@@ -110,6 +131,7 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     });
     Stampa("rectify", w, h, rectify);
     std::cout << "step/decode " << w << 'x' << h << ": " << Cifre(step.mediana / decode.mediana) << std::endl;
+    std::cout << "step/process " << w << 'x' << h << ": " << Cifre(step.mediana / process.mediana) << std::endl;
 }
 
 }  // namespace

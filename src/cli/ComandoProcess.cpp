@@ -4,6 +4,7 @@
 
 #include "georef/RaddrizzamentoRilievo.h"
 #include "imaging/FileImmagine.h"
+#include "imaging/LetturaAnticipata.h"
 #include "preparation/Sfondo.h"
 #include "survey/ApriRilievo.h"
 #include "survey/Codifica.h"
@@ -127,8 +128,9 @@ int ComandoProcess(int argc, char** argv)
     const int32_t fine = a.valore("--until") ? int32_t(InteroOpzione("--until", *a.valore("--until"), 1, numero)) : numero;
     Avanzamento avanzamento("fotogramma");
     int passi = 0;
+    LetturaAnticipata lettura;
     while (LeggiIntero(rilievo.Impostazioni.NumeroAttuale) < fine) {
-        const EsitoPasso passo = PassoAvanti(rilievo);
+        const EsitoPasso passo = PassoAvanti(rilievo, &lettura);
         if (!passo.Eseguito)
             throw Errore(passo.Messaggio);
         ++passi;

@@ -1,5 +1,7 @@
 #include "tracking/Passi.h"
 
+#include "MessaggioDi.h"
+
 #include "imaging/FileImmagine.h"
 #include "survey/Codifica.h"
 #include "survey/Errore.h"
@@ -333,6 +335,42 @@ TEST_F(PassiElaborazione, PassoFallitoNonCambiaNulla)
         EXPECT_EQ(rilievo_.Stato.ListaVeicoli.size(), 4u);
         EXPECT_EQ(rilievo_.Impostazioni.NumeroAttuale, "4");
     }
+}
+
+TEST_F(PassiElaborazione, LetturaAnticipataDaGliStessiPassi)
+{
+    Prepara();
+    std::vector<Istantanea> semplici;
+    for (int passo = 1; passo < Fotogrammi; ++passo) {
+        ASSERT_TRUE(PassoAvanti(rilievo_).Eseguito);
+        semplici.push_back(Fotografa());
+    }
+    Prepara();
+    LetturaAnticipata lettura;
+    for (int passo = 1; passo < Fotogrammi; ++passo) {
+        ASSERT_TRUE(PassoAvanti(rilievo_, &lettura).Eseguito);
+        ASSERT_TRUE(Fotografa() == semplici[passo - 1]) << "passo " << passo;
+    }
+}
+
+TEST_F(PassiElaborazione, LetturaAnticipataFotogrammaMancanteComeSenza)
+{
+    // Frame 5 is missing when the step to frame 4 hands it to the worker: the step to frame 5
+    // fails as a plain one would, changes nothing, and runs once the frame is back.
+    Prepara();
+    LetturaAnticipata lettura;
+    fs::remove(FileFotogramma(rilievo_.Generali, 5));
+    for (int passo = 1; passo <= 3; ++passo)
+        ASSERT_TRUE(PassoAvanti(rilievo_, &lettura).Eseguito);
+    const Istantanea prima = Fotografa();
+    const Rilievo copia = rilievo_;
+    const std::string atteso = MessaggioDi([&] { Rilievo r = copia; PassoAvanti(r); });
+    EXPECT_EQ(MessaggioDi([&] { PassoAvanti(rilievo_, &lettura); }), atteso);
+    EXPECT_TRUE(Fotografa() == prima);
+
+    ScriviFotogrammi();
+    ASSERT_TRUE(PassoAvanti(rilievo_, &lettura).Eseguito);
+    EXPECT_EQ(rilievo_.Impostazioni.NumeroAttuale, "5");
 }
 
 TEST_F(PassiElaborazione, IndietroFallitoNonCambiaNulla)

@@ -160,6 +160,23 @@ TEST_F(RaddrizzaRilievo, FotogrammaMancanteODiAltraMisuraFerma)
     AspettaRilievoInvariato();
 }
 
+TEST_F(RaddrizzaRilievo, FotogrammaPariMancanteDopoIlDispariInScrittura)
+{
+    // Odd frames are written by a second thread: frame 1 is still being written when frame 2
+    // turns out to be missing, and the run stops exactly as a sequential one would.
+    fs::remove(FileFotogramma(rilievo_.Generali, 2, false));
+    std::vector<std::pair<int, int>> avanzamento;
+    const std::string mancante = MessaggioDi(
+        [&] { RaddrizzaTuttiFotogrammi(rilievo_, "2", {}, [&](int n, int tot) { avanzamento.emplace_back(n, tot); }); });
+    EXPECT_NE(mancante.find("cam (2).jpg"), std::string::npos) << mancante;
+    EXPECT_EQ(FileRaddrizzati(), 1);
+    EXPECT_EQ(avanzamento, (std::vector<std::pair<int, int>>{{1, 3}}));
+    const GrigliaRaddrizzata g = CalcolaGrigliaRaddrizzata(Obliqua, rilievo_.AreaScansione.Xp, rilievo_.AreaScansione.Yp, "2");
+    EXPECT_EQ(CaricaImmagine(FileFotogramma(rilievo_.Generali, 1, true)),
+              RaddrizzaLento(CaricaImmagine(FileFotogramma(rilievo_.Generali, 1, false)), g, Obliqua, false));
+    AspettaRilievoInvariato();
+}
+
 TEST(ProvaRaddrizzamento, FotogrammaMostratoSuiPrimiQuattroPuntiFissi)
 {
     Rilievo rilievo;

@@ -2,6 +2,7 @@
 
 #include "imaging/FileImmagine.h"
 #include "imaging/Filtri.h"
+#include "imaging/Lavoratore.h"
 #include "survey/Codifica.h"
 #include "survey/Errore.h"
 #include "survey/Memorizza.h"
@@ -48,25 +49,59 @@ void RaddrizzaTuttiFotogrammi(Rilievo& rilievo, std::string_view scala, const Op
     const int larghezza = fotogramma.larghezza(), altezza = fotogramma.altezza();
     const MappaRaddrizzamento mappa = CostruisciMappaRaddrizzamento(griglia, rilievo.Coeff, larghezza, altezza,
                                                                     VarianteRaddrizzamento::TuttiFotogrammi);
-    MatriceRGB raddrizzato(mappa.Altezza, mappa.Larghezza);
+    // Writing the PNG is most of the cost of a frame: the odd frames are written by a second
+    // thread from their own buffer while this one does the even frames. Frames are still read
+    // in order here, so a frame that fails stops the run with frames 1..n-1 written.
+    MatriceRGB raddrizzati[2] = {MatriceRGB(mappa.Altezza, mappa.Larghezza), MatriceRGB(mappa.Altezza, mappa.Larghezza)};
+    std::filesystem::path fileDispari;
+    Lavoratore scrittore;  // after the buffers it writes from
+    // Waits for odd frame n when the second thread is writing it, and reports it written.
+    auto fineDispari = [&](int n) {
+        if (!scrittore.Impegnato())
+            return;
+        scrittore.Attendi();
+        if (avanzamento)
+            avanzamento(n, totale);
+    };
     for (int n = 1; n <= totale; ++n) {
         if (n > 1) {
             const auto file = FileFotogramma(dati, n, false);
-            CaricaImmagine(file, fotogramma);
+            try {
+                CaricaImmagine(file, fotogramma);
+            } catch (...) {
+                fineDispari(n - 1);  // frame n - 1 comes first, its error too
+                throw;
+            }
             // The map holds offsets into frames of the first frame's size.
-            if (fotogramma.larghezza() != larghezza || fotogramma.altezza() != altezza)
+            if (fotogramma.larghezza() != larghezza || fotogramma.altezza() != altezza) {
+                fineDispari(n - 1);
                 throw Errore("Il fotogramma \"" + TestoDaPercorso(file.filename()) + "\" è di " +
                              Dimensioni(fotogramma) + " pixel, il primo di " + TestoIntero(larghezza) + " x " +
                              TestoIntero(altezza));
+            }
         }
+        MatriceRGB& raddrizzato = raddrizzati[n % 2];
         RaddrizzaFotogramma(fotogramma, mappa, raddrizzato);
         if (opzioni.Smoothing)
             FiltroSmoothing(raddrizzato);
         if (opzioni.Forstner)
             FiltroForstner(raddrizzato);
-        SalvaPng(FileFotogramma(dati, n, true), raddrizzato);
-        if (avanzamento)
-            avanzamento(n, totale);
+        if (n % 2 == 1) {
+            fileDispari = FileFotogramma(dati, n, true);
+            scrittore.Avvia([&fileDispari, &raddrizzati] { SalvaPng(fileDispari, raddrizzati[1]); });
+            if (n == totale)
+                fineDispari(n);
+        } else {
+            try {
+                SalvaPng(FileFotogramma(dati, n, true), raddrizzato);
+            } catch (...) {
+                fineDispari(n - 1);
+                throw;
+            }
+            fineDispari(n - 1);
+            if (avanzamento)
+                avanzamento(n, totale);
+        }
     }
 
     const std::string isoPixel = TestoReale(griglia.ISOpixel);

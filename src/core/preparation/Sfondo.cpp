@@ -1,6 +1,7 @@
 #include "preparation/Sfondo.h"
 
 #include "imaging/FileImmagine.h"
+#include "imaging/LetturaAnticipata.h"
 #include "survey/Codifica.h"
 #include "survey/Errore.h"
 #include "survey/Memorizza.h"
@@ -78,13 +79,21 @@ MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view daTesto, std:
         throw Errore("Troppi fotogrammi per lo sfondo: al massimo " + TestoIntero(kMassimoFotogrammi));
     const int totale = a - da + 1;
 
+    // Both cores decode, every other frame each, while this thread also sums.
+    LetturaAnticipata lettura;
+    auto carica = [&](int64_t n, MatriceRGB& fotogramma) {
+        if (n < a)
+            lettura.Anticipa(FileFotogramma(dati, n + 1));
+        lettura.Carica(FileFotogramma(dati, n), fotogramma);
+    };
     const std::filesystem::path primo = FileFotogramma(dati, da);
-    MatriceRGB fotogramma = CaricaImmagine(primo);
+    MatriceRGB fotogramma;
+    carica(da, fotogramma);
     MediaFotogrammi media(fotogramma.altezza(), fotogramma.larghezza());
     for (int64_t n = da; n <= a; ++n) {
         if (n > da) {
             const std::filesystem::path file = FileFotogramma(dati, n);
-            CaricaImmagine(file, fotogramma);
+            carica(n, fotogramma);
             if (fotogramma.altezza() != media.altezza() || fotogramma.larghezza() != media.larghezza())
                 throw Errore("Il fotogramma " + Nome(file) + " misura " +
                              Misure(fotogramma.larghezza(), fotogramma.altezza()) +

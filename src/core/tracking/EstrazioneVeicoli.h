@@ -2,6 +2,7 @@
 
 #include "georef/Coefficienti.h"
 #include "imaging/MatriceRGB.h"
+#include "tracking/MascheraCompatta.h"
 #include "tracking/TabelleVeicoli.h"
 
 #include <cstdint>
@@ -12,6 +13,9 @@
 // a run starting in column 0 is recorded one pixel short, and a run reaching the last
 // column is never recorded.
 void EstraiSegmenti(const MatriceRGB& maschera, int32_t largMin, std::vector<Segmento>& segmenti);
+// The same on a mask of one bit per pixel, found by scanning the bits: the same runs in the
+// same order.
+void EstraiSegmentiCompatta(const MascheraCompatta& maschera, int32_t largMin, std::vector<Segmento>& segmenti);
 
 // Clears both tables, chains the runs into blobs and appends one measured row per blob of
 // more than altezMin runs, in the order of the blobs' first runs; the runs of an accepted

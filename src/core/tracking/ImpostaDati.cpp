@@ -15,6 +15,10 @@ std::string_view ImpostaDati(const DatiGenerali& dati, const MatriceRGB& sfondo,
     MatriceRGB copiaSfondo = sfondo;
     MatriceRGB differenza(H, W, 255);
     MatriceRGB lavoro(H, W, 255);
+    MascheraCompatta maschera, nuova, lavoroCompatto;
+    maschera.ridimensiona(H, W);  // background, as the bytes of differenza
+    nuova.ridimensiona(H, W);
+    lavoroCompatto.ridimensiona(H, W);
 
     stato.Sfondo = std::move(copiaSfondo);
     stato.LarghezzaFotogramma = W;
@@ -23,6 +27,9 @@ std::string_view ImpostaDati(const DatiGenerali& dati, const MatriceRGB& sfondo,
     stato.Intervallo = intervallo;
     stato.MatriceDifferenza = std::move(differenza);
     stato.MatriceLavoro = std::move(lavoro);
+    stato.Maschera = std::move(maschera);
+    stato.MascheraNuova = std::move(nuova);
+    stato.MascheraLavoro = std::move(lavoroCompatto);
     stato.ListaVeicoli.clear();
     stato.UltimoNumero = 0;
     return MsgInizializzazioneRiuscita;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
+#include "tracking/MascheraCompatta.h"
 
 #include <cstdint>
 
@@ -29,3 +30,18 @@ void Dilata(const MatriceRGB& letta, MatriceRGB& scritta);
 // matrices (erode, dilate, dilate, erode, dilate, dilate). The final mask ends in
 // differenza, whose border keeps its thresholded values.
 void PulisciMaschera(MatriceRGB& differenza, MatriceRGB& lavoro);
+
+// The same steps on a mask of one bit per pixel (MascheraCompatta.h).
+
+// SottraiSfondo followed by ApplicaSoglia in one pass, straight into bits; maschera takes the
+// frame's size. Frame and background have the same size.
+void SogliaCompatta(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, int32_t soglia, MascheraCompatta& maschera);
+
+// Erodi / Dilata: the interior of scritta from the 3 x 3 blocks of letta; the border of
+// scritta is never written. Both have the same size.
+void ErodiCompatta(const MascheraCompatta& letta, MascheraCompatta& scritta);
+void DilataCompatta(const MascheraCompatta& letta, MascheraCompatta& scritta);
+
+// PulisciMaschera: the six passes, the final mask in maschera. lavoro has maschera's size and
+// a background border, as the byte work matrix has after the data initialisation.
+void PulisciMascheraCompatta(MascheraCompatta& maschera, MascheraCompatta& lavoro);

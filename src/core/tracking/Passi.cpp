@@ -52,7 +52,7 @@ void CaricaFotogramma(const Rilievo& rilievo, int32_t n, MatriceRGB& destinazion
 
 }  // namespace
 
-EsitoPasso PassoAvanti(Rilievo& rilievo)
+EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
 {
     StatoElaborazione& stato = rilievo.Stato;
     ImpostazioniElaborazione& impostazioni = rilievo.Impostazioni;
@@ -60,7 +60,8 @@ EsitoPasso PassoAvanti(Rilievo& rilievo)
     if (NumerazioneUguale(stato))
         return Rifiutato(MessaggioNumerazioneUguale);
     const int32_t n = LeggiIntero(impostazioni.NumeroAttuale);
-    if (n >= LeggiIntero(rilievo.Generali.NumeroFotogrammi))
+    const int32_t numeroFotogrammi = LeggiIntero(rilievo.Generali.NumeroFotogrammi);
+    if (n >= numeroFotogrammi)
         return Rifiutato(MessaggioFotogrammiFiniti);
 
     // Everything that can fail comes before the commit of the frame being left, so that a
@@ -73,7 +74,13 @@ EsitoPasso PassoAvanti(Rilievo& rilievo)
     const int32_t iniziale = LeggiIntero(impostazioni.FotogrammaIniziale);
     const int32_t f = n < iniziale ? iniziale : n + 1;
     VerificaInizializzazione(stato);
-    CaricaFotogramma(rilievo, f, stato.FotogrammaCaricato);
+    if (lettura) {
+        if (f < numeroFotogrammi)
+            lettura->Anticipa(FileFotogramma(rilievo.Generali, f + 1));
+        lettura->Carica(FileFotogramma(rilievo.Generali, f), stato.FotogrammaCaricato);
+    } else {
+        CaricaFotogramma(rilievo, f, stato.FotogrammaCaricato);
+    }
     if (!HaDimensione(stato.FotogrammaCaricato, stato))
         throw Errore("Il fotogramma \"" + TestoDaPercorso(FileFotogramma(rilievo.Generali, f).filename()) +
                      "\" misura " + TestoIntero(stato.FotogrammaCaricato.larghezza()) + " x " +

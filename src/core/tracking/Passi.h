@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/LetturaAnticipata.h"
 #include "survey/Rilievo.h"
 #include "tracking/Riquadri.h"
 
@@ -27,7 +28,10 @@ struct EsitoPasso {
 // it): commits the frame being left, loads the next frame, detects and numbers its vehicles,
 // and sets Impostazioni.NumeroAttuale. Every setting is read and the frame is loaded before
 // anything changes, so a step that throws Errore or is refused leaves the survey as it was.
-EsitoPasso PassoAvanti(Rilievo& rilievo);
+// With lettura, a loop of steps decodes frames on the second core as well (LetturaAnticipata):
+// each step hands the frame after its own to the worker; the results are those of steps
+// without it.
+EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura = nullptr);
 
 // Goes back to the frame before the current one with the vehicles it had when it was left
 // (frame 1 is the first). A frame that cannot be loaded throws Errore with nothing changed.

@@ -7,6 +7,7 @@
 
 #include <cassert>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,16 +38,31 @@ void CalcolaMaschera(const MatriceRGB& fotogramma, int32_t soglia, StatoElaboraz
         stato.MatriceLavoro.larghezza() != fotogramma.larghezza())
         stato.MatriceLavoro.ridimensiona(fotogramma.altezza(), fotogramma.larghezza(), ValoreSfondo);
 
-    SottraiSfondo(fotogramma, stato.Sfondo, stato.MatriceDifferenza);
-    ApplicaSoglia(stato.MatriceDifferenza, soglia);
-    PulisciMaschera(stato.MatriceDifferenza, stato.MatriceLavoro);
+    // Work masks of another size would read outside the frame; they hold nothing between
+    // steps but a background border in the work mask, which ridimensiona gives.
+    if (stato.MascheraLavoro.altezza() != fotogramma.altezza() ||
+        stato.MascheraLavoro.larghezza() != fotogramma.larghezza())
+        stato.MascheraLavoro.ridimensiona(fotogramma.altezza(), fotogramma.larghezza());
+
+    SogliaCompatta(fotogramma, stato.Sfondo, soglia, stato.MascheraNuova);
+    PulisciMascheraCompatta(stato.MascheraNuova, stato.MascheraLavoro);
+    if (stato.MatriceDifferenza.altezza() == fotogramma.altezza() &&
+        stato.MatriceDifferenza.larghezza() == fotogramma.larghezza() && stato.Maschera.stessaMisura(fotogramma))
+        AggiornaMatriceMaschera(stato.MascheraNuova, stato.Maschera, stato.MatriceDifferenza);
+    else
+        EspandiMaschera(stato.MascheraNuova, stato.MatriceDifferenza);
+    std::swap(stato.Maschera, stato.MascheraNuova);
 }
 
 void MisuraVeicoli(const MatriceRGB& fotogramma, const ParametriRilevamento& parametri,
                    const Coefficienti& coefficienti, bool raddrizzati, StatoElaborazione& stato)
 {
     VerificaDimensioni(fotogramma, stato.MatriceDifferenza);
-    EstraiSegmenti(stato.MatriceDifferenza, parametri.LargMin, stato.Segmenti);
+    // The bits mirror the bytes after CalcolaMaschera; a state that never ran it has only
+    // the bytes.
+    if (!stato.Maschera.stessaMisura(stato.MatriceDifferenza))
+        CompattaMaschera(stato.MatriceDifferenza, stato.Maschera);
+    EstraiSegmentiCompatta(stato.Maschera, parametri.LargMin, stato.Segmenti);
     RaggruppaSegmenti(stato.Segmenti, parametri.AltezMin, fotogramma, stato.VeicoliTrovati, stato.VeicoliMisure);
     ConvertiInMillimetri(stato.VeicoliTrovati, stato.VeicoliMisure, coefficienti, stato.AltezzaFotogramma,
                          raddrizzati, stato.ISOpixel);

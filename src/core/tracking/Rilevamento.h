@@ -12,10 +12,12 @@ struct ParametriRilevamento {
 };
 
 // Difference against stato.Sfondo, threshold S and the six clean-up passes: the final
-// mask ends in stato.MatriceDifferenza (0 foreground, 255 background).
+// mask ends in stato.MatriceDifferenza (0 foreground, 255 background) and, as bits, in
+// stato.Maschera. Worked on bits; only the bytes that change are rewritten.
 void CalcolaMaschera(const MatriceRGB& fotogramma, int32_t soglia, StatoElaborazione& stato);
 
-// Runs, blobs and measures of the mask in stato.MatriceDifferenza over the frame's colours:
+// Runs, blobs and measures of the mask in stato.MatriceDifferenza (read from its bits in
+// stato.Maschera) over the frame's colours:
 // rebuilds stato.Segmenti, VeicoliTrovati and VeicoliMisure (every number -1), in
 // millimetres through the rectified pixel size or the transform.
 void MisuraVeicoli(const MatriceRGB& fotogramma, const ParametriRilevamento& parametri,

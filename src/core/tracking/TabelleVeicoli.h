@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
+#include "tracking/MascheraCompatta.h"
 
 #include <array>
 #include <cstdint>
@@ -79,6 +80,14 @@ struct StatoElaborazione {
     std::vector<Segmento> Segmenti;
     MatriceRGB MatriceDifferenza;
     MatriceRGB MatriceLavoro;
+    // Detection works on masks of one bit per pixel. Maschera is the mask MatriceDifferenza
+    // holds as bytes whenever both have the same size, so that a step rewrites only the bytes
+    // that change; only the data initialisation and the detection write either of them.
+    // MascheraNuova and MascheraLavoro are the step's scratch; MatriceLavoro, needed by the
+    // byte passes only, is no longer written by a step.
+    MascheraCompatta Maschera;
+    MascheraCompatta MascheraNuova;
+    MascheraCompatta MascheraLavoro;
 
     MatriceRGB Sfondo;      // the background the frames are differenced against
     MatriceRGB Fotogramma;  // the current frame as loaded
