@@ -5,6 +5,11 @@
 #include "georef/TGeoref_ImgRaddr.h"
 #include "georef/TGeoref_Zoom.h"
 #include "georef/TGeoreferenzia.h"
+#include "corrections/Correzione.h"
+#include "corrections/TEliminaTuttiTranne.h"
+#include "corrections/TNuovoVeicolo.h"
+#include "corrections/TOperazioniEmergenza.h"
+#include "corrections/TOperazioniVeicoli.h"
 #include "preparation/TCreaSfondo.h"
 #include "preparation/TImportaVideo.h"
 #include "preparation/TPuliziaFotogramma.h"
@@ -20,6 +25,31 @@
 
 #include <clocale>
 
+namespace {
+
+// The processing screen hands its clicks and keys to the dialogs that correct the vehicles,
+// and "Mostra risultati" to the results screen; the dialogs redraw through the screen.
+void CollegaElaborazione(TMenuGEN& menu, const Schermate& s)
+{
+    TElaborazione* e = s.Elaborazione;
+    const LegameElaborazione legame{e->Contenitore, [e] { e->AggiornaVeicoli(); }, [e] { e->SvuotaAngoli(); }};
+    s.NuovoVeicolo->Collega(legame);
+    s.OperazioniVeicoli->Collega(legame);
+    s.OperazioniEmergenza->Collega(legame);
+    s.EliminaTuttiTranne->Collega(legame);
+    e->nuovoVeicolo = [e, n = s.NuovoVeicolo](const RiquadroDuePunti&) {
+        n->Apri(e->x1_TXT->text(), e->y1_TXT->text(), e->x2_TXT->text(), e->y2_TXT->text());
+    };
+    e->operazioniVeicolo = [o = s.OperazioniVeicoli](int riga, const QString& numero) {
+        o->Apri(static_cast<size_t>(riga), numero);
+    };
+    e->emergenza = [o = s.OperazioniEmergenza] { o->Apri(); };
+    e->eliminaTuttiTranne = [o = s.EliminaTuttiTranne] { o->Apri(); };
+    e->mostraRisultati = [&menu, r = s.Risultati] { menu.dialoghi().MostraModale(*r); };
+}
+
+}  // namespace
+
 std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
 {
     auto menu = std::make_unique<TMenuGEN>(dialoghi);
@@ -28,8 +58,8 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     // TGeoref_ImgRaddr, TAreaScansione, TCreaSfondo, TRitaglioFotogrammi, TElaborazione,
     // TOperazioniVeicoli, TNuovoVeicolo, TFotoPrecedente, TVediFotogrammi, TRisultati,
     // TSimulazione, TRegolazioneSoglia, TOperazioniEmergenza, TEliminaTuttiTranne,
-    // TPuliziaFotogramma. Each is created here, in that order, as it is built; a screen
-    // registers its English captions and its section owner from its constructor.
+    // TPuliziaFotogramma. Each is created here, in that order; a screen registers its
+    // English captions and its section owner from its constructor.
     s.Georeferenzia = new TGeoreferenzia(*menu);
     s.GeorefComandi = new TGeoref_Comandi(*menu, *s.Georeferenzia);
     s.GeorefZoom = new TGeoref_Zoom(*s.Georeferenzia);
@@ -37,14 +67,20 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     s.AreaScansione = new TAreaScansione(*menu, *s.GeorefZoom);
     s.CreaSfondo = new TCreaSfondo(*menu);
     s.RitaglioFotogrammi = new TRitaglioFotogrammi(*menu);
-    s.PuliziaFotogramma = new TPuliziaFotogramma(*menu);
-    s.ImportaVideo = new TImportaVideo(*menu);
     s.Elaborazione = new TElaborazione(*menu);
+    s.OperazioniVeicoli = new TOperazioniVeicoli(*menu);
+    s.NuovoVeicolo = new TNuovoVeicolo(*menu);
     s.FotoPrecedente = new TFotoPrecedente(*s.Elaborazione);
     s.VediFotogrammi = new TVediFotogrammi(*s.Elaborazione);
-    s.RegolazioneSoglia = new TRegolazioneSoglia(*s.Elaborazione);
     s.Risultati = new TRisultati(*menu);
     s.Simulazione = new TSimulazione(*s.Risultati);
+    s.RegolazioneSoglia = new TRegolazioneSoglia(*s.Elaborazione);
+    s.OperazioniEmergenza = new TOperazioniEmergenza(*menu);
+    s.EliminaTuttiTranne = new TEliminaTuttiTranne(*menu);
+    s.PuliziaFotogramma = new TPuliziaFotogramma(*menu);
+    // Beyond the system's nineteen: the video import dialog of the main menu.
+    s.ImportaVideo = new TImportaVideo(*menu);
+    CollegaElaborazione(*menu, s);
     menu->ImpostaSchermate(s);
     return menu;
 }

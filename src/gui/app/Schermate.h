@@ -15,6 +15,10 @@ class TRegolazioneSoglia;
 class TVediFotogrammi;
 class TRisultati;
 class TSimulazione;
+class TEliminaTuttiTranne;
+class TNuovoVeicolo;
+class TOperazioniEmergenza;
+class TOperazioniVeicoli;
 
 // The step screens the main menu opens, created once at start-up (see CreaSchermate). A
 // screen not built yet is null; its launcher then only checks the picture it starts from.
@@ -34,4 +38,8 @@ struct Schermate {
     TRegolazioneSoglia* RegolazioneSoglia = nullptr;
     TRisultati* Risultati = nullptr;
     TSimulazione* Simulazione = nullptr;
+    TOperazioniVeicoli* OperazioniVeicoli = nullptr;
+    TNuovoVeicolo* NuovoVeicolo = nullptr;
+    TOperazioniEmergenza* OperazioniEmergenza = nullptr;
+    TEliminaTuttiTranne* EliminaTuttiTranne = nullptr;
 };

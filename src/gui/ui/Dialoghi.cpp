@@ -86,6 +86,11 @@ void DialoghiQt::MostraModale(QDialog& schermata)
     schermata.exec();
 }
 
+void DialoghiQt::MostraDialogo(QDialog& dialogo)
+{
+    dialogo.exec();
+}
+
 void Massimizza(QWidget& finestra)
 {
     // The whole work area first: without a window manager a maximise request does nothing.
@@ -161,6 +166,12 @@ void DialoghiCopione::MostraModale(QDialog& schermata)
 {
     schermateModali.push_back(&schermata);
     schermata.show();
+}
+
+void DialoghiCopione::MostraDialogo(QDialog& dialogo)
+{
+    dialoghiModali.push_back(&dialogo);
+    dialogo.show();
 }
 
 void DialoghiCopione::LasciaCorrereEventi()

@@ -39,6 +39,8 @@ public:
     virtual std::optional<std::filesystem::path> SalvaFile(const DialogoFile& dialogo) = 0;
     // Shows a step screen modally; returns when the operator closes it.
     virtual void MostraModale(QDialog& schermata) = 0;
+    // Shows a small dialog modally at its own size, centred over its parent.
+    virtual void MostraDialogo(QDialog& dialogo) = 0;
     virtual void Beep() = 0;
     virtual void CopiaNegliAppunti(const QString& testo) = 0;
     // Lets the windows paint during a long loop; the operator's input waits for its end.
@@ -64,6 +66,7 @@ public:
     std::optional<std::filesystem::path> ApriFile(const DialogoFile& dialogo) override;
     std::optional<std::filesystem::path> SalvaFile(const DialogoFile& dialogo) override;
     void MostraModale(QDialog& schermata) override;
+    void MostraDialogo(QDialog& dialogo) override;
     void Beep() override;
     void CopiaNegliAppunti(const QString& testo) override;
     void LasciaCorrereEventi() override;
@@ -88,6 +91,7 @@ public:
     std::deque<std::optional<std::filesystem::path>> fileDaAprire, fileDaSalvare;
     std::vector<DialogoFile> dialoghiFile;   // every file dialog shown, open and save
     std::vector<QDialog*> schermateModali;   // every screen shown modally
+    std::vector<QDialog*> dialoghiModali;    // every small dialog shown modally
     int beep = 0;
     int eventi = 0;                           // calls of LasciaCorrereEventi
     QString appunti;
@@ -101,6 +105,7 @@ public:
     std::optional<std::filesystem::path> ApriFile(const DialogoFile& dialogo) override;
     std::optional<std::filesystem::path> SalvaFile(const DialogoFile& dialogo) override;
     void MostraModale(QDialog& schermata) override;
+    void MostraDialogo(QDialog& dialogo) override;
     void Beep() override { ++beep; }
     void CopiaNegliAppunti(const QString& testo) override { appunti = testo; }
     void LasciaCorrereEventi() override;

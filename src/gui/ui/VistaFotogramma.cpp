@@ -110,6 +110,11 @@ void Lucido::Copia(const QImage& immagine)
         cambiato_();
 }
 
+void Lucido::Cancella(int x1, int y1, int x2, int y2)
+{
+    disegna([&](QPainter& p) { p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), Qt::white); });
+}
+
 void Lucido::Penna(QColor colore, int spessore)
 {
     penna_ = colore;

@@ -22,6 +22,8 @@ public:
     // The picture of another layer, white where nothing is drawn (a window that shows the
     // boxes another screen drew).
     void Copia(const QImage& immagine);
+    // Fills the rectangle from (x1, y1) to (x2, y2), both included, with white (erases).
+    void Cancella(int x1, int y1, int x2, int y2);
     void Penna(QColor colore, int spessore = 1);
 
     void Linea(int x1, int y1, int x2, int y2);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "corrections/Correzione.h"
+
+#include <QDialog>
+
+class BottoneImmagine;
+class QLineEdit;
+class TMenuGEN;
+
+// "Elimina tutti tranne": leaves in the current frame only the vehicle with one number.
+class TEliminaTuttiTranne : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEliminaTuttiTranne(TMenuGEN& menu);
+
+    void Collega(const LegameElaborazione& legame) { legame_ = legame; }
+
+    // F9 on the processing screen: an empty number, shown modally.
+    void Apri();
+
+    void Procedi_IMGClick();
+
+    QLineEdit* NumeroVeicolo_TXT;
+    BottoneImmagine* Procedi_IMG;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    TMenuGEN& menu_;
+    LegameElaborazione legame_;
+};
