@@ -4,6 +4,7 @@
 #include "results/Risultati.h"
 #include "results/TRisultati.h"
 #include "results/TSimulazione.h"
+#include "tracking/TElaborazione.h"
 #include "ui/Conversione.h"
 
 #include <QLabel>
@@ -241,4 +242,22 @@ TEST_F(SchermataRisultati, ChiudiNasconde)
     ASSERT_TRUE(schermata->isVisible());
     schermata->Chiudi_IMG->click();
     EXPECT_FALSE(schermata->isVisible());
+}
+
+// Through the wiring of start-up: the processing screen's "Mostra risultati" opens this
+// screen, and the playback starts from the processing screen's frame before the current one.
+TEST_F(SchermataRisultati, MostraRisultatiDellElaborazioneApreLaSchermata)
+{
+    auto* elaborazione = menu->findChild<TElaborazione*>();
+    auto* simulazione = menu->findChild<TSimulazione*>();
+    ASSERT_NE(elaborazione, nullptr);
+    Elabora(4);  // the processing screen's current frame is 5
+    elaborazione->MostraRisultati_IMG->click();
+    EXPECT_EQ(dialoghi.schermateModali, std::vector<QDialog*>{schermata});
+
+    schermata->RisultatiTemporali_IMG->click();
+    schermata->VediSimulazione_IMG->click();
+    EXPECT_EQ(dialoghi.schermateModali, (std::vector<QDialog*>{schermata, simulazione}));
+    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "4");
+    EXPECT_TRUE(dialoghi.mostrati.empty());
 }
