@@ -29,10 +29,10 @@ EsitoVelocita RisultatiVelocita(Risultati& risultati)
     return {TestoDistribuzione(risultati.Distribuzione), DisegnaGraficoVelocita(risultati.Distribuzione)};
 }
 
-EsitoCorrezione CorrezioneVelocita(Risultati& risultati, const ImpostazioniRisultati& impostazioni)
+EsitoCorrezioneVelocita CorrezioneVelocita(Risultati& risultati, const ImpostazioniRisultati& impostazioni)
 {
     const LimitiCorrezione limiti = LeggiLimitiCorrezione(impostazioni.VelocitaControllo, impostazioni.NumeroControllo);
-    EsitoCorrezione esito;
+    EsitoCorrezioneVelocita esito;
     esito.correzioni =
         CorreggiVelocita(risultati.TabellaTemporale, risultati.TabellaVeicolare, risultati.Distribuzione, limiti);
     if (esito.correzioni > 0)
@@ -58,7 +58,7 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
     testi.veicolare = RisultatiVeicolari(r);
     EsitoVelocita velocita = RisultatiVelocita(r);
     if (correggi) {
-        EsitoCorrezione corretto = CorrezioneVelocita(r, impostazioni);
+        EsitoCorrezioneVelocita corretto = CorrezioneVelocita(r, impostazioni);
         testi.correzioni = corretto.correzioni;
         if (!corretto.temporale.empty())
             testi.temporale = std::move(corretto.temporale);

@@ -44,7 +44,7 @@ struct EsitoVelocita {
 // "Curva delle velocità": rebuilds the distribution from TabellaVeicolare.
 EsitoVelocita RisultatiVelocita(Risultati& risultati);
 
-struct EsitoCorrezione {
+struct EsitoCorrezioneVelocita {
     int correzioni = 0;                 // "Errori risolti"
     std::vector<std::string> temporale; // the per-instant list without centre lines; empty when nothing changed
     std::vector<std::string> veicolare;
@@ -52,7 +52,7 @@ struct EsitoCorrezione {
 };
 // "Correzione velocità": corrects Vel in both tables against the last distribution, then
 // rebuilds TabellaVeicolare and the distribution. Bad settings refuse before anything changes.
-EsitoCorrezione CorrezioneVelocita(Risultati& risultati, const ImpostazioniRisultati& impostazioni);
+EsitoCorrezioneVelocita CorrezioneVelocita(Risultati& risultati, const ImpostazioniRisultati& impostazioni);
 
 // "Riepilogo dati dei veicoli": rebuilds TabellaRiepilogo from TabellaVeicolare.
 std::vector<std::string> RiepilogoVeicoli(Risultati& risultati);

@@ -251,7 +251,7 @@ void TRisultati::RisultatiVelocita_IMGClick()
 void TRisultati::Correzione_IMGClick()
 {
     try {
-        const EsitoCorrezione esito = CorrezioneVelocita(risultati_, Impostazioni());
+        const EsitoCorrezioneVelocita esito = CorrezioneVelocita(risultati_, Impostazioni());
         if (!esito.temporale.empty())
             MostraElenco(RisultatiTemporali_TXT, esito.temporale);
         MostraElenco(RisultatiVeicolari_TXT, esito.veicolare);
