@@ -8,6 +8,10 @@
 #include "tracking/ImpostaDati.h"
 #include "tracking/Numerazione.h"
 #include "tracking/Passi.h"
+#include "corrections/TEliminaTuttiTranne.h"
+#include "corrections/TOperazioniEmergenza.h"
+#include "corrections/TOperazioniVeicoli.h"
+#include "results/TRisultati.h"
 #include "tracking/TElaborazione.h"
 #include "tracking/TFotoPrecedente.h"
 #include "tracking/TRegolazioneSoglia.h"
@@ -547,6 +551,33 @@ TEST_F(Elaborazione, IPassaggiAlleCorrezioniRiceventoIlRiquadroELaRiga)
     schermata->AggiornaVeicoli();
     VerificaRiquadri();
     EXPECT_EQ(schermata->NumeroVeicoliAttuali_TXT->text(), "1");
+}
+
+TEST_F(Elaborazione, ClicETastiApronoIDialoghiDelleCorrezioniEIRisultati)
+{
+    // The hand-offs as the program wires them at start-up.
+    Apri();
+    Tasto(Qt::Key_F12);
+    auto* operazioni = menu->findChild<TOperazioniVeicoli*>();
+    auto* eliminaTutti = menu->findChild<TEliminaTuttiTranne*>();
+    auto* emergenza = menu->findChild<TOperazioniEmergenza*>();
+    ASSERT_TRUE(operazioni && eliminaTutti && emergenza);
+
+    schermata->Contenitore->sovrapposizioni()[1]->click();
+    ASSERT_EQ(dialoghi.dialoghiModali.back(), operazioni);
+    EXPECT_EQ(operazioni->NumeroVeicolo_TXT->text(), "2");
+    // A new number renumbers the box on screen and in the listing.
+    operazioni->NuovoNumero_TXT->setText("7");
+    operazioni->Modifica_IMGClick();
+    EXPECT_EQ(Numeri(menu->rilievo().Stato), (std::vector<double>{1, 7}));
+    EXPECT_TRUE(schermata->testo_TXT->toPlainText().split('\n').at(2).startsWith("7\t"));
+
+    Tasto(Qt::Key_F10);
+    EXPECT_EQ(dialoghi.dialoghiModali.back(), emergenza);
+    Tasto(Qt::Key_F9);
+    EXPECT_EQ(dialoghi.dialoghiModali.back(), eliminaTutti);
+    schermata->MostraRisultati_IMG->click();
+    EXPECT_EQ(dialoghi.schermateModali.back(), menu->findChild<TRisultati*>());
 }
 
 TEST_F(Elaborazione, LaBandieraTraduceGliOttoComandi)
