@@ -22,6 +22,7 @@
 #include "results/TSimulazione.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 #include <clocale>
 
