@@ -120,7 +120,7 @@ TEST(NuovoVeicolo, NuovoAggiungeRigheSovrapposizioneERiquadro)
     c.Lunghezza = "4200,5";
     c.Altezza = "1800";
 
-    const EsitoCorrezione e = NuovoVeicolo(r, c);
+    const EsitoCorrezioneVeicoli e = NuovoVeicolo(r, c);
     ASSERT_TRUE(e.Eseguita);
     EXPECT_EQ(r.Stato.UltimoNumero, 6);  // raised by one, not to 7
     ASSERT_EQ(r.Stato.VeicoliTrovati.size(), 2u);
@@ -154,7 +154,7 @@ TEST(NuovoVeicolo, UltimoNumeroSaleSoloSeMinore)
 TEST(NuovoVeicolo, DuePuntiUgualiDannoUnRiquadroNullo)
 {
     Rilievo r = RilievoRaddrizzato();
-    const EsitoCorrezione e = NuovoVeicolo(r, Box("9", "9", "9", "9", "1", r));
+    const EsitoCorrezioneVeicoli e = NuovoVeicolo(r, Box("9", "9", "9", "9", "1", r));
     ASSERT_TRUE(e.Eseguita);
     EXPECT_EQ(r.Stato.VeicoliTrovati[0][T::Lung], 0);
     EXPECT_EQ(e.Sovrapposizioni[0], (S{S::Aggiungi, 0, 9, 9, 0, 0, "1"}));
@@ -196,7 +196,7 @@ TEST(GiaPresente, PrendeLaPrimaRigaPrecedenteConQuelNumero)
 
     CampiNuovoVeicolo c = Box("10", "20", "31", "5", "4", r);
     c.Lunghezza = "999";  // ignored: the size comes from the previous vehicle
-    const EsitoCorrezione e = GiaPresente(r, c);
+    const EsitoCorrezioneVeicoli e = GiaPresente(r, c);
     ASSERT_TRUE(e.Eseguita);
     EXPECT_EQ(c.Lunghezza, "12");
     EXPECT_EQ(c.Altezza, "13");
@@ -215,7 +215,7 @@ TEST(GiaPresente, SenzaPrecedentiONumeroAssenteNonCambiaNulla)
     const StatoElaborazione prima = r.Stato;
     CampiNuovoVeicolo c = Box("10", "20", "31", "5", "1", r);
     const CampiNuovoVeicolo campiPrima = c;
-    EsitoCorrezione e = GiaPresente(r, c);
+    EsitoCorrezioneVeicoli e = GiaPresente(r, c);
     EXPECT_FALSE(e.Eseguita);
     EXPECT_EQ(e.Messaggio, "Veicolo NON TROVATO fra quelli PRECEDENTI");
     EXPECT_TRUE(StessiDati(r.Stato, prima));
@@ -260,7 +260,7 @@ TEST_F(Operazioni, CampiEColoreDelVeicolo)
 
 TEST_F(Operazioni, EliminaLasciaLaRigaConMenoUno)
 {
-    const EsitoCorrezione e = EliminaVeicolo(stato, 0);
+    const EsitoCorrezioneVeicoli e = EliminaVeicolo(stato, 0);
     ASSERT_TRUE(e.Eseguita);
     EXPECT_EQ(Numeri(stato), (std::vector<double>{-1, 2, 2}));
     EXPECT_EQ(stato.VeicoliTrovati.size(), 3u);
@@ -273,7 +273,7 @@ TEST_F(Operazioni, EliminaLasciaLaRigaConMenoUno)
 TEST_F(Operazioni, CancellareUnRiquadroRidisegnaIVicini)
 {
     Aggiungi(stato, {27, 30, 6, 6, 1300, 900, 300, 300, 5});  // overlaps the box of row 0
-    const EsitoCorrezione e = EliminaVeicolo(stato, 0);
+    const EsitoCorrezioneVeicoli e = EliminaVeicolo(stato, 0);
     ASSERT_EQ(e.Disegna.size(), 1u);
     EXPECT_EQ(e.Disegna[0].Riga, 3u);
     EXPECT_EQ(e.Disegna[0].Numero, "5");
@@ -287,7 +287,7 @@ TEST_F(Operazioni, ModificaScriveNumeroEMisureAttornoAlloStessoCentro)
     c.Altezza = "410";
     c.Lnp = "13";
     c.Anp = "9";
-    const EsitoCorrezione e = ModificaVeicolo(stato, 0, c);
+    const EsitoCorrezioneVeicoli e = ModificaVeicolo(stato, 0, c);
     ASSERT_TRUE(e.Eseguita);
     EXPECT_EQ(stato.VeicoliTrovati[0], (RigaTrovati{20, 30, 13, 9, 200, 10, 210, 20, 220, 30}));
     EXPECT_EQ(stato.VeicoliMisure[0][M::Num], 9);
@@ -395,7 +395,7 @@ TEST(UnisciVeicoli, GeometriaDellUnione)
         s.VeicoliMisure[1][M::varR] = 150;
         CampiOperazioni campi = CampiDelVeicolo(s, 0, "1");
         campi.VeicoloUnito = "2";
-        const EsitoCorrezione e = UnisciVeicoli(s, 0, campi);
+        const EsitoCorrezioneVeicoli e = UnisciVeicoli(s, 0, campi);
         ASSERT_TRUE(e.Eseguita) << c.nome;
         const RigaMisure& m = s.VeicoliMisure[0];
         EXPECT_EQ((std::array{m[M::Xr], m[M::Yr], m[M::Lung], m[M::Alt]}), (std::array{c.X, c.Y, c.L, c.A})) << c.nome;
@@ -414,7 +414,7 @@ TEST_F(Operazioni, UnioneAssorbeLaPrimaRigaERinumera)
     CampiOperazioni c = CampiDelVeicolo(stato, 0, "1");
     c.VeicoloUnito = "2,0";  // read as a decimal number
     c.NuovoNumero = "8";
-    const EsitoCorrezione e = UnisciVeicoli(stato, 0, c);
+    const EsitoCorrezioneVeicoli e = UnisciVeicoli(stato, 0, c);
     ASSERT_TRUE(e.Eseguita);
     EXPECT_EQ(Numeri(stato), (std::vector<double>{8, -1, 2}));
     EXPECT_EQ(stato.VeicoliTrovati[1], b);  // row b keeps its values
@@ -443,7 +443,7 @@ TEST_F(Operazioni, UnioneRifiutataNonCambiaNulla)
     for (const auto& caso : rifiuti) {
         CampiOperazioni c = CampiDelVeicolo(stato, caso.riga, "1");
         c.VeicoloUnito = caso.unito;
-        const EsitoCorrezione e = UnisciVeicoli(stato, caso.riga, c);
+        const EsitoCorrezioneVeicoli e = UnisciVeicoli(stato, caso.riga, c);
         EXPECT_FALSE(e.Eseguita) << caso.unito;
         EXPECT_EQ(e.Messaggio, caso.messaggio) << caso.unito;
         EXPECT_TRUE(e.Cancella.empty() && e.Disegna.empty() && e.Sovrapposizioni.empty());
@@ -492,7 +492,7 @@ TEST_F(Operazioni, EliminaTuttiTranne)
     };
     for (const auto& caso : casi) {
         StatoElaborazione s = stato;
-        const EsitoCorrezione e = EliminaTuttiTranne(s, caso.numero);
+        const EsitoCorrezioneVeicoli e = EliminaTuttiTranne(s, caso.numero);
         EXPECT_TRUE(e.Eseguita);
         EXPECT_EQ(Numeri(s), caso.numeri) << caso.numero;
         EXPECT_EQ(s.VeicoliTrovati, stato.VeicoliTrovati);
@@ -511,7 +511,7 @@ TEST_F(Operazioni, EliminaTuttiTranne)
 TEST(EliminaTuttiTranne, FotogrammaVuotoENumeroNonValido)
 {
     StatoElaborazione vuoto;
-    const EsitoCorrezione e = EliminaTuttiTranne(vuoto, "3");
+    const EsitoCorrezioneVeicoli e = EliminaTuttiTranne(vuoto, "3");
     EXPECT_TRUE(e.Eseguita && e.Cancella.empty() && e.Sovrapposizioni.empty());
 
     StatoElaborazione s;

@@ -99,7 +99,7 @@ bool SiToccano(const AreaDaCancellare& area, const RiquadroVeicolo& r)
 
 // Erasing a box also wipes whatever of a neighbouring box lay under it; the numbered
 // vehicles touched are drawn again so that every listed vehicle keeps its whole box.
-EsitoCorrezione Eseguita(const StatoElaborazione& stato, EsitoCorrezione esito)
+EsitoCorrezioneVeicoli Eseguita(const StatoElaborazione& stato, EsitoCorrezioneVeicoli esito)
 {
     esito.Eseguita = true;
     const size_t propri = esito.Disegna.size();
@@ -118,9 +118,9 @@ EsitoCorrezione Eseguita(const StatoElaborazione& stato, EsitoCorrezione esito)
     return esito;
 }
 
-EsitoCorrezione Rifiutata(std::string_view messaggio)
+EsitoCorrezioneVeicoli Rifiutata(std::string_view messaggio)
 {
-    EsitoCorrezione esito;
+    EsitoCorrezioneVeicoli esito;
     esito.Messaggio = messaggio;
     return esito;
 }
@@ -154,7 +154,7 @@ BoxNuovo LeggiBox(const CampiNuovoVeicolo& campi)
 
 // Appends the two rows of a box, its overlay and its drawing; the caller fills the rest of
 // the measures row.
-EsitoCorrezione AggiungiBox(Rilievo& rilievo, const BoxNuovo& b, RigaMisure misure, const std::string& testo,
+EsitoCorrezioneVeicoli AggiungiBox(Rilievo& rilievo, const BoxNuovo& b, RigaMisure misure, const std::string& testo,
                             int32_t alzoTesto)
 {
     StatoElaborazione& stato = rilievo.Stato;
@@ -168,7 +168,7 @@ EsitoCorrezione AggiungiBox(Rilievo& rilievo, const BoxNuovo& b, RigaMisure misu
     stato.VeicoliTrovati.push_back(trovati);
     stato.VeicoliMisure.push_back(misure);
 
-    EsitoCorrezione esito;
+    EsitoCorrezioneVeicoli esito;
     esito.Eseguita = true;
     esito.Sovrapposizioni.push_back(Sovrapposizione(CambioSovrapposizione::Aggiungi, r, trovati, testo));
     esito.Disegna.push_back(Riquadro(r, trovati, testo, alzoTesto));
@@ -202,7 +202,7 @@ CampiNuovoVeicolo NuovoVeicoloDaDuePunti(const Rilievo& rilievo, std::string x1,
     return campi;
 }
 
-EsitoCorrezione GiaPresente(Rilievo& rilievo, CampiNuovoVeicolo& campi)
+EsitoCorrezioneVeicoli GiaPresente(Rilievo& rilievo, CampiNuovoVeicolo& campi)
 {
     const BoxNuovo b = LeggiBox(campi);
     const auto& precedenti = rilievo.Stato.VeicoliPrecedenti;
@@ -218,7 +218,7 @@ EsitoCorrezione GiaPresente(Rilievo& rilievo, CampiNuovoVeicolo& campi)
     return AggiungiBox(rilievo, b, misure, campi.NumeroVeicolo, 14);
 }
 
-EsitoCorrezione NuovoVeicolo(Rilievo& rilievo, const CampiNuovoVeicolo& campi)
+EsitoCorrezioneVeicoli NuovoVeicolo(Rilievo& rilievo, const CampiNuovoVeicolo& campi)
 {
     const BoxNuovo b = LeggiBox(campi);
     RigaMisure misure{};
@@ -259,17 +259,17 @@ CampiOperazioni CampiDelVeicolo(const StatoElaborazione& stato, size_t riga, std
     return campi;
 }
 
-EsitoCorrezione EliminaVeicolo(StatoElaborazione& stato, size_t riga)
+EsitoCorrezioneVeicoli EliminaVeicolo(StatoElaborazione& stato, size_t riga)
 {
     assert(riga < stato.VeicoliMisure.size());
     stato.VeicoliMisure[riga][M::Num] = -1;
-    EsitoCorrezione esito;
+    EsitoCorrezioneVeicoli esito;
     esito.Sovrapposizioni.push_back(Nascosta(riga));
     esito.Cancella.push_back(AreaRiquadro(stato.VeicoliTrovati[riga]));
     return Eseguita(stato, std::move(esito));
 }
 
-EsitoCorrezione ModificaVeicolo(StatoElaborazione& stato, size_t riga, const CampiOperazioni& campi)
+EsitoCorrezioneVeicoli ModificaVeicolo(StatoElaborazione& stato, size_t riga, const CampiOperazioni& campi)
 {
     assert(riga < stato.VeicoliMisure.size());
     const int32_t w = Intero("Lunghezza [pixel]", campi.Lnp);
@@ -280,7 +280,7 @@ EsitoCorrezione ModificaVeicolo(StatoElaborazione& stato, size_t riga, const Cam
 
     RigaTrovati& t = stato.VeicoliTrovati[riga];
     RigaMisure& m = stato.VeicoliMisure[riga];
-    EsitoCorrezione esito;
+    EsitoCorrezioneVeicoli esito;
     esito.Cancella.push_back(AreaRiquadro(t));
     m[M::Lung] = L;
     m[M::Alt] = A;
@@ -315,7 +315,7 @@ void Riproporziona(const StatoElaborazione& stato, size_t riga, CampiOperazioni&
     campi.Anp = std::move(anp);
 }
 
-EsitoCorrezione UnisciVeicoli(StatoElaborazione& stato, size_t riga, const CampiOperazioni& campi)
+EsitoCorrezioneVeicoli UnisciVeicoli(StatoElaborazione& stato, size_t riga, const CampiOperazioni& campi)
 {
     assert(riga < stato.VeicoliMisure.size());
     if (campi.VeicoloUnito.empty())
@@ -365,7 +365,7 @@ EsitoCorrezione UnisciVeicoli(StatoElaborazione& stato, size_t riga, const Campi
     if ((ha + hb) / 2 > h)
         h = Arrotonda(std::fabs(ha + hb) / 2);
 
-    EsitoCorrezione esito;
+    EsitoCorrezioneVeicoli esito;
     esito.Sovrapposizioni.push_back(Nascosta(*trovata));
     mb[M::Num] = -1;
     ma[M::Num] = n;
@@ -407,10 +407,10 @@ EsitoCarica CaricaVeicolo(const StatoElaborazione& stato, std::string_view numer
     return esito;
 }
 
-EsitoCorrezione EliminaTuttiTranne(StatoElaborazione& stato, std::string_view numero)
+EsitoCorrezioneVeicoli EliminaTuttiTranne(StatoElaborazione& stato, std::string_view numero)
 {
     const int32_t k = Intero("Numero", numero);
-    EsitoCorrezione esito;
+    EsitoCorrezioneVeicoli esito;
     for (size_t i = 0; i < stato.VeicoliMisure.size(); ++i) {
         const double v = stato.VeicoliMisure[i][M::Num];
         if (v == k)

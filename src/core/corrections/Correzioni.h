@@ -50,7 +50,7 @@ struct CambioSovrapposizione {
 // empty, is the notice to show and the dialog stays open. When it is true the screen erases
 // the areas, then draws the boxes (red outline and number text), applies the overlay
 // changes, refreshes the vehicle listing and empties its box-corner edits.
-struct EsitoCorrezione {
+struct EsitoCorrezioneVeicoli {
     bool Eseguita = false;
     std::string Messaggio;
     std::vector<AreaDaCancellare> Cancella;
@@ -77,11 +77,11 @@ CampiNuovoVeicolo NuovoVeicoloDaDuePunti(const Rilievo& rilievo, std::string x1,
 // "Già presente": the box continues the first previous vehicle with the typed number, whose
 // real size and colour statistics it takes; the size fields then show that size. Refused
 // with MessaggioNonTrovatoPrecedenti when no previous vehicle has the number.
-EsitoCorrezione GiaPresente(Rilievo& rilievo, CampiNuovoVeicolo& campi);
+EsitoCorrezioneVeicoli GiaPresente(Rilievo& rilievo, CampiNuovoVeicolo& campi);
 
 // "Nuovo": the box is a vehicle not seen before, with the typed number and size and fixed
 // colour statistics. UltimoNumero rises by one when it is below the number.
-EsitoCorrezione NuovoVeicolo(Rilievo& rilievo, const CampiNuovoVeicolo& campi);
+EsitoCorrezioneVeicoli NuovoVeicolo(Rilievo& rilievo, const CampiNuovoVeicolo& campi);
 
 // ---- Operations on one detection
 
@@ -105,11 +105,11 @@ ColoreVeicolo ColoreDelVeicolo(const StatoElaborazione& stato, size_t riga);
 CampiOperazioni CampiDelVeicolo(const StatoElaborazione& stato, size_t riga, std::string numero);
 
 // The row stops being a vehicle (number -1); it keeps its place, its overlay is hidden.
-EsitoCorrezione EliminaVeicolo(StatoElaborazione& stato, size_t riga);
+EsitoCorrezioneVeicoli EliminaVeicolo(StatoElaborazione& stato, size_t riga);
 
 // Number, real length and height, pixel width and height from the fields; the centre, the
 // real position and the colours stay.
-EsitoCorrezione ModificaVeicolo(StatoElaborazione& stato, size_t riga, const CampiOperazioni& campi);
+EsitoCorrezioneVeicoli ModificaVeicolo(StatoElaborazione& stato, size_t riga, const CampiOperazioni& campi);
 
 // Proposes in Lnp and Anp the stored pixel sizes scaled by the typed real sizes over the
 // stored ones. Nothing else changes.
@@ -119,7 +119,7 @@ void Riproporziona(const StatoElaborazione& stato, size_t riga, CampiOperazioni&
 // boxes become one, the row takes NuovoNumero, the other row gets -1 and its overlay hidden.
 // Nothing happens when VeicoloUnito is empty; refused when no row carries the number or when
 // the first that does is riga itself.
-EsitoCorrezione UnisciVeicoli(StatoElaborazione& stato, size_t riga, const CampiOperazioni& campi);
+EsitoCorrezioneVeicoli UnisciVeicoli(StatoElaborazione& stato, size_t riga, const CampiOperazioni& campi);
 
 // "Carica": the first row with the typed number, and the fields shown for it (NuovoNumero
 // is the typed text). Messaggio is MessaggioVeicoloNonTrovato when no row carries it.
@@ -133,4 +133,4 @@ EsitoCarica CaricaVeicolo(const StatoElaborazione& stato, std::string_view numer
 
 // Deletes every detection whose number is not the typed one; rows carrying it stay as they
 // are. Eseguita is true even when nothing had to be deleted.
-EsitoCorrezione EliminaTuttiTranne(StatoElaborazione& stato, std::string_view numero);
+EsitoCorrezioneVeicoli EliminaTuttiTranne(StatoElaborazione& stato, std::string_view numero);

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 
-void MostraCorrezione(const LegameElaborazione& legame, const EsitoCorrezione& esito)
+void MostraCorrezione(const LegameElaborazione& legame, const EsitoCorrezioneVeicoli& esito)
 {
     if (VistaFotogramma* vista = legame.Vista) {
         Lucido& lucido = vista->lucido();

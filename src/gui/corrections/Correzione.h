@@ -23,7 +23,7 @@ struct LegameElaborazione {
 
 // A correction done, on screen: erase the areas, draw the boxes in red, change the overlays
 // (found by their tag), refresh the listing and empty the box corners.
-void MostraCorrezione(const LegameElaborazione& legame, const EsitoCorrezione& esito);
+void MostraCorrezione(const LegameElaborazione& legame, const EsitoCorrezioneVeicoli& esito);
 
 // The look of the green dialogs: background, label colour, Tahoma.
 void AspettoDialogo(QDialog& dialogo, int larghezza, int altezza);

@@ -84,7 +84,7 @@ void TNuovoVeicolo::Esegui(bool giaPresente)
     Dialoghi& dialoghi = menu_.dialoghi();
     try {
         CampiNuovoVeicolo campi = Campi();
-        const EsitoCorrezione esito =
+        const EsitoCorrezioneVeicoli esito =
             giaPresente ? GiaPresente(menu_.rilievo(), campi) : NuovoVeicolo(menu_.rilievo(), campi);
         if (!esito.Eseguita) {
             if (!esito.Messaggio.empty())

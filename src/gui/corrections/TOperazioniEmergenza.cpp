@@ -149,7 +149,7 @@ void TOperazioniEmergenza::Esegui(Operazione&& operazione)
         return;
     }
     try {
-        const EsitoCorrezione esito = operazione(menu_.rilievo().Stato, *caricata_, Campi());
+        const EsitoCorrezioneVeicoli esito = operazione(menu_.rilievo().Stato, *caricata_, Campi());
         if (!esito.Eseguita) {
             if (!esito.Messaggio.empty())
                 menu_.dialoghi().Messaggio(QTesto(esito.Messaggio));

@@ -167,7 +167,7 @@ template <class Operazione>
 void TOperazioniVeicoli::Esegui(Operazione&& operazione)
 {
     try {
-        const EsitoCorrezione esito = operazione(menu_.rilievo().Stato, Riga(), Campi());
+        const EsitoCorrezioneVeicoli esito = operazione(menu_.rilievo().Stato, Riga(), Campi());
         if (!esito.Eseguita) {
             if (!esito.Messaggio.empty())
                 menu_.dialoghi().Messaggio(QTesto(esito.Messaggio));
