@@ -260,12 +260,12 @@ void TElaborazione::Apertura(const EsitoApertura& esito)
     Contenitore->RimuoviSovrapposizioni();
     testo_TXT->clear();
     MostraImpostazioni();
-    if (!esito.ParametriLetti)
-        return;
-    MediaIMG = r.Stato.Sfondo;
-    Contenitore->Mostra(r.Stato.Fotogramma);
-    SvuotaAngoli();
-    barra->setMaximum(InteroOZero(r.Generali.NumeroFotogrammi));
+    if (esito.ParametriLetti) {
+        MediaIMG = r.Stato.Sfondo;
+        Contenitore->Mostra(r.Stato.Fotogramma);
+        SvuotaAngoli();
+        barra->setMaximum(InteroOZero(r.Generali.NumeroFotogrammi));
+    }
     if (!r.Stato.VeicoliTrovati.empty())
         AggiornaVeicoli();
 }
