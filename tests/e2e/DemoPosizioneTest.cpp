@@ -1,6 +1,7 @@
 // Several vehicles in view at once, numbered with the position criterion that the demo survey
 // ticks: every true vehicle keeps one number, and its speed from first to last observation
 // is close to the truth.
+#include "e2e/EseguiCli.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 #include "survey/TestoNumeri.h"
@@ -17,24 +18,10 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int Esegui(const std::string& argomenti)
-{
-    const std::string comando = std::string("\"") + VARNELO_CLI + "\" " + argomenti;
-    const int stato = std::system(comando.c_str());
-#ifdef _WIN32
-    return stato;
-#else
-    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
-#endif
-}
 
 struct Passaggio {
     int fotogramma;

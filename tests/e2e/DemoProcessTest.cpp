@@ -1,5 +1,6 @@
 // The command line tool end to end: a synthetic survey with known vehicles is processed
 // and every vehicle's measured speed is checked against its true speed.
+#include "e2e/EseguiCli.h"
 #include "core/survey/CartellaTemporanea.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
@@ -16,24 +17,10 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int Esegui(const std::string& argomenti)
-{
-    const std::string comando = std::string("\"") + VARNELO_CLI + "\" " + argomenti;
-    const int stato = std::system(comando.c_str());
-#ifdef _WIN32
-    return stato;
-#else
-    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
-#endif
-}
 
 struct Osservazione {
     double t, X, Y;

@@ -1,5 +1,7 @@
 // The command line tool meets a frame cut off half-way: it stops with status 1 and the
 // frame's name, and the survey file stays byte for byte as it was.
+#include "e2e/EseguiCli.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,10 +10,6 @@
 #include <iterator>
 #include <string>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,13 +17,7 @@ namespace {
 // Runs the tool with its error output into a file.
 int Esegui(const std::string& argomenti, const fs::path& errori)
 {
-    const std::string comando = std::string("\"") + VARNELO_CLI + "\" " + argomenti + " 2>\"" + errori.string() + "\"";
-    const int stato = std::system(comando.c_str());
-#ifdef _WIN32
-    return stato;
-#else
-    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
-#endif
+    return ::Esegui(argomenti + " 2>\"" + errori.string() + "\"");
 }
 
 std::string Byte(const fs::path& file)

@@ -1,6 +1,7 @@
 // The command line tool as a new user meets it with a video: the demo survey's frames are turned
 // into a phone-like video, imported back, and the survey processed on the imported frames must
 // find what it finds on the original ones.
+#include "e2e/EseguiCli.h"
 #include "core/survey/CartellaTemporanea.h"
 #include "core/VideoDiProva.h"
 
@@ -18,24 +19,10 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int Esegui(const std::string& argomenti)
-{
-    const std::string comando = std::string("\"") + VARNELO_CLI + "\" " + argomenti;
-    const int stato = std::system(comando.c_str());
-#ifdef _WIN32
-    return stato;
-#else
-    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
-#endif
-}
 
 std::string Virgolette(const fs::path& p)
 {

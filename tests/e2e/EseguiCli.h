@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+// Runs varnelo-cli with these arguments (quoted by the caller) and gives its exit status.
+inline int Esegui(const std::string& argomenti)
+{
+    const std::string comando = std::string("\"") + VARNELO_CLI + "\" " + argomenti;
+    const int stato = std::system(comando.c_str());
+#ifdef _WIN32
+    return stato;
+#else
+    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+#endif
+}
