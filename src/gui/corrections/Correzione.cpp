@@ -1,7 +1,9 @@
 #include "corrections/Correzione.h"
 
+#include "survey/Errore.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
+#include "ui/Dialoghi.h"
 #include "ui/Testi.h"
 #include "ui/VistaFotogramma.h"
 
@@ -93,4 +95,21 @@ void Campione(QLabel* immagine, QLabel* testo, QColor colore, int valore)
     p.fill(colore);
     immagine->setPixmap(p);
     testo->setText(QString::number(valore));
+}
+
+void EseguiCorrezione(QDialog& dialogo, Dialoghi& dialoghi, const LegameElaborazione& legame,
+                      const std::function<EsitoCorrezioneVeicoli()>& operazione)
+{
+    try {
+        const EsitoCorrezioneVeicoli esito = operazione();
+        if (!esito.Eseguita) {
+            if (!esito.Messaggio.empty())
+                dialoghi.Messaggio(QTesto(esito.Messaggio));
+            return;
+        }
+        MostraCorrezione(legame, esito);
+        dialogo.close();
+    } catch (const Errore& e) {
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+    }
 }

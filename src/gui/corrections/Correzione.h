@@ -8,6 +8,7 @@
 #include <functional>
 
 class BottoneImmagine;
+class Dialoghi;
 class QDialog;
 class QLabel;
 class QWidget;
@@ -24,6 +25,11 @@ struct LegameElaborazione {
 // A correction done, on screen: erase the areas, draw the boxes in red, change the overlays
 // (found by their tag), refresh the listing and empty the box corners.
 void MostraCorrezione(const LegameElaborazione& legame, const EsitoCorrezioneVeicoli& esito);
+
+// Runs one correction command of a dialog: a refusal shows its message and keeps the dialog
+// open; a correction done is shown and closes the dialog.
+void EseguiCorrezione(QDialog& dialogo, Dialoghi& dialoghi, const LegameElaborazione& legame,
+                      const std::function<EsitoCorrezioneVeicoli()>& operazione);
 
 // The look of the green dialogs: background, label colour, Tahoma.
 void AspettoDialogo(QDialog& dialogo, int larghezza, int altezza);

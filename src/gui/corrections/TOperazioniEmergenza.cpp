@@ -148,18 +148,8 @@ void TOperazioniEmergenza::Esegui(Operazione&& operazione)
         menu_.dialoghi().Messaggio(QTesto(MessaggioCaricareVeicolo));
         return;
     }
-    try {
-        const EsitoCorrezioneVeicoli esito = operazione(menu_.rilievo().Stato, *caricata_, Campi());
-        if (!esito.Eseguita) {
-            if (!esito.Messaggio.empty())
-                menu_.dialoghi().Messaggio(QTesto(esito.Messaggio));
-            return;
-        }
-        MostraCorrezione(legame_, esito);
-        close();
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    EseguiCorrezione(*this, menu_.dialoghi(), legame_,
+                     [&] { return operazione(menu_.rilievo().Stato, *caricata_, Campi()); });
 }
 
 void TOperazioniEmergenza::EliminaVeicoloClick()

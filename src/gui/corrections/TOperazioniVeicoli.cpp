@@ -166,18 +166,8 @@ size_t TOperazioniVeicoli::Riga() const
 template <class Operazione>
 void TOperazioniVeicoli::Esegui(Operazione&& operazione)
 {
-    try {
-        const EsitoCorrezioneVeicoli esito = operazione(menu_.rilievo().Stato, Riga(), Campi());
-        if (!esito.Eseguita) {
-            if (!esito.Messaggio.empty())
-                menu_.dialoghi().Messaggio(QTesto(esito.Messaggio));
-            return;
-        }
-        MostraCorrezione(legame_, esito);
-        close();
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    EseguiCorrezione(*this, menu_.dialoghi(), legame_,
+                     [&] { return operazione(menu_.rilievo().Stato, Riga(), Campi()); });
 }
 
 void TOperazioniVeicoli::EliminaVeicolo_IMGClick()
