@@ -13,6 +13,7 @@
 #include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
 #include "survey/TestoNumeri.h"
+#include "tracking/GruppiContatto.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Passi.h"
 
@@ -20,6 +21,7 @@
 #include <array>
 #include <string_view>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -55,19 +57,34 @@ void LeggiCriteri(const std::string& lista, ImpostazioniElaborazione& impostazio
 
 int ComandoProcess(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--background", "--scale", "--until", "--output", "--criteria"}, {"--rectify"});
+    const Argomenti a(argc, argv, 2,
+                      {"--background", "--background-median", "--scale", "--until", "--output", "--criteria",
+                       "--grouping", "--merge-distance"},
+                      {"--rectify"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("process vuole un file di rilievo");
     if (a.presente("--rectify") != a.presente("--scale"))
         throw ErroreUso("--rectify e --scale vanno insieme");
+    if (a.presente("--background") && a.presente("--background-median"))
+        throw ErroreUso("--background e --background-median si escludono");
+    const char* opzioneSfondo = a.presente("--background-median") ? "--background-median" : "--background";
     std::string da, finoA;
-    if (auto v = a.valore("--background")) {
+    if (auto v = a.valore(opzioneSfondo)) {
         const auto due = v->find(':');
         if (due == std::string::npos)
-            throw ErroreUso("--background vuole DA:A");
+            throw ErroreUso(std::string(opzioneSfondo) + " vuole DA:A");
         da = v->substr(0, due);
         finoA = v->substr(due + 1);
     }
+    std::optional<Raggruppamento> gruppi;
+    if (auto v = a.valore("--grouping")) {
+        if (*v != ValoreCatena && *v != ValoreContatto)
+            throw ErroreUso("--grouping vuole catena o contatto");
+        gruppi = *v == ValoreContatto ? Raggruppamento::Contatto : Raggruppamento::Catena;
+    }
+    std::string distanza;
+    if (auto v = a.valore("--merge-distance"))
+        distanza = TestoIntero(InteroOpzione("--merge-distance", *v, 0, MassimaDistanzaUnione));
     ImpostazioniElaborazione criteri;
     if (auto v = a.valore("--criteria"))
         LeggiCriteri(*v, criteri);
@@ -87,6 +104,12 @@ int ComandoProcess(int argc, char** argv)
         rilievo.Impostazioni.Criteri = criteri.Criteri;
         rilievo.Impostazioni.ePosizione = criteri.ePosizione;
     }
+    if (a.presente("--background-median"))
+        rilievo.Impostazioni.Sfondo = MetodoSfondo::Mediana;
+    if (gruppi)
+        rilievo.Impostazioni.Gruppi = *gruppi;
+    if (!distanza.empty())
+        rilievo.Impostazioni.DistanzaUnione = distanza;
 
     DatiGenerali& dati = rilievo.Generali;
     StatoElaborazione& stato = rilievo.Stato;
@@ -99,7 +122,8 @@ int ComandoProcess(int argc, char** argv)
     }
     // A background over frames with traffic keeps ghosts of it: build it over the range
     // asked for, and over all frames only when the survey has none.
-    const bool nuovoSfondo = a.presente("--background") || raddrizza || dati.FotogrammaSfondo != "si";
+    const bool nuovoSfondo =
+        a.presente("--background") || a.presente("--background-median") || raddrizza || dati.FotogrammaSfondo != "si";
     if (nuovoSfondo) {
         if (da.empty()) {
             da = "1";

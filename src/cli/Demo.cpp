@@ -321,6 +321,10 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     rilievo.Testo = TestoNuovoRilievo(dati);
     // Several vehicles alike in view at once need the position to keep their numbers.
     rilievo.Impostazioni.ePosizione = true;
+    // A median over the frames before the traffic ignores what crosses them; grouping by
+    // contact keeps a vehicle whole where parts of it match the road's colour.
+    rilievo.Impostazioni.Sfondo = MetodoSfondo::Mediana;
+    rilievo.Impostazioni.Gruppi = Raggruppamento::Contatto;
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     for (const auto& p : kPuntiFissi) {
         const auto px = cam.pixel(p[0], p[1]);

@@ -26,6 +26,9 @@ ImpostazioniElaborazione Impostazioni()
     imp.SogliaErrore = "8,5";
     imp.Criteri = {false, true, false, false, true, false, false, true};
     imp.ePosizione = true;
+    imp.Sfondo = MetodoSfondo::Mediana;
+    imp.Gruppi = Raggruppamento::Contatto;
+    imp.DistanzaUnione = "3";
     return imp;
 }
 
@@ -85,6 +88,9 @@ void ControllaUguali(const ImpostazioniElaborazione& a, const ImpostazioniElabor
               std::tie(b.NumeroAttuale, b.FotogrammaIniziale, b.Soglia, b.AltezMin, b.LargMin, b.SogliaErrore));
     EXPECT_EQ(a.Criteri, b.Criteri);
     EXPECT_EQ(a.ePosizione, b.ePosizione);
+    EXPECT_EQ(a.Sfondo, b.Sfondo);
+    EXPECT_EQ(a.Gruppi, b.Gruppi);
+    EXPECT_EQ(a.DistanzaUnione, b.DistanzaUnione);
 }
 
 // What the complete survey holds, as read.
@@ -197,6 +203,35 @@ TEST(LetturaRilievo, ParametriAggiuntivi)
     EXPECT_TRUE(rilievo.Impostazioni.ePosizione);
     ApplicaLettura(LeggiRilievo(parametri), rilievo);
     EXPECT_FALSE(rilievo.Impostazioni.ePosizione);
+}
+
+TEST(LetturaRilievo, SfondoERaggruppamento)
+{
+    const auto leggi = [](const TestoRilievo& aggiunti) {
+        TestoRilievo t = {"*****PARAMETRI*****", "Fotogramma", "9", "*****PARAMETRI AGGIUNTIVI*****"};
+        t.insert(t.end(), aggiunti.begin(), aggiunti.end());
+        return *LeggiRilievo(t).Impostazioni;
+    };
+    const struct { const char* caso; TestoRilievo righe; MetodoSfondo sfondo; Raggruppamento gruppi; const char* distanza; } casi[] = {
+        {"defaults without the labels", {}, MetodoSfondo::Media, Raggruppamento::Catena, "1"},
+        {"all set", {"Sfondo", "mediana", "Raggruppamento", "contatto", "Distanza di unione", "4"},
+         MetodoSfondo::Mediana, Raggruppamento::Contatto, "4"},
+        {"the first values", {"Sfondo", "media", "Raggruppamento", "catena"}, MetodoSfondo::Media, Raggruppamento::Catena, "1"},
+        {"only the exact words", {"Sfondo", "Mediana", "Raggruppamento", "contatto "},
+         MetodoSfondo::Media, Raggruppamento::Catena, "1"},
+        {"the distance as written, checked when used", {"Distanza di unione", "due"},
+         MetodoSfondo::Media, Raggruppamento::Catena, "due"},
+    };
+    for (const auto& c : casi) {
+        const ImpostazioniElaborazione imp = leggi(c.righe);
+        EXPECT_EQ(imp.Sfondo, c.sfondo) << c.caso;
+        EXPECT_EQ(imp.Gruppi, c.gruppi) << c.caso;
+        EXPECT_EQ(imp.DistanzaUnione, c.distanza) << c.caso;
+    }
+    // Without PARAMETRI the open still takes them.
+    Rilievo rilievo;
+    ApplicaLettura(LeggiRilievo({"*****PARAMETRI AGGIUNTIVI*****", "Raggruppamento", "contatto"}), rilievo);
+    EXPECT_EQ(rilievo.Impostazioni.Gruppi, Raggruppamento::Contatto);
 }
 
 TEST(LetturaRilievo, RigheOltreLaFineSonoVuote)

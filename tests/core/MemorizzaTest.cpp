@@ -132,15 +132,15 @@ TEST(Memorizza, PuntiFissiPrimaDeiVeicoliSopravvivonoAlMemorizzaVeicoli)
     TestoRilievo testo = Nuovo();
     MemorizzaVeicoli(testo, {}, StatoConVeicoli());
     MemorizzaPuntiFissi(testo, kDuePunti);
-    // The 63 lines of a new survey, then the 3 of PARAMETRI AGGIUNTIVI the vehicle store adds.
-    EXPECT_EQ(Indice(testo, "*****PUNTI FISSI*****"), 66u);  // just before the vehicles
-    EXPECT_EQ(Indice(testo, "*****LISTA VEICOLI*****"), 66u + kSezioneDuePunti.size());
+    // The 63 lines of a new survey, then the 9 of PARAMETRI AGGIUNTIVI the vehicle store adds.
+    EXPECT_EQ(Indice(testo, "*****PUNTI FISSI*****"), 72u);  // just before the vehicles
+    EXPECT_EQ(Indice(testo, "*****LISTA VEICOLI*****"), 72u + kSezioneDuePunti.size());
 
     MemorizzaVeicoli(testo, {}, StatoConVeicoli());
     MemorizzaPuntiFissi(testo, kDuePunti);
     MemorizzaVeicoli(testo, {}, StatoConVeicoli());
     EXPECT_EQ(Conta(testo, "*****PUNTI FISSI*****"), 1u);
-    EXPECT_TRUE(std::equal(kSezioneDuePunti.begin(), kSezioneDuePunti.end(), testo.begin() + 66));
+    EXPECT_TRUE(std::equal(kSezioneDuePunti.begin(), kSezioneDuePunti.end(), testo.begin() + 72));
 }
 
 TEST(Memorizza, PuntiFissiDopoIVeicoliDiUnFileVecchioNonSiPerdono)
@@ -197,7 +197,7 @@ TEST(Memorizza, VeicoliDueVolteLascianoUnaCopiaEParametriInPosto)
     for (const auto& [i, v] : parametri)
         atteso[i] = v;
     atteso.insert(atteso.end(), {
-        "*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0",
+        "*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1",
         "*****LISTA VEICOLI*****",
         "3\t1250,5\t0\t0\t0\t0\t0\t0\t0,12\t0\t0\t0\t0\t0\t0\t0\t0",
         "*****VEICOLI MISURE*****",
@@ -213,7 +213,7 @@ TEST(Memorizza, ParametriAggiuntiviSubitoDopoParametri)
 {
     ImpostazioniElaborazione posizione;
     posizione.ePosizione = true;
-    const TestoRilievo sezione = {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "1"};
+    const TestoRilievo sezione = {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "1", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1"};
     const auto conSezione = [&](TestoRilievo testo, size_t dove, const TestoRilievo& s) {
         testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), s.begin(), s.end());
         return testo;
@@ -231,13 +231,26 @@ TEST(Memorizza, ParametriAggiuntiviSubitoDopoParametri)
                        {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "1", "altra", ""});
     MemorizzaParametriAggiuntivi(testo, {});
     EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63,
-                                {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "0", "altra", ""}));
+                                {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "0", "altra", "",
+                                 "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1"}));
+
+    // The other settings: each value changes in place, a pair missing is appended.
+    ImpostazioniElaborazione altre;
+    altre.Sfondo = MetodoSfondo::Mediana;
+    altre.Gruppi = Raggruppamento::Contatto;
+    altre.DistanzaUnione = "4";
+    testo = conSezione(primaDelleAggiunte, 63,
+                       {"*****PARAMETRI AGGIUNTIVI*****", "Raggruppamento", "catena", "ePosizione", "1", "Sfondo", "media"});
+    MemorizzaParametriAggiuntivi(testo, altre);
+    EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63,
+                                {"*****PARAMETRI AGGIUNTIVI*****", "Raggruppamento", "contatto", "ePosizione", "0",
+                                 "Sfondo", "mediana", "Distanza di unione", "4"}));
 
     // Without the label the pair is appended; a label without its value gets one.
     testo = conSezione(primaDelleAggiunte, 63, {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7"});
     MemorizzaParametriAggiuntivi(testo, posizione);
     EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63,
-                                {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "1"}));
+                                {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "1", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1"}));
     testo = conSezione(primaDelleAggiunte, 63, {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione"});
     MemorizzaParametriAggiuntivi(testo, posizione);
     EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63, sezione));
@@ -264,7 +277,7 @@ TEST(Memorizza, ParametriAggiuntiviSopravvivonoAllaCoda)
                           "*****PARAMETRI AGGIUNTIVI*****", "eFutura", "3", "ePosizione", "0"};
     MemorizzaVeicoli(testo, posizione, {});
     EXPECT_EQ(testo, (TestoRilievo{"*****DATI GENERALI*****", "*****PARAMETRI AGGIUNTIVI*****", "eFutura", "3",
-                                   "ePosizione", "1", "*****LISTA VEICOLI*****", "*****VEICOLI MISURE*****",
+                                   "ePosizione", "1", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1", "*****LISTA VEICOLI*****", "*****VEICOLI MISURE*****",
                                    "*****VEICOLI TROVATI*****", "*****VEICOLI PRECEDENTI*****"}));
 
     // Storing twice leaves one section, right after PARAMETRI, and PARAMETRI in place.

@@ -10,6 +10,7 @@
 #include "survey/Memorizza.h"
 #include "survey/NuovoRilievo.h"
 #include "survey/NomiFotogrammi.h"
+#include "tracking/EstrazioneVeicoli.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Numerazione.h"
 
@@ -307,6 +308,12 @@ TEST_F(PassiElaborazione, PassoFallitoNonCambiaNulla)
          "\"otto\" non è un numero intero valido", true},
         {"data not initialised", [](Rilievo& r) { r.Stato.MatriceLavoro = MatriceRGB(); },
          "Dati non inizializzati: usare \"Inizializza i dati\"", true},
+        {"union distance",
+         [](Rilievo& r) {
+             r.Impostazioni.Gruppi = Raggruppamento::Contatto;
+             r.Impostazioni.DistanzaUnione = "101";
+         },
+         "La distanza di unione deve essere fra 0 e 100 pixel, non 101", true},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -335,6 +342,44 @@ TEST_F(PassiElaborazione, PassoFallitoNonCambiaNulla)
         EXPECT_EQ(rilievo_.Stato.ListaVeicoli.size(), 4u);
         EXPECT_EQ(rilievo_.Impostazioni.NumeroAttuale, "4");
     }
+}
+
+TEST_F(PassiElaborazione, RaggruppamentoPerCatenaComeSempreOPerContatto)
+{
+    // A vehicle leaning three columns more every row: the chains break where the left edge
+    // jumps more than 2 pixels, the contact keeps it whole.
+    Prepara();
+    MatriceRGB obliquo = Strada();
+    for (int r = 10; r < 25; ++r)
+        for (int c = 2 + 3 * (r - 10); c < 14 + 3 * (r - 10); ++c)
+            for (int k = 0; k < 3; ++k)
+                obliquo.at(r, c, k) = 240;
+    SalvaPng(FileFotogramma(rilievo_.Generali, 2), obliquo);
+    const Rilievo iniziale = rilievo_;
+
+    // The default: exactly the chain of runs over the step's mask.
+    ASSERT_TRUE(PassoAvanti(rilievo_).Eseguito);
+    const StatoElaborazione& s = rilievo_.Stato;
+    std::vector<Segmento> segmenti;
+    std::vector<RigaTrovati> trovati;
+    std::vector<RigaMisure> misure;
+    EstraiSegmentiCompatta(s.Maschera, 5, segmenti);
+    RaggruppaSegmenti(segmenti, 5, obliquo, trovati, misure);
+    ConvertiInMillimetri(trovati, misure, rilievo_.Coeff, H, true, ISOpixel);
+    ASSERT_FALSE(trovati.empty());
+    EXPECT_LT(trovati[0][T::Alt], 15);  // a short piece: the rest breaks into chains too short to count
+    EXPECT_EQ(s.VeicoliTrovati, trovati);
+    ASSERT_EQ(s.VeicoliMisure.size(), misure.size());
+    for (size_t i = 0; i < misure.size(); ++i) {
+        misure[i][M::Num] = s.VeicoliMisure[i][M::Num];
+        EXPECT_EQ(s.VeicoliMisure[i], misure[i]) << i;
+    }
+
+    rilievo_ = iniziale;
+    rilievo_.Impostazioni.Gruppi = Raggruppamento::Contatto;
+    ASSERT_TRUE(PassoAvanti(rilievo_).Eseguito);
+    ASSERT_EQ(s.VeicoliTrovati.size(), 1u);
+    EXPECT_EQ(s.VeicoliTrovati[0][T::Alt], 15 + 4);  // the rows, grown by the clean-up
 }
 
 TEST_F(PassiElaborazione, LetturaAnticipataDaGliStessiPassi)

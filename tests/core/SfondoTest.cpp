@@ -3,6 +3,7 @@
 #include "imaging/FileImmagine.h"
 #include "survey/Errore.h"
 #include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
 #include "survey/NuovoRilievo.h"
 #include "survey/SezioniRilievo.h"
 #include "survey/TestoNumeri.h"
@@ -79,6 +80,70 @@ TEST(MediaFotogrammi, MetaAlPari)
     }
 }
 
+// The lower middle value of each byte, by sorting.
+MatriceRGB MedianaLenta(const std::vector<MatriceRGB>& fotogrammi)
+{
+    MatriceRGB mediana = fotogrammi.front();
+    std::vector<uint8_t> valori(fotogrammi.size());
+    for (size_t i = 0; i < mediana.size(); ++i) {
+        for (size_t k = 0; k < fotogrammi.size(); ++k)
+            valori[k] = fotogrammi[k].data()[i];
+        std::sort(valori.begin(), valori.end());
+        mediana.data()[i] = valori[(valori.size() - 1) / 2];
+    }
+    return mediana;
+}
+
+MatriceRGB Mediana(const std::vector<MatriceRGB>& fotogrammi)
+{
+    MedianaFotogrammi m(fotogrammi.front().altezza(), fotogrammi.front().larghezza(),
+                        static_cast<uint32_t>(fotogrammi.size()));
+    for (int p = 0; p < MedianaFotogrammi::Passate; ++p) {
+        // Any order within a pass.
+        for (size_t k = 0; k < fotogrammi.size(); ++k)
+            m.Aggiungi(fotogrammi[(k + size_t(p)) % fotogrammi.size()]);
+        m.FinePassata();
+    }
+    MatriceRGB risultato;
+    m.Mediana(risultato);
+    return risultato;
+}
+
+TEST(MedianaFotogrammi, ComeLOrdinamentoSuFotogrammiCasualiEValoriRipetuti)
+{
+    std::mt19937 gen(12);
+    for (int k : {1, 2, 3, 4, 7, 10}) {
+        std::vector<MatriceRGB> fotogrammi;
+        for (int i = 0; i < k; ++i)
+            fotogrammi.push_back(Casuale(5, 9, gen));
+        EXPECT_EQ(Mediana(fotogrammi), MedianaLenta(fotogrammi)) << k << " fotogrammi";
+    }
+    // Few distinct values, the extremes among them: ties at every bit.
+    std::uniform_int_distribution<int> scelta(0, 3);
+    const uint8_t valori[] = {0, 127, 128, 255};
+    for (int k : {2, 5, 8}) {
+        std::vector<MatriceRGB> fotogrammi;
+        for (int i = 0; i < k; ++i) {
+            MatriceRGB f(3, 4);
+            for (size_t b = 0; b < f.size(); ++b)
+                f.data()[b] = valori[scelta(gen)];
+            fotogrammi.push_back(f);
+        }
+        EXPECT_EQ(Mediana(fotogrammi), MedianaLenta(fotogrammi)) << k << " fotogrammi";
+    }
+}
+
+TEST(MedianaFotogrammi, IgnoraIlTrafficoCheLaMediaTrattiene)
+{
+    // A vehicle crossing one pixel in two frames of five: the median keeps the road.
+    std::vector<MatriceRGB> fotogrammi(5, MatriceRGB(1, 1, 100));
+    fotogrammi[1] = fotogrammi[3] = MatriceRGB(1, 1, 250);
+    EXPECT_EQ(Mediana(fotogrammi), MatriceRGB(1, 1, 100));
+    EXPECT_EQ(MediaLenta(fotogrammi), MatriceRGB(1, 1, 160));
+    // Even count: the lower of the two middle values.
+    EXPECT_EQ(Mediana({MatriceRGB(1, 1, 10), MatriceRGB(1, 1, 11)}), MatriceRGB(1, 1, 10));
+}
+
 // A new survey in a folder of N generated frames, in both sequences.
 class CreaSfondo : public ::testing::Test {
 protected:
@@ -133,6 +198,8 @@ TEST_F(CreaSfondo, RaddrizzatiMediaDeiPngScrittaEMarcata)
         if (atteso[i] == IntestazioneFotogrammaSfondo)
             atteso[i + 1] = "si";
     ASSERT_NE(atteso, rilievo_.Testo);
+    // The method goes with the other added settings, right after PARAMETRI.
+    MemorizzaParametriAggiuntivi(atteso, rilievo_.Impostazioni);
 
     std::vector<std::pair<int, int>> avanzamento;
     const MatriceRGB sfondo = CreaFotogrammaSfondo(
@@ -144,6 +211,27 @@ TEST_F(CreaSfondo, RaddrizzatiMediaDeiPngScrittaEMarcata)
     EXPECT_EQ(avanzamento, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(rilievo_.Generali.FotogrammaSfondo, "si");
     EXPECT_EQ(rilievo_.Testo, atteso);
+}
+
+TEST_F(CreaSfondo, MedianaLettaOttoVolteEMemorizzata)
+{
+    rilievo_.Generali.Raddrizzati = true;
+    rilievo_.Impostazioni.Sfondo = MetodoSfondo::Mediana;
+    std::vector<std::pair<int, int>> avanzamento;
+    const MatriceRGB sfondo = CreaFotogrammaSfondo(
+        rilievo_, "1", "4", [&](int fatti, int totale) { avanzamento.emplace_back(fatti, totale); });
+
+    EXPECT_EQ(sfondo, MedianaLenta(Png(1, 4)));
+    EXPECT_NE(sfondo, MediaLenta(Png(1, 4)));
+    EXPECT_EQ(CaricaImmagine(cartella_.percorso() / "FotogrammaSfondoR.png"), sfondo);
+    ASSERT_EQ(avanzamento.size(), 32u);
+    EXPECT_EQ(avanzamento.front(), (std::pair{1, 32}));
+    EXPECT_EQ(avanzamento.back(), (std::pair{32, 32}));
+    const auto sezione = std::find(rilievo_.Testo.begin(), rilievo_.Testo.end(), "*****PARAMETRI AGGIUNTIVI*****");
+    ASSERT_NE(sezione, rilievo_.Testo.end());
+    const auto etichetta = std::find(sezione, rilievo_.Testo.end(), "Sfondo");
+    ASSERT_NE(etichetta, rilievo_.Testo.end());
+    EXPECT_EQ(*(etichetta + 1), "mediana");
 }
 
 TEST_F(CreaSfondo, IlRilievoSalvatoPortaSi)
@@ -195,8 +283,11 @@ TEST_F(CreaSfondo, FotogrammiGuastiRifiutatiColNome)
     rilievo_.Generali.Raddrizzati = true;
     std::mt19937 gen(5);
     SalvaPng(cartella_.percorso() / "cam (3).png", Casuale(6, 9, gen));
-    AttendiRifiuto("1", "4", "Il fotogramma \"cam (3).png\" misura 9 x 6 pixel, diverso dal fotogramma "
-                             "\"cam (1).png\" (8 x 6 pixel)");
+    for (MetodoSfondo metodo : {MetodoSfondo::Media, MetodoSfondo::Mediana}) {
+        rilievo_.Impostazioni.Sfondo = metodo;
+        AttendiRifiuto("1", "4", "Il fotogramma \"cam (3).png\" misura 9 x 6 pixel, diverso dal fotogramma "
+                                 "\"cam (1).png\" (8 x 6 pixel)");
+    }
     fs::remove(cartella_.percorso() / "cam (3).png");
     AttendiRifiuto("2", "4", "\"cam (3).png\" non esiste");
 }

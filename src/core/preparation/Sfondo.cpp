@@ -9,7 +9,9 @@
 #include "survey/TestoNumeri.h"
 
 #include <cassert>
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -64,6 +66,53 @@ void MediaFotogrammi::Media(MatriceRGB& destinazione) const
     }
 }
 
+MedianaFotogrammi::MedianaFotogrammi(int altezza, int larghezza, uint32_t numeroFotogrammi)
+    : altezza_(altezza), larghezza_(larghezza), numero_(numeroFotogrammi)
+{
+    assert(numeroFotogrammi > 0);
+    const size_t n = static_cast<size_t>(altezza) * static_cast<size_t>(larghezza) * 3;
+    prefisso_.assign(n, 0);
+    rango_.assign(n, (numeroFotogrammi - 1) / 2);
+    conta_.assign(n, 0);
+}
+
+void MedianaFotogrammi::Aggiungi(const MatriceRGB& fotogramma)
+{
+    assert(fotogramma.altezza() == altezza_ && fotogramma.larghezza() == larghezza_);
+    assert(bit_ >= 0);
+    const uint8_t* byte = fotogramma.data();
+    const uint8_t* prefisso = prefisso_.data();
+    uint32_t* conta = conta_.data();
+    const size_t n = conta_.size();
+    // Bits above bit_ must equal the prefix and bit_ must be 0: the value's top bits, bit_
+    // included, equal the prefix's (whose bit_ is still 0).
+    const uint8_t alti = static_cast<uint8_t>(0xFF << bit_);
+    for (size_t i = 0; i < n; ++i)
+        conta[i] += ((byte[i] ^ prefisso[i]) & alti) == 0 ? 1u : 0u;
+}
+
+void MedianaFotogrammi::FinePassata()
+{
+    assert(bit_ >= 0);
+    const uint8_t uno = static_cast<uint8_t>(1u << bit_);
+    for (size_t i = 0; i < conta_.size(); ++i) {
+        if (rango_[i] >= conta_[i]) {
+            prefisso_[i] |= uno;
+            rango_[i] -= conta_[i];
+        }
+        conta_[i] = 0;
+    }
+    --bit_;
+}
+
+void MedianaFotogrammi::Mediana(MatriceRGB& destinazione) const
+{
+    assert(bit_ < 0);
+    if (destinazione.altezza() != altezza_ || destinazione.larghezza() != larghezza_)
+        destinazione.ridimensiona(altezza_, larghezza_);
+    std::copy(prefisso_.begin(), prefisso_.end(), destinazione.data());
+}
+
 MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view daTesto, std::string_view aTesto,
                                 const AvanzamentoSfondo& avanzamento)
 {
@@ -78,37 +127,60 @@ MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view daTesto, std:
     if (int64_t{a} - da + 1 > kMassimoFotogrammi)
         throw Errore("Troppi fotogrammi per lo sfondo: al massimo " + TestoIntero(kMassimoFotogrammi));
     const int totale = a - da + 1;
+    const bool mediana = rilievo.Impostazioni.Sfondo == MetodoSfondo::Mediana;
+    const int passate = mediana ? MedianaFotogrammi::Passate : 1;
 
-    // Both cores decode, every other frame each, while this thread also sums.
-    LetturaAnticipata lettura;
-    auto carica = [&](int64_t n, MatriceRGB& fotogramma) {
-        if (n < a)
-            lettura.Anticipa(FileFotogramma(dati, n + 1));
-        lettura.Carica(FileFotogramma(dati, n), fotogramma);
-    };
     const std::filesystem::path primo = FileFotogramma(dati, da);
     MatriceRGB fotogramma;
-    carica(da, fotogramma);
-    MediaFotogrammi media(fotogramma.altezza(), fotogramma.larghezza());
-    for (int64_t n = da; n <= a; ++n) {
-        if (n > da) {
+    int altezza = 0, larghezza = 0;
+    int fatti = 0;
+    // Reads da..a, checking every size against frame da, and hands each frame to usa. Both
+    // cores decode, every other frame each, while this thread also does the work.
+    auto percorri = [&](auto&& usa) {
+        LetturaAnticipata lettura;
+        for (int64_t n = da; n <= a; ++n) {
             const std::filesystem::path file = FileFotogramma(dati, n);
-            carica(n, fotogramma);
-            if (fotogramma.altezza() != media.altezza() || fotogramma.larghezza() != media.larghezza())
+            if (n < a)
+                lettura.Anticipa(FileFotogramma(dati, n + 1));
+            lettura.Carica(file, fotogramma);
+            if (n == da && altezza == 0) {
+                altezza = fotogramma.altezza();
+                larghezza = fotogramma.larghezza();
+            } else if (fotogramma.altezza() != altezza || fotogramma.larghezza() != larghezza) {
                 throw Errore("Il fotogramma " + Nome(file) + " misura " +
-                             Misure(fotogramma.larghezza(), fotogramma.altezza()) +
-                             ", diverso dal fotogramma " + Nome(primo) + " (" +
-                             Misure(media.larghezza(), media.altezza()) + ")");
+                             Misure(fotogramma.larghezza(), fotogramma.altezza()) + ", diverso dal fotogramma " +
+                             Nome(primo) + " (" + Misure(larghezza, altezza) + ")");
+            }
+            usa(fotogramma);
+            if (avanzamento)
+                avanzamento(++fatti, totale * passate);
         }
-        media.Aggiungi(fotogramma);
-        if (avanzamento)
-            avanzamento(static_cast<int>(n - da + 1), totale);
-    }
+    };
 
     MatriceRGB sfondo;
-    media.Media(sfondo);
+    if (mediana) {
+        std::optional<MedianaFotogrammi> m;
+        for (int p = 0; p < passate; ++p) {
+            percorri([&](const MatriceRGB& f) {
+                if (!m)
+                    m.emplace(f.altezza(), f.larghezza(), static_cast<uint32_t>(totale));
+                m->Aggiungi(f);
+            });
+            m->FinePassata();
+        }
+        m->Mediana(sfondo);
+    } else {
+        std::optional<MediaFotogrammi> m;
+        percorri([&](const MatriceRGB& f) {
+            if (!m)
+                m.emplace(f.altezza(), f.larghezza());
+            m->Aggiungi(f);
+        });
+        m->Media(sfondo);
+    }
     SalvaPng(FileSfondo(dati), sfondo);
     MemorizzaSfondo(rilievo.Testo);
+    MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     rilievo.Generali.FotogrammaSfondo = "si";
     return sfondo;
 }

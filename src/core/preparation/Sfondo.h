@@ -31,13 +31,46 @@ private:
     std::vector<uint32_t> somme_;  // one per byte of the picture
 };
 
+// The per-byte median of frames of one size: each channel of each pixel on its own, the lower
+// of the two middle values when the number of frames is even. Found one bit at a time, from
+// the highest: every pass reads all the frames again and counts, per byte, the values that
+// agree with the bits found so far and have a 0 in the next one. So memory does not grow with
+// the number of frames (9 bytes per picture byte) and the result is exact.
+class MedianaFotogrammi {
+public:
+    MedianaFotogrammi(int altezza, int larghezza, uint32_t numeroFotogrammi);
+
+    int altezza() const { return altezza_; }
+    int larghezza() const { return larghezza_; }
+    static constexpr int Passate = 8;
+
+    // Each pass adds every frame once, in any order, then calls FinePassata. The frame must
+    // have the accumulator's size.
+    void Aggiungi(const MatriceRGB& fotogramma);
+    void FinePassata();
+    // After the eighth pass.
+    void Mediana(MatriceRGB& destinazione) const;
+
+private:
+    int altezza_;
+    int larghezza_;
+    uint32_t numero_;
+    int bit_ = 7;  // the bit this pass decides
+    std::vector<uint8_t> prefisso_;  // the bits decided so far
+    std::vector<uint32_t> rango_;    // rank of the median among the values still agreeing
+    std::vector<uint32_t> conta_;    // this pass: agreeing values with a 0 at bit_
+};
+
 // Called after each frame read: frames done so far and frames in the range.
 using AvanzamentoSfondo = std::function<void(int fatti, int totale)>;
 
-// Builds the background frame from frames da..a (integer texts) of the survey: the rectified
+// Builds the background frame from frames da..a (integer texts) of the survey, by the mean or
+// the median as rilievo.Impostazioni.Sfondo says (the median reads the frames eight times,
+// and the progress counts every read): the rectified
 // ".png" frames or the ".jpg" ones by the survey's flag. Writes it as "FotogrammaSfondoR.png"
 // or "FotogrammaSfondoO.png" in the survey folder, stores "si" at every FOTOGRAMMA SFONDO
-// header of the survey text and sets the background flag of the general data; returns the
+// header of the survey text, stores the method in PARAMETRI AGGIUNTIVI (with the other
+// settings there) and sets the background flag of the general data; returns the
 // background. A range outside 1 <= da <= a <= number of frames, a missing or unreadable frame
 // or a frame whose size differs from frame da refuses with an Errore: then no file is
 // written and the survey is unchanged.

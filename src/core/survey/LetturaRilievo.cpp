@@ -43,7 +43,7 @@ public:
                 esito_.VeicoliPrecedenti = Tabella<RigaPrecedente>(h, LeggiReale);
         }
         if (esito_.Impostazioni)
-            esito_.Impostazioni->ePosizione = esito_.Posizione.value_or(false);
+            esito_.Aggiuntivi.value_or(ParametriAggiuntivi{}).Applica(*esito_.Impostazioni);
         return std::move(esito_);
     }
 
@@ -133,15 +133,22 @@ private:
     void LeggiParametriAggiuntivi(size_t h)
     {
         const auto intestazione = [](const std::string& r) { return !r.empty() && r.front() == '*'; };
-        bool posizione = false;
+        ParametriAggiuntivi p;
         for (size_t i = h + 1; i < testo_.size() && !intestazione(testo_[i]); i += 2) {
             const std::string& valore = Valore(i, 1);
-            if (testo_[i] == EtichettaPosizione)
-                posizione = valore == "1";
             if (intestazione(valore))
                 break;  // a label without its value ends the section
+            const std::string& etichetta = testo_[i];
+            if (etichetta == EtichettaPosizione)
+                p.ePosizione = valore == "1";
+            else if (etichetta == EtichettaSfondo && (valore == ValoreMedia || valore == ValoreMediana))
+                p.Sfondo = valore == ValoreMediana ? MetodoSfondo::Mediana : MetodoSfondo::Media;
+            else if (etichetta == EtichettaRaggruppamento && (valore == ValoreCatena || valore == ValoreContatto))
+                p.Gruppi = valore == ValoreContatto ? Raggruppamento::Contatto : Raggruppamento::Catena;
+            else if (etichetta == EtichettaDistanzaUnione)
+                p.DistanzaUnione = valore;
         }
-        esito_.Posizione = posizione;
+        esito_.Aggiuntivi = std::move(p);
     }
 
     void LeggiListaVeicoli(size_t h)
@@ -217,6 +224,14 @@ LetturaRilievo LeggiRilievo(const TestoRilievo& testo)
     return Lettore(testo).Leggi();
 }
 
+void ParametriAggiuntivi::Applica(ImpostazioniElaborazione& impostazioni) const
+{
+    impostazioni.ePosizione = ePosizione;
+    impostazioni.Sfondo = Sfondo;
+    impostazioni.Gruppi = Gruppi;
+    impostazioni.DistanzaUnione = DistanzaUnione;
+}
+
 void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo)
 {
     rilievo.AreaRitaglio = lettura.AreaRitaglio.value_or(PuntiArea{});
@@ -240,8 +255,8 @@ void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo)
         g.FotogrammaSfondo = *lettura.FotogrammaSfondo;
     if (lettura.Impostazioni)
         rilievo.Impostazioni = *lettura.Impostazioni;
-    else if (lettura.Posizione)
-        rilievo.Impostazioni.ePosizione = *lettura.Posizione;
+    else if (lettura.Aggiuntivi)
+        lettura.Aggiuntivi->Applica(rilievo.Impostazioni);
 
     StatoElaborazione& s = rilievo.Stato;
     if (lettura.AzzeraListaVeicoli)

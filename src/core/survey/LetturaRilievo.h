@@ -11,6 +11,16 @@
 // order of the text, with offsets from that line; a line beyond the end reads as "".
 // A header that occurs twice is read twice: what is assigned keeps the last occurrence.
 // An empty optional means the text has no such section.
+// The settings of PARAMETRI AGGIUNTIVI, defaults as a survey without the section has them.
+struct ParametriAggiuntivi {
+    bool ePosizione = false;
+    MetodoSfondo Sfondo = MetodoSfondo::Media;
+    Raggruppamento Gruppi = Raggruppamento::Catena;
+    std::string DistanzaUnione = ImpostazioniElaborazione{}.DistanzaUnione;
+
+    void Applica(ImpostazioniElaborazione& impostazioni) const;
+};
+
 struct LetturaRilievo {
     // DATI GENERALI (Cartella and FotogrammaSfondo are not part of it).
     struct TestiGenerali {
@@ -33,8 +43,10 @@ struct LetturaRilievo {
     std::optional<ImpostazioniElaborazione> Impostazioni;
     // PARAMETRI AGGIUNTIVI: label and value line pairs up to the next line starting with
     // "*"; a label not known is skipped with its value. ePosizione is ticked only by exactly
-    // "1" after its label; a section without the label leaves it unticked.
-    std::optional<bool> Posizione;
+    // "1" after its label; a section without the label leaves it unticked. The background
+    // method and the grouping change only on one of their two exact values; the union
+    // distance is kept as written. Whatever the section lacks keeps its default.
+    std::optional<ParametriAggiuntivi> Aggiuntivi;
 
     // Reading PARAMETRI runs the data initialisation, which empties ListaVeicoli and sets
     // UltimoNumero to 0. So when a PARAMETRI section was read, AzzeraListaVeicoli is set
@@ -62,7 +74,7 @@ LetturaRilievo LeggiRilievo(const TestoRilievo& testo);
 
 // Hands what was read to the survey's state: the crop, fixed-point and scan-area lists are
 // emptied in any case (the open starts from empty lists), then every section present is
-// copied (ePosizione also from a PARAMETRI AGGIUNTIVI without PARAMETRI); ListaVeicoli is replaced when PARAMETRI was read, else the rows are appended.
+// copied (the PARAMETRI AGGIUNTIVI settings also without PARAMETRI); ListaVeicoli is replaced when PARAMETRI was read, else the rows are appended.
 // Not done here: the survey text and folder, loading pictures, fitting the transform and
 // the rest of the data initialisation (a caller running it does so before this, since it
 // empties ListaVeicoli and sets UltimoNumero to 0).

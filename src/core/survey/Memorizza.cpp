@@ -77,7 +77,7 @@ size_t FineSezione(const TestoRilievo& testo, size_t h, size_t righe)
 
 // Sets the value line of a label in a label/value section (header first), appending the
 // pair when the label is missing.
-void ScriviCoppia(TestoRilievo& sezione, std::string_view etichetta, const std::string& valore)
+void ScriviCoppia(TestoRilievo& sezione, std::string_view etichetta, std::string_view valore)
 {
     for (size_t i = 1; i < sezione.size(); i += 2) {
         if (sezione[i] != etichetta)
@@ -85,11 +85,11 @@ void ScriviCoppia(TestoRilievo& sezione, std::string_view etichetta, const std::
         if (i + 1 < sezione.size())
             sezione[i + 1] = valore;
         else
-            sezione.push_back(valore);
+            sezione.emplace_back(valore);
         return;
     }
     sezione.emplace_back(etichetta);
-    sezione.push_back(valore);
+    sezione.emplace_back(valore);
 }
 
 template <typename Riga, typename Testo>
@@ -184,6 +184,11 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
     if (const auto p = PrimaRiga(testo, IntestazioneParametri))
         dove = FineSezione(testo, *p, OffParametri::Righe);
     ScriviCoppia(sezione, EtichettaPosizione, impostazioni.ePosizione ? "1" : "0");
+    ScriviCoppia(sezione, EtichettaSfondo,
+                 impostazioni.Sfondo == MetodoSfondo::Mediana ? ValoreMediana : ValoreMedia);
+    ScriviCoppia(sezione, EtichettaRaggruppamento,
+                 impostazioni.Gruppi == Raggruppamento::Contatto ? ValoreContatto : ValoreCatena);
+    ScriviCoppia(sezione, EtichettaDistanzaUnione, impostazioni.DistanzaUnione);
     testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
 }
 

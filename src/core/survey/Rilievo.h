@@ -51,6 +51,13 @@ enum Criterio : int {
     NumeroCriteri
 };
 
+// How the background frame is built from its range of frames, per byte.
+enum class MetodoSfondo { Media, Mediana };
+
+// How the foreground of a frame is grouped into vehicles: runs chained row by row, or the
+// mask's 8-connected components joined when they lie close to each other.
+enum class Raggruppamento { Catena, Contatto };
+
 // The processing screen's settings, with the screen's initial texts.
 struct ImpostazioniElaborazione {
     std::string NumeroAttuale = "000";  // current frame number
@@ -63,6 +70,11 @@ struct ImpostazioniElaborazione {
     // The ninth criterion, position against the predicted position. Kept apart from the
     // eight above: it is stored in PARAMETRI AGGIUNTIVI, not among the PARAMETRI flags.
     bool ePosizione = false;
+    // Also kept in PARAMETRI AGGIUNTIVI. The background method is the background screen's
+    // choice, stored with these so that a survey reopens with it.
+    MetodoSfondo Sfondo = MetodoSfondo::Media;
+    Raggruppamento Gruppi = Raggruppamento::Catena;
+    std::string DistanzaUnione = "1";  // px between two components joined by contact
 };
 
 struct Rilievo {

@@ -45,6 +45,13 @@ struct OffParametri {
 
 // Labels of PARAMETRI AGGIUNTIVI; flag values are "1" or "0".
 inline constexpr std::string_view EtichettaPosizione = "ePosizione";
+inline constexpr std::string_view EtichettaSfondo = "Sfondo";  // ValoreMedia or ValoreMediana
+inline constexpr std::string_view ValoreMedia = "media";
+inline constexpr std::string_view ValoreMediana = "mediana";
+inline constexpr std::string_view EtichettaRaggruppamento = "Raggruppamento";  // ValoreCatena or ValoreContatto
+inline constexpr std::string_view ValoreCatena = "catena";
+inline constexpr std::string_view ValoreContatto = "contatto";
+inline constexpr std::string_view EtichettaDistanzaUnione = "Distanza di unione";  // integer text, px
 
 // Label lines of the point lists.
 inline constexpr std::string_view EtichettaXPixel = "X [pixel]";

@@ -6,6 +6,7 @@
 #include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/TestoNumeri.h"
+#include "tracking/GruppiContatto.h"
 #include "tracking/Numerazione.h"
 #include "tracking/Rilevamento.h"
 
@@ -71,6 +72,9 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
     const double sogliaErrore = LeggiReale(impostazioni.SogliaErrore);
     parametri.LargMin = LeggiIntero(impostazioni.LargMin);
     parametri.AltezMin = LeggiIntero(impostazioni.AltezMin);
+    parametri.Gruppi = impostazioni.Gruppi;
+    if (parametri.Gruppi == Raggruppamento::Contatto)
+        parametri.DistanzaUnione = LeggiDistanzaUnione(impostazioni.DistanzaUnione);
     const int32_t iniziale = LeggiIntero(impostazioni.FotogrammaIniziale);
     const int32_t f = n < iniziale ? iniziale : n + 1;
     VerificaInizializzazione(stato);

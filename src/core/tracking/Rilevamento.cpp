@@ -3,6 +3,7 @@
 #include "survey/Errore.h"
 #include "survey/TestoNumeri.h"
 #include "tracking/EstrazioneVeicoli.h"
+#include "tracking/GruppiContatto.h"
 #include "tracking/Maschera.h"
 
 #include <cassert>
@@ -62,8 +63,16 @@ void MisuraVeicoli(const MatriceRGB& fotogramma, const ParametriRilevamento& par
     // the bytes.
     if (!stato.Maschera.stessaMisura(stato.MatriceDifferenza))
         CompattaMaschera(stato.MatriceDifferenza, stato.Maschera);
-    EstraiSegmentiCompatta(stato.Maschera, parametri.LargMin, stato.Segmenti);
-    RaggruppaSegmenti(stato.Segmenti, parametri.AltezMin, fotogramma, stato.VeicoliTrovati, stato.VeicoliMisure);
+    if (parametri.Gruppi == Raggruppamento::Contatto) {
+        EstraiTuttiSegmenti(stato.Maschera, stato.Segmenti);
+        RaggruppaPerContatto(stato.Segmenti, stato.Maschera.altezza(), parametri.DistanzaUnione, parametri.LargMin,
+                             parametri.AltezMin, fotogramma, stato.Contatto, stato.VeicoliTrovati,
+                             stato.VeicoliMisure);
+    } else {
+        EstraiSegmentiCompatta(stato.Maschera, parametri.LargMin, stato.Segmenti);
+        RaggruppaSegmenti(stato.Segmenti, parametri.AltezMin, fotogramma, stato.VeicoliTrovati,
+                          stato.VeicoliMisure);
+    }
     ConvertiInMillimetri(stato.VeicoliTrovati, stato.VeicoliMisure, coefficienti, stato.AltezzaFotogramma,
                          raddrizzati, stato.ISOpixel);
 }

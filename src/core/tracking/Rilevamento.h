@@ -1,6 +1,7 @@
 #pragma once
 
 #include "georef/Coefficienti.h"
+#include "survey/Rilievo.h"
 #include "tracking/TabelleVeicoli.h"
 
 #include <cstdint>
@@ -9,6 +10,8 @@ struct ParametriRilevamento {
     int32_t Soglia = 180;  // S
     int32_t AltezMin = 5;  // minimum rows of a blob
     int32_t LargMin = 5;   // minimum run length, px
+    Raggruppamento Gruppi = Raggruppamento::Catena;
+    int32_t DistanzaUnione = 1;  // px, grouping by contact only
 };
 
 // Difference against stato.Sfondo, threshold S and the six clean-up passes: the final
@@ -17,8 +20,8 @@ struct ParametriRilevamento {
 void CalcolaMaschera(const MatriceRGB& fotogramma, int32_t soglia, StatoElaborazione& stato);
 
 // Runs, blobs and measures of the mask in stato.MatriceDifferenza (read from its bits in
-// stato.Maschera) over the frame's colours:
-// rebuilds stato.Segmenti, VeicoliTrovati and VeicoliMisure (every number -1), in
-// millimetres through the rectified pixel size or the transform.
+// stato.Maschera) over the frame's colours, the blobs chained or grouped by contact as
+// parametri say: rebuilds stato.Segmenti, VeicoliTrovati and VeicoliMisure (every number -1),
+// in millimetres through the rectified pixel size or the transform.
 void MisuraVeicoli(const MatriceRGB& fotogramma, const ParametriRilevamento& parametri,
                    const Coefficienti& coefficienti, bool raddrizzati, StatoElaborazione& stato);

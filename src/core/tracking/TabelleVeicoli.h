@@ -65,6 +65,24 @@ struct Segmento {
     int32_t fine = 0;    // last column
 };
 
+// Scratch of the grouping by contact, kept between frames so that a step allocates nothing
+// once the vectors have grown.
+struct LavoroContatto {
+    std::vector<int32_t> Padre;        // per run: union-find parent
+    std::vector<uint32_t> InizioRiga;  // per row + 1: index of the row's first run
+    std::vector<int32_t> Gruppo;       // per run root: group index, or -1
+    struct Somme {
+        int64_t pixel;
+        double R, V, B;             // sums, then means
+        double vR, vV, vB;          // sums of squared deviations
+        int32_t RM, Rm, VM, Vm, BM, Bm;
+        // The row being met and its extent; the sums of the rows already closed.
+        int32_t riga, inizio, fine;
+        int64_t righe, sommaX, sommaY, sommaLunghezze;
+    };
+    std::vector<Somme> Gruppi;
+};
+
 struct StatoElaborazione {
     std::vector<RigaTrovati> VeicoliTrovati;
     std::vector<RigaMisure> VeicoliMisure;
@@ -78,6 +96,7 @@ struct StatoElaborazione {
     double Intervallo = 0;      // s between frames
 
     std::vector<Segmento> Segmenti;
+    LavoroContatto Contatto;
     MatriceRGB MatriceDifferenza;
     MatriceRGB MatriceLavoro;
     // Detection works on masks of one bit per pixel. Maschera is the mask MatriceDifferenza
