@@ -143,6 +143,7 @@ std::map<long long, fs::path> LeggiMaschere(const fs::path& cartella, int da, in
 
     std::map<long long, fs::path> maschere;
     size_t numeroRiga = 0;
+    std::vector<std::string_view> colonne;
     for (size_t inizio = 0; inizio < byte.size();) {
         const size_t fine = std::min(byte.find('\n', inizio), byte.size());
         std::string_view riga(byte.data() + inizio, fine - inizio);
@@ -150,7 +151,7 @@ std::map<long long, fs::path> LeggiMaschere(const fs::path& cartella, int da, in
         ++numeroRiga;
         if (!riga.empty() && riga.back() == '\r')
             riga.remove_suffix(1);
-        std::vector<std::string_view> colonne;
+        colonne.clear();
         for (size_t c = 0;;) {
             const size_t virgola = std::min(riga.find(',', c), riga.size());
             colonne.push_back(riga.substr(c, virgola - c));

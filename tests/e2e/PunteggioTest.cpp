@@ -199,8 +199,9 @@ TEST_F(PunteggioTest, ContaCorrispondenzeDivisioniEUnioni)
         {"solo l'etichetta 255", {{5, 5, 9, 8}, {10, 5, 10, 8, 170}, {11, 5, 15, 8}, {20, 20, 30, 25, 50}}, {}, {},
          {0, 0, 0, 0, 0}},
         // Inside (30,0)-(39,9): the vehicle at the top right, its detection, and a detection
-        // centred on the corner (30,9); the pair at the left counts.
-        {"rettangolo ignorato", {{32, 1, 38, 7}, {5, 5, 11, 11}}, {{35, 4, 6, 6}, {8, 8, 6, 6}, {30, 9, 20, 2}},
+        // centred on each of the corners (30,9) and (39,0); the pair at the left counts.
+        {"rettangolo ignorato", {{32, 1, 38, 7}, {5, 5, 11, 11}},
+         {{35, 4, 6, 6}, {8, 8, 6, 6}, {30, 9, 20, 2}, {39, 0, 2, 2}},
          std::array<int, 4>{30, 0, 39, 9}, {1, 1, 1, 0, 0}},
         {"centro appena fuori dal rettangolo", {{5, 5, 11, 11}}, {{29, 9, 2, 2}}, std::array<int, 4>{30, 0, 39, 9},
          {1, 1, 0, 0, 0}},
