@@ -1,0 +1,323 @@
+#include "Punteggio.h"
+
+#include "imaging/FileImmagine.h"
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/FileRilievo.h"
+#include "survey/LetturaRilievo.h"
+#include "survey/TestoNumeri.h"
+#include "tracking/TabelleVeicoli.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using L = ColListaVeicoli;
+
+// Minimum intersection over union of a match, as the fraction 3/10 so that the test is exact.
+constexpr int64_t kSogliaNumeratore = 3, kSogliaDenominatore = 10;
+
+// Pixel values of a detection beyond this come from no frame; refusing them keeps every area
+// product of the scoring inside 64 bits.
+constexpr double kMassimoPixel = 1e8;
+
+std::string Nome(const fs::path& file) { return "\"" + TestoDaPercorso(file.filename()) + "\""; }
+
+[[noreturn]] void RifiutaRilievo(const fs::path& file, const std::string& motivo)
+{
+    throw Errore("Impossibile leggere il rilievo " + Nome(file) + ": " + motivo);
+}
+
+std::string NomeFotogrammaVerita(long long k) { return "cam (" + TestoIntero(k) + ").jpg"; }
+
+// k of a name "cam (k).jpg"; empty for any other text.
+std::optional<long long> NumeroFotogrammaVerita(std::string_view nome)
+{
+    constexpr std::string_view prima = "cam (", dopo = ").jpg";
+    if (!nome.starts_with(prima) || !nome.ends_with(dopo) || nome.size() <= prima.size() + dopo.size())
+        return std::nullopt;
+    const std::string_view numero = nome.substr(prima.size(), nome.size() - prima.size() - dopo.size());
+    if (!std::all_of(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    try {
+        return LeggiIntero(numero);
+    } catch (const Errore&) {
+        return std::nullopt;  // too large for any frame
+    }
+}
+
+struct Rilevamento {
+    int64_t fotogramma;
+    RiquadroPixel riquadro;
+};
+
+int64_t Area(const RiquadroPixel& r)
+{
+    return std::max<int64_t>(0, r.Destra - r.Sinistra + 1) * std::max<int64_t>(0, r.Basso - r.Alto + 1);
+}
+
+int64_t CentroX(const RiquadroPixel& r) { return (r.Sinistra + r.Destra) / 2; }
+int64_t CentroY(const RiquadroPixel& r) { return (r.Alto + r.Basso) / 2; }
+
+bool Contiene(const RiquadroPixel& r, int64_t x, int64_t y)
+{
+    return x >= r.Sinistra && x <= r.Destra && y >= r.Alto && y <= r.Basso;
+}
+
+bool ContieneCentro(const RiquadroPixel& esterno, const RiquadroPixel& r)
+{
+    return Contiene(esterno, CentroX(r), CentroY(r));
+}
+
+// The box the processing screen draws around an observation.
+RiquadroPixel RiquadroRilevamento(const RigaLista& riga)
+{
+    const auto mezzo = [](double lato) { return static_cast<int64_t>(ArrotondaPari(lato * 0.5)); };
+    const auto xb = static_cast<int64_t>(riga[L::Xb]);
+    const auto yb = static_cast<int64_t>(riga[L::Yb]);
+    const int64_t mezzaLarghezza = mezzo(riga[L::LungPx]);
+    const int64_t mezzaAltezza = mezzo(riga[L::AltPx]);
+    return {xb - mezzaLarghezza, yb - mezzaAltezza, xb + mezzaLarghezza, yb + mezzaAltezza};
+}
+
+// The observations of frames da..a with their boxes, grouped by frame in list order.
+std::vector<Rilevamento> LeggiRilevamenti(const fs::path& file, int da, int a)
+{
+    const TestoRilievo testo = LeggiFileRilievo(file);
+    LetturaRilievo lettura;
+    try {
+        lettura = LeggiRilievo(testo);
+    } catch (const Errore& e) {
+        RifiutaRilievo(file, e.what());
+    }
+    if (!lettura.Generali)
+        RifiutaRilievo(file, "manca la sezione DATI GENERALI");
+    double intervallo = 0;
+    try {
+        intervallo = LeggiReale(lettura.Generali->Intervallo);
+    } catch (const Errore& e) {
+        RifiutaRilievo(file, std::string("l'intervallo fra i fotogrammi: ") + e.what());
+    }
+    if (!(intervallo > 0))
+        RifiutaRilievo(file, "l'intervallo fra i fotogrammi (" + lettura.Generali->Intervallo + ") non è positivo");
+
+    std::vector<Rilevamento> rilevamenti;
+    for (size_t i = 0; i < lettura.ListaVeicoli.size(); ++i) {
+        const RigaLista& riga = lettura.ListaVeicoli[i];
+        const double fotogramma = ArrotondaPari(riga[L::Tempo] / intervallo);
+        if (!(fotogramma >= da && fotogramma <= a))
+            continue;
+        for (int c : {L::Xb, L::Yb, L::LungPx, L::AltPx})
+            if (!(std::fabs(riga[c]) <= kMassimoPixel))
+                RifiutaRilievo(file, "il riquadro della riga " + TestoIntero(static_cast<long long>(i + 1)) +
+                        " di LISTA VEICOLI è fuori misura");
+        rilevamenti.push_back({static_cast<int64_t>(fotogramma), RiquadroRilevamento(riga)});
+    }
+    std::stable_sort(rilevamenti.begin(), rilevamenti.end(),
+                     [](const Rilevamento& x, const Rilevamento& y) { return x.fotogramma < y.fotogramma; });
+    return rilevamenti;
+}
+
+// The mask file of every frame da..a, from "groundtruth/frames.csv" (a header line, then
+// "cam (k).jpg,input file,mask file" with the mask relative to the footage folder).
+std::map<long long, fs::path> LeggiMaschere(const fs::path& cartella, int da, int a)
+{
+    const fs::path elenco = cartella / "groundtruth" / "frames.csv";
+    std::ifstream in(elenco, std::ios::binary);
+    if (!in)
+        throw Errore("Impossibile leggere l'elenco delle maschere " + Nome(elenco) + " in " +
+                     Citazione(TestoDaPercorso(cartella)));
+    const std::string byte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw Errore("Impossibile leggere l'elenco delle maschere " + Nome(elenco));
+
+    std::map<long long, fs::path> maschere;
+    size_t numeroRiga = 0;
+    std::vector<std::string_view> colonne;
+    for (size_t inizio = 0; inizio < byte.size();) {
+        const size_t fine = std::min(byte.find('\n', inizio), byte.size());
+        std::string_view riga(byte.data() + inizio, fine - inizio);
+        inizio = fine + 1;
+        ++numeroRiga;
+        if (!riga.empty() && riga.back() == '\r')
+            riga.remove_suffix(1);
+        colonne.clear();
+        for (size_t c = 0;;) {
+            const size_t virgola = std::min(riga.find(',', c), riga.size());
+            colonne.push_back(riga.substr(c, virgola - c));
+            if (virgola == riga.size())
+                break;
+            c = virgola + 1;
+        }
+        // Rows of other frames (and the header) are not looked at.
+        const std::optional<long long> k = NumeroFotogrammaVerita(colonne[0]);
+        if (!k || *k < da || *k > a || maschere.count(*k))
+            continue;
+        if (colonne.size() < 3 || colonne[2].empty())
+            throw Errore("Nell'elenco delle maschere " + Nome(elenco) + " la riga " +
+                         TestoIntero(static_cast<long long>(numeroRiga)) + " non ha il file della maschera");
+        maschere.emplace(*k, cartella / PercorsoDaTesto(colonne[2]));
+    }
+    for (long long k = da; k <= a; ++k)
+        if (!maschere.count(k))
+            throw Errore("Il fotogramma \"" + NomeFotogrammaVerita(k) + "\" non è nell'elenco delle maschere " +
+                         Nome(elenco));
+    return maschere;
+}
+
+struct Coppia {
+    int64_t intersezione, unione;
+    size_t rilevamento, veicolo;
+};
+
+// Pairs by decreasing intersection over union, compared as exact fractions; ties by the lower
+// detection, then the lower vehicle.
+bool Prima(const Coppia& x, const Coppia& y)
+{
+    const int64_t sx = x.intersezione * y.unione, sy = y.intersezione * x.unione;
+    if (sx != sy)
+        return sx > sy;
+    if (x.rilevamento != y.rilevamento)
+        return x.rilevamento < y.rilevamento;
+    return x.veicolo < y.veicolo;
+}
+
+// Work buffers of one frame's count, kept from one frame to the next.
+struct ConteggioFotogramma {
+    std::vector<RiquadroPixel> rilevamenti, veicoli;
+    std::vector<Coppia> coppie;
+    std::vector<uint8_t> rilevamentoPreso, veicoloPreso;
+
+    void Conta(Punteggio& p)
+    {
+        p.Rilevamenti += static_cast<long>(rilevamenti.size());
+        p.Veicoli += static_cast<long>(veicoli.size());
+
+        coppie.clear();
+        for (size_t d = 0; d < rilevamenti.size(); ++d)
+            for (size_t v = 0; v < veicoli.size(); ++v) {
+                const RiquadroPixel& r = rilevamenti[d];
+                const RiquadroPixel& q = veicoli[v];
+                const RiquadroPixel comune = {std::max(r.Sinistra, q.Sinistra), std::max(r.Alto, q.Alto),
+                                              std::min(r.Destra, q.Destra), std::min(r.Basso, q.Basso)};
+                const int64_t intersezione = Area(comune);
+                const int64_t unione = Area(r) + Area(q) - intersezione;
+                if (unione > 0 && intersezione * kSogliaDenominatore >= unione * kSogliaNumeratore)
+                    coppie.push_back({intersezione, unione, d, v});
+            }
+        std::sort(coppie.begin(), coppie.end(), Prima);
+        rilevamentoPreso.assign(rilevamenti.size(), 0);
+        veicoloPreso.assign(veicoli.size(), 0);
+        for (const Coppia& c : coppie)
+            if (!rilevamentoPreso[c.rilevamento] && !veicoloPreso[c.veicolo]) {
+                rilevamentoPreso[c.rilevamento] = veicoloPreso[c.veicolo] = 1;
+                ++p.Corrispondenze;
+            }
+
+        const auto almenoDue = [](const RiquadroPixel& esterno, const std::vector<RiquadroPixel>& altri) {
+            int n = 0;
+            for (const RiquadroPixel& r : altri)
+                if (ContieneCentro(esterno, r) && ++n == 2)
+                    return true;
+            return false;
+        };
+        for (const RiquadroPixel& v : veicoli)
+            p.Divisioni += almenoDue(v, rilevamenti);
+        for (const RiquadroPixel& d : rilevamenti)
+            p.Unioni += almenoDue(d, veicoli);
+    }
+};
+
+}  // namespace
+
+const std::vector<RiquadroPixel>& VeicoliVerita::Trova(const MatriceRGB& maschera)
+{
+    const int H = maschera.altezza(), W = maschera.larghezza();
+    visitati_.assign(static_cast<size_t>(H) * static_cast<size_t>(W), 0);
+    riquadri_.clear();
+    const auto inMovimento = [&](int r, int c) { return maschera.at(r, c, 0) == EtichettaMovimento; };
+    for (int r0 = 0; r0 < H; ++r0)
+        for (int c0 = 0; c0 < W; ++c0) {
+            const size_t i0 = static_cast<size_t>(r0) * static_cast<size_t>(W) + static_cast<size_t>(c0);
+            if (visitati_[i0] || !inMovimento(r0, c0))
+                continue;
+            // Depth-first flood fill with an explicit stack: a vehicle may span the frame.
+            visitati_[i0] = 1;
+            pila_.assign(1, static_cast<int32_t>(i0));
+            RiquadroPixel riquadro{c0, r0, c0, r0};
+            long pixel = 0;
+            while (!pila_.empty()) {
+                const int32_t i = pila_.back();
+                pila_.pop_back();
+                ++pixel;
+                const int r = i / W, c = i % W;
+                riquadro.Sinistra = std::min<int64_t>(riquadro.Sinistra, c);
+                riquadro.Destra = std::max<int64_t>(riquadro.Destra, c);
+                riquadro.Alto = std::min<int64_t>(riquadro.Alto, r);
+                riquadro.Basso = std::max<int64_t>(riquadro.Basso, r);
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        const int rv = r + dr, cv = c + dc;
+                        if (rv < 0 || rv >= H || cv < 0 || cv >= W)
+                            continue;
+                        const int32_t j = rv * W + cv;
+                        if (!visitati_[static_cast<size_t>(j)] && inMovimento(rv, cv)) {
+                            visitati_[static_cast<size_t>(j)] = 1;
+                            pila_.push_back(j);
+                        }
+                    }
+            }
+            if (pixel >= PixelMinimiVeicolo)
+                riquadri_.push_back(riquadro);
+        }
+    return riquadri_;
+}
+
+Punteggio CalcolaPunteggio(const fs::path& rilievo, const fs::path& cartellaVerita, const OpzioniPunteggio& opzioni)
+{
+    if (opzioni.Da < 1 || opzioni.A < opzioni.Da)
+        throw Errore("L'intervallo di fotogrammi " + TestoIntero(opzioni.Da) + ":" + TestoIntero(opzioni.A) +
+                     " è vuoto");
+    if (opzioni.Ignora && ((*opzioni.Ignora)[0] > (*opzioni.Ignora)[2] || (*opzioni.Ignora)[1] > (*opzioni.Ignora)[3]))
+        throw Errore("Il rettangolo da ignorare è vuoto: X0 e Y0 vanno fino a X1 e Y1");
+
+    const std::vector<Rilevamento> rilevamenti = LeggiRilevamenti(rilievo, opzioni.Da, opzioni.A);
+    const std::map<long long, fs::path> maschere = LeggiMaschere(cartellaVerita, opzioni.Da, opzioni.A);
+    const auto ignorato = [&](const RiquadroPixel& r) {
+        if (!opzioni.Ignora)
+            return false;
+        const auto& g = *opzioni.Ignora;
+        return Contiene({g[0], g[1], g[2], g[3]}, CentroX(r), CentroY(r));
+    };
+
+    Punteggio p;
+    MatriceRGB maschera;
+    VeicoliVerita verita;
+    ConteggioFotogramma conteggio;
+    auto prossimo = rilevamenti.begin();
+    for (const auto& [k, file] : maschere) {
+        CaricaImmagine(file, maschera);
+        conteggio.veicoli.clear();
+        for (const RiquadroPixel& v : verita.Trova(maschera))
+            if (!ignorato(v))
+                conteggio.veicoli.push_back(v);
+        conteggio.rilevamenti.clear();
+        for (; prossimo != rilevamenti.end() && prossimo->fotogramma == k; ++prossimo)
+            if (!ignorato(prossimo->riquadro))
+                conteggio.rilevamenti.push_back(prossimo->riquadro);
+        conteggio.Conta(p);
+    }
+    p.Precisione = p.Rilevamenti > 0 ? double(p.Corrispondenze) / double(p.Rilevamenti) : 0.0;
+    p.Richiamo = p.Veicoli > 0 ? double(p.Corrispondenze) / double(p.Veicoli) : 0.0;
+    return p;
+}

@@ -1,0 +1,97 @@
+// varnelo-score: precision, recall, splits and merges of a processed survey's vehicle boxes
+// against per-pixel ground truth masks.
+#include "Argomenti.h"
+#include "Punteggio.h"
+
+#include "survey/Codifica.h"
+#include "survey/Errore.h"
+#include "survey/TestoNumeri.h"
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUso =
+    "Uso: varnelo-score RILIEVO.vrn CARTELLA_VERITA --frames DA:A [--ignore X0,Y0,X1,Y1]\n"
+    "\n"
+    "  confronta i riquadri dei veicoli di LISTA VEICOLI nei fotogrammi da DA ad A (compresi)\n"
+    "  con le maschere di CARTELLA_VERITA (groundtruth/frames.csv dà la maschera di \"cam (k).jpg\")\n"
+    "  e stampa rilevamenti, veicoli, corrispondenze, precisione, richiamo, divisioni e unioni;\n"
+    "  con --ignore non conta ciò che ha il centro del riquadro nel rettangolo (pixel compresi)\n"
+    "\n"
+    "Errori: messaggio su stderr e stato 1; errori d'uso: stato 2.\n";
+
+constexpr long long kMassimo = std::numeric_limits<int>::max();
+
+std::vector<std::string> Parti(const std::string& testo, char separatore)
+{
+    std::vector<std::string> parti;
+    for (size_t inizio = 0;;) {
+        const size_t fine = std::min(testo.find(separatore, inizio), testo.size());
+        parti.push_back(testo.substr(inizio, fine - inizio));
+        if (fine == testo.size())
+            return parti;
+        inizio = fine + 1;
+    }
+}
+
+OpzioniPunteggio LeggiOpzioni(const Argomenti& a)
+{
+    OpzioniPunteggio opzioni;
+    const auto fotogrammi = a.valore("--frames");
+    if (!fotogrammi)
+        throw ErroreUso("manca --frames DA:A");
+    const auto da_a = Parti(*fotogrammi, ':');
+    if (da_a.size() != 2)
+        throw ErroreUso("--frames vuole DA:A");
+    opzioni.Da = static_cast<int>(InteroOpzione("--frames", da_a[0], 1, kMassimo));
+    opzioni.A = static_cast<int>(InteroOpzione("--frames", da_a[1], opzioni.Da, kMassimo));
+    if (const auto ignora = a.valore("--ignore")) {
+        const auto v = Parti(*ignora, ',');
+        if (v.size() != 4)
+            throw ErroreUso("--ignore vuole X0,Y0,X1,Y1");
+        std::array<int, 4> r{};
+        r[0] = static_cast<int>(InteroOpzione("--ignore", v[0], -kMassimo, kMassimo));
+        r[1] = static_cast<int>(InteroOpzione("--ignore", v[1], -kMassimo, kMassimo));
+        r[2] = static_cast<int>(InteroOpzione("--ignore", v[2], r[0], kMassimo));
+        r[3] = static_cast<int>(InteroOpzione("--ignore", v[3], r[1], kMassimo));
+        opzioni.Ignora = r;
+    }
+    return opzioni;
+}
+
+// Three decimals are enough for a figure; the text is a project real text.
+std::string Frazione(double valore) { return TestoReale(ArrotondaPari(valore * 1000.0) / 1000.0); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        const Argomenti a(argc, argv, 1, {"--frames", "--ignore"}, {});
+        if (a.posizionali().size() != 2)
+            throw ErroreUso("servono il file di rilievo e la cartella della verità");
+        const OpzioniPunteggio opzioni = LeggiOpzioni(a);
+        const Punteggio p =
+            CalcolaPunteggio(PercorsoDaTesto(a.posizionali()[0]), PercorsoDaTesto(a.posizionali()[1]), opzioni);
+        std::cout << "Rilevamenti: " << TestoIntero(p.Rilevamenti) << '\n'
+                  << "Veicoli: " << TestoIntero(p.Veicoli) << '\n'
+                  << "Corrispondenze: " << TestoIntero(p.Corrispondenze) << '\n'
+                  << "Precisione: " << Frazione(p.Precisione) << '\n'
+                  << "Richiamo: " << Frazione(p.Richiamo) << '\n'
+                  << "Divisioni: " << TestoIntero(p.Divisioni) << '\n'
+                  << "Unioni: " << TestoIntero(p.Unioni) << '\n';
+        return 0;
+    } catch (const ErroreUso& e) {
+        std::cerr << "varnelo-score: " << e.what() << "\n\n" << kUso;
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "varnelo-score: " << e.what() << '\n';
+        return 1;
+    }
+}
