@@ -170,5 +170,9 @@ TEST_F(DemoElaborato, ErroriLascianoIlRilievoIntatto)
     EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --rectify"), 2);
     EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --criteria eLunghezza,ePosizion"), 2);
     EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --criteria eLunghezza,,eVarianza"), 2);
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --grouping contorno"), 2);
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --merge-distance 101"), 2);
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --background 1:5 --background-median 1:5"), 2);
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --background-median 5"), 2);
     EXPECT_EQ(LeggiFileRilievo(rilievo), prima);
 }

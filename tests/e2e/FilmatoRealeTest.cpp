@@ -1,0 +1,96 @@
+// The detection on real footage with per-pixel ground truth: each setting alone and both
+// together, scored per vehicle box.
+#include "Punteggio.h"
+#include "core/survey/CartellaTemporanea.h"
+#include "e2e/EseguiCli.h"
+
+#include "survey/Codifica.h"
+#include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
+#include "survey/NuovoRilievo.h"
+#include "survey/TestoNumeri.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFilmato = fs::path(VARNELO_SHARED_DATA) / "cdnet-highway";
+constexpr int kFotogrammi = 400;
+
+class FilmatoReale : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kFilmato / "groundtruth" / "frames.csv"))
+            GTEST_SKIP() << "footage with ground truth not found at " << kFilmato.string()
+                         << " (it lives beside the project, not in it)";
+        // The survey folder holds links to the frames, which are read where they lie.
+        for (int n = 1; n <= kFotogrammi; ++n) {
+            const std::string nome = "cam (" + std::to_string(n) + ").jpg";
+            std::error_code e;
+            fs::create_symlink(kFilmato / nome, cartella_.percorso() / nome, e);
+            if (e)
+                GTEST_SKIP() << "cannot link the frames: " << e.message();
+        }
+        Rilievo r;
+        r.Generali.Luogo = "cdnet highway";
+        r.Generali.NumeroFotogrammi = TestoIntero(kFotogrammi);
+        r.Generali.Intervallo = "0,0333";  // not published; a placeholder
+        r.Generali.NomeFotogrammi = "cam";
+        r.Testo = TestoNuovoRilievo(r.Generali);
+        // No geometry is known: a plain scale of 100 mm per pixel.
+        r.Punti = {{"0", "319", "319", "0"}, {"0", "0", "239", "239"},
+                   {"0", "31900", "31900", "0"}, {"0", "0", "23900", "23900"}};
+        MemorizzaPuntiFissi(r.Testo, r.Punti);
+        // Grey cars on grey asphalt: the operator raises the threshold from 180 to 200.
+        r.Impostazioni.NumeroAttuale = "1";
+        r.Impostazioni.Soglia = "200";
+        MemorizzaVeicoli(r.Testo, r.Impostazioni, r.Stato);
+        rilievo_ = cartella_.percorso() / "Rilievo.vrn";
+        SalvaFileRilievo(r.Testo, rilievo_);
+    }
+
+    // Processes frames 2..400 (so 2..399 are committed) with these options and scores 2..399.
+    Punteggio Elabora(const std::string& opzioni)
+    {
+        const fs::path uscita = cartella_.percorso() / "Elaborato.vrn";
+        EXPECT_EQ(Esegui("process \"" + rilievo_.string() + "\" " + opzioni + " --output \"" + uscita.string() +
+                         "\" > \"" + (cartella_.percorso() / "uscita.txt").string() + "\" 2>&1"),
+                  0);
+        const Punteggio p = CalcolaPunteggio(uscita, kFilmato, {2, 399, {}});
+        std::cout << opzioni << ": rilevamenti " << p.Rilevamenti << ", veicoli " << p.Veicoli << ", precisione "
+                  << TestoReale(p.Precisione) << ", richiamo " << TestoReale(p.Richiamo) << ", divisioni "
+                  << p.Divisioni << ", unioni " << p.Unioni << '\n';
+        return p;
+    }
+
+    CartellaTemporanea cartella_;
+    fs::path rilievo_;
+};
+
+TEST_F(FilmatoReale, MedianaEContattoTrovanoOgniVeicoloUnaVolta)
+{
+    const Punteggio parte = Elabora("--background 1:30");
+    const Punteggio mediana = Elabora("--background-median 1:30");
+    const Punteggio contatto = Elabora("--background 1:30 --grouping contatto");
+    const Punteggio entrambi = Elabora("--background-median 1:30 --grouping contatto");
+
+    // Run chaining cuts the vehicles into pieces: far more boxes than vehicles.
+    EXPECT_LT(parte.Precisione, 0.5);
+    EXPECT_GT(parte.Divisioni, parte.Veicoli / 2);
+    // Together: at least 0.8 each.
+    EXPECT_GE(entrambi.Precisione, 0.8);
+    EXPECT_GE(entrambi.Richiamo, 0.8);
+    EXPECT_LT(entrambi.Divisioni, parte.Divisioni / 5);
+    // Each alone helps less than both.
+    EXPECT_GT(entrambi.Precisione, mediana.Precisione);
+    EXPECT_GT(entrambi.Precisione, contatto.Precisione);
+}
+
+}  // namespace
