@@ -3,6 +3,7 @@
 #include "app/Avvio.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/TCreaSfondo.h"
+#include "survey/SezioniRilievo.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Dialoghi.h"
 
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The screens as start-up creates them, over scripted dialogs, with a survey folder.
 class SchermateProva : public testing::Test {
@@ -26,10 +29,12 @@ protected:
         menu->hide();
     }
 
-    // Types as the operator does, so the field's binding to the survey is what is tested.
+    // Types as the operator does, so the field's binding to the survey is what is tested;
+    // the old text is deleted by a key too, so an empty text reaches the survey.
     static void Scrivi(QLineEdit* campo, const QString& testo)
     {
-        campo->clear();
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
         QTest::keyClicks(campo, testo);
     }
 
@@ -79,4 +84,19 @@ protected:
 inline QString Q(const char* testo)
 {
     return QString::fromUtf8(testo);
+}
+
+// The value after a label in the survey's PARAMETRI AGGIUNTIVI, or why there is none.
+inline std::string ValoreAggiuntivo(const TestoRilievo& testo, std::string_view etichetta)
+{
+    const auto h = std::find(testo.begin(), testo.end(), IntestazioneParametriAggiuntivi);
+    if (h == testo.end())
+        return "(nessuna sezione)";
+    for (size_t i = static_cast<size_t>(h - testo.begin()) + 1; i + 1 < testo.size(); i += 2) {
+        if (!testo[i].empty() && testo[i].front() == '*')
+            break;
+        if (testo[i] == etichetta)
+            return testo[i + 1];
+    }
+    return "(nessun valore)";
 }

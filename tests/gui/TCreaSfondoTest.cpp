@@ -8,6 +8,7 @@
 #include "ui/Conversione.h"
 #include "ui/VistaFotogramma.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -84,10 +85,76 @@ TEST_F(CreaSfondo, CostruisceIlPngESegnaSiNelRilievo)
               CaricaImmagine(png));
 }
 
+TEST_F(CreaSfondo, LaMedianaSceltaIgnoraIlTrafficoEVaNelRilievo)
+{
+    // A white vehicle over frame 3: the mean keeps a trace of it, the median does not.
+    MatriceRGB traffico = CaricaImmagine(cartella / "cam (3).jpg");
+    for (int r = 5; r < 25; ++r)
+        for (int c = 0; c < 20; ++c)
+            for (int k = 0; k < 3; ++k)
+                traffico.at(r, c, k) = 255;
+    SalvaJpeg(cartella / "cam (3).jpg", traffico);
+    std::vector<MatriceRGB> letti;
+    for (int n = 1; n <= 3; ++n)
+        letti.push_back(CaricaImmagine(cartella / ("cam (" + std::to_string(n) + ").jpg")));
+    MatriceRGB mediana = letti[0];
+    MediaFotogrammi somma(mediana.altezza(), mediana.larghezza());
+    for (int r = 0; r < mediana.altezza(); ++r)
+        for (int c = 0; c < mediana.larghezza(); ++c)
+            for (int k = 0; k < 3; ++k) {
+                uint8_t v[3] = {letti[0].at(r, c, k), letti[1].at(r, c, k), letti[2].at(r, c, k)};
+                std::sort(v, v + 3);
+                mediana.at(r, c, k) = v[1];
+            }
+    for (const MatriceRGB& f : letti)
+        somma.Aggiungi(f);
+    MatriceRGB media;
+    somma.Media(media);
+    ASSERT_NE(mediana, media);
+
+    menu->CercaSfondo_IMG->click();
+    EXPECT_EQ(schermata->Sfondo_LAB->text(), "Sfondo");
+    ASSERT_EQ(schermata->Sfondo_CMB->count(), 2);
+    EXPECT_EQ(schermata->Sfondo_CMB->itemText(1), "mediana");
+    EXPECT_EQ(schermata->Sfondo_CMB->currentText(), "media");
+    schermata->Sfondo_CMB->setCurrentIndex(1);
+    schermata->CreaFotogrammaSfondo_IMG->click();
+
+    ASSERT_EQ(dialoghi.testi(), std::vector<QString>{MessaggioSfondoSalvato});
+    EXPECT_EQ(CaricaImmagine(cartella / "FotogrammaSfondoO.png"), mediana);
+    EXPECT_EQ(MatriceDaImmagine(schermata->Contenitore->fotogramma()), mediana);
+    EXPECT_EQ(schermata->barra->maximum(), 8 * 3);  // every frame read once per bit
+    EXPECT_EQ(schermata->barra->value(), 8 * 3);
+    EXPECT_EQ(menu->rilievo().Impostazioni.Sfondo, MetodoSfondo::Mediana);
+    EXPECT_EQ(ValoreAggiuntivo(menu->rilievo().Testo, EtichettaSfondo), ValoreMediana);
+    EXPECT_TRUE(menu->FileProgettoTXT->toPlainText().split('\n').contains("mediana"));
+
+    // A choice left unused is not the survey's: the next launch shows the survey's.
+    schermata->Sfondo_CMB->setCurrentIndex(0);
+    schermata->hide();
+    menu->CercaSfondo_IMG->click();
+    EXPECT_EQ(schermata->Sfondo_CMB->currentText(), "mediana");
+    EXPECT_EQ(menu->rilievo().Impostazioni.Sfondo, MetodoSfondo::Mediana);
+
+    // Saved and opened by a program that starts with the mean, the survey brings its method.
+    dialoghi.fileDaSalvare.push_back(file);
+    menu->SalvaRilievo_IMG->click();
+    DialoghiCopione altri;
+    const std::unique_ptr<TMenuGEN> riaperto = CreaSchermate(altri);
+    auto* altra = riaperto->findChild<TCreaSfondo*>();
+    ASSERT_EQ(altra->Sfondo_CMB->currentText(), "media");
+    altri.fileDaAprire.push_back(file);
+    riaperto->ApriRilievo_IMG->click();
+    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(altra->Sfondo_CMB->currentText(), "mediana");
+}
+
 TEST_F(CreaSfondo, UnIntervalloNonValidoNonScriveNulla)
 {
     menu->CercaSfondo_IMG->click();
     const QImage prima = schermata->Contenitore->fotogramma();
+    const TestoRilievo testo = menu->rilievo().Testo;
+    schermata->Sfondo_CMB->setCurrentIndex(1);  // the median, refused with the range
     schermata->a_TXT->setText("9");
     schermata->CreaFotogrammaSfondo_IMG->click();
 
@@ -97,6 +164,8 @@ TEST_F(CreaSfondo, UnIntervalloNonValidoNonScriveNulla)
                                           "<= 3 (il numero dei fotogrammi)");
     EXPECT_FALSE(std::filesystem::exists(cartella / "FotogrammaSfondoO.png"));
     EXPECT_EQ(RigaSfondo(menu->rilievo().Testo), "no");
+    EXPECT_EQ(menu->rilievo().Testo, testo);
+    EXPECT_EQ(menu->rilievo().Impostazioni.Sfondo, MetodoSfondo::Media);
     EXPECT_EQ(menu->FotogrammaSfondo_TXT->text(), "no");
     EXPECT_TRUE(schermata->Contenitore->fotogrammaVisibile());
     EXPECT_EQ(schermata->Contenitore->fotogramma(), prima);

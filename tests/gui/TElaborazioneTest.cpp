@@ -20,6 +20,7 @@
 #include "ui/VistaFotogramma.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -94,9 +95,9 @@ struct Istantanea {
         const ImpostazioniElaborazione& i = impostazioni;
         const ImpostazioniElaborazione& j = a.impostazioni;
         return std::tie(i.NumeroAttuale, i.FotogrammaIniziale, i.Soglia, i.AltezMin, i.LargMin, i.SogliaErrore,
-                        i.Criteri, i.ePosizione) == std::tie(j.NumeroAttuale, j.FotogrammaIniziale, j.Soglia,
-                                                             j.AltezMin, j.LargMin, j.SogliaErrore, j.Criteri,
-                                                             j.ePosizione) &&
+                        i.Criteri, i.ePosizione, i.Sfondo, i.Gruppi, i.DistanzaUnione) ==
+                   std::tie(j.NumeroAttuale, j.FotogrammaIniziale, j.Soglia, j.AltezMin, j.LargMin, j.SogliaErrore,
+                            j.Criteri, j.ePosizione, j.Sfondo, j.Gruppi, j.DistanzaUnione) &&
                std::tie(trovati, misure, precedenti, lista, ultimo, fotogramma, differenza, lavoro, sfondo, vista,
                         elenco, conteggio, suggerimenti) ==
                    std::tie(a.trovati, a.misure, a.precedenti, a.lista, a.ultimo, a.fotogramma, a.differenza,
@@ -333,6 +334,91 @@ TEST_F(Elaborazione, IParametriScrittiGuidanoIlPasso)
     EXPECT_EQ(Numeri(r.Stato), (std::vector<double>{1}));
     schermata->ePosizione->click();
     EXPECT_TRUE(r.Impostazioni.ePosizione);
+}
+
+TEST_F(Elaborazione, IlRaggruppamentoSceltoVaNelRilievoENeTornaAllApertura)
+{
+    Apri();
+    EXPECT_EQ(schermata->Raggruppamento_LAB->text(), "Raggruppamento");
+    EXPECT_EQ(schermata->DistanzaUnione_LAB->text(), "Distanza di unione");
+    ASSERT_EQ(schermata->Raggruppamento_CMB->count(), 2);
+    EXPECT_EQ(schermata->Raggruppamento_CMB->currentText(), "catena");
+    EXPECT_EQ(schermata->DistanzaUnione_TXT->text(), "1");
+    EXPECT_FALSE(schermata->DistanzaUnione_TXT->isEnabled());
+
+    schermata->Raggruppamento_CMB->setCurrentIndex(1);
+    EXPECT_EQ(schermata->Raggruppamento_CMB->currentText(), "contatto");
+    ASSERT_TRUE(schermata->DistanzaUnione_TXT->isEnabled());
+    Scrivi(schermata->DistanzaUnione_TXT, "3");
+    Tasto(Qt::Key_F12);
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(Numeri(menu->rilievo().Stato), (std::vector<double>{1, 2}));
+    schermata->MemorizzaVeicoli_IMG->click();
+    const TestoRilievo& testo = menu->rilievo().Testo;
+    EXPECT_EQ(ValoreAggiuntivo(testo, EtichettaRaggruppamento), ValoreContatto);
+    EXPECT_EQ(ValoreAggiuntivo(testo, EtichettaDistanzaUnione), "3");
+    dialoghi.fileDaSalvare.push_back(file);
+    menu->SalvaRilievo_IMG->click();
+
+    // Back to the chain, the distance is kept but not editable.
+    schermata->Raggruppamento_CMB->setCurrentIndex(0);
+    EXPECT_EQ(menu->rilievo().Impostazioni.Gruppi, Raggruppamento::Catena);
+    EXPECT_FALSE(schermata->DistanzaUnione_TXT->isEnabled());
+    EXPECT_EQ(menu->rilievo().Impostazioni.DistanzaUnione, "3");
+
+    // Opened by a program that starts with the chain, the screen shows the stored choice.
+    DialoghiCopione altri;
+    const std::unique_ptr<TMenuGEN> riaperto = CreaSchermate(altri);
+    auto* elaborazione = riaperto->findChild<TElaborazione*>();
+    altri.fileDaAprire.push_back(file);
+    riaperto->ApriRilievo_IMG->click();
+    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(elaborazione->Raggruppamento_CMB->currentText(), "contatto");
+    EXPECT_EQ(elaborazione->DistanzaUnione_TXT->text(), "3");
+    EXPECT_TRUE(elaborazione->DistanzaUnione_TXT->isEnabled());
+    EXPECT_EQ(riaperto->rilievo().Impostazioni.Gruppi, Raggruppamento::Contatto);
+}
+
+TEST_F(Elaborazione, UnaDistanzaNonValidaFermaIlPassoSoloPerContatto)
+{
+    Apri();
+    Tasto(Qt::Key_F12);
+    schermata->Raggruppamento_CMB->setCurrentIndex(1);
+    const struct {
+        const char* distanza;
+        const char* messaggio;
+    } casi[] = {
+        {"101", "La distanza di unione deve essere fra 0 e 100 pixel, non 101"},
+        {"-1", "La distanza di unione deve essere fra 0 e 100 pixel, non -1"},
+        {"1,5", "\"1,5\" non è un numero intero valido"},
+        {"", "\"\" non è un numero intero valido"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.distanza);
+        dialoghi.mostrati.clear();
+        Scrivi(schermata->DistanzaUnione_TXT, Q(c.distanza));
+        ASSERT_EQ(menu->rilievo().Impostazioni.DistanzaUnione, c.distanza);
+        const Istantanea prima = Fotografa();
+        Tasto(Qt::Key_F12);
+        ASSERT_EQ(dialoghi.mostrati.size(), 1u);
+        EXPECT_EQ(dialoghi.mostrati[0].tipo, DialoghiCopione::Mostrato::Errore);
+        EXPECT_EQ(dialoghi.mostrati[0].testo, Q(c.messaggio));
+        EXPECT_TRUE(Fotografa() == prima);
+        EXPECT_EQ(schermata->NumeroAttualeTXT->text(), "2");
+    }
+
+    // The chain does not read the distance; 0 joins only touching pixels.
+    dialoghi.mostrati.clear();
+    schermata->Raggruppamento_CMB->setCurrentIndex(0);
+    Tasto(Qt::Key_F12);
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(schermata->NumeroAttualeTXT->text(), "3");
+    schermata->Raggruppamento_CMB->setCurrentIndex(1);
+    Scrivi(schermata->DistanzaUnione_TXT, "0");
+    Tasto(Qt::Key_F12);
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(schermata->NumeroAttualeTXT->text(), "4");
+    EXPECT_EQ(Numeri(menu->rilievo().Stato), (std::vector<double>{1, 2}));
 }
 
 TEST_F(Elaborazione, MemorizzaDueVolteLasciaUnaCopiaDelleSezioni)

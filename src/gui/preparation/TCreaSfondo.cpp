@@ -5,11 +5,13 @@
 #include "preparation/Sfondo.h"
 #include "survey/Errore.h"
 #include "survey/NomiFotogrammi.h"
+#include "survey/SezioniRilievo.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Testi.h"
 #include "ui/VistaFotogramma.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,14 @@ TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
         StileCampo(c);
         c->setFixedWidth(70);
     }
+    Sfondo_LAB = new QLabel(QStringLiteral("Sfondo"), this);
+    Sfondo_LAB->setFont(FontVarnelo(10, true));
+    Sfondo_CMB = new QComboBox(this);
+    Sfondo_CMB->addItem(QTesto(ValoreMedia), static_cast<int>(MetodoSfondo::Media));
+    Sfondo_CMB->addItem(QTesto(ValoreMediana), static_cast<int>(MetodoSfondo::Mediana));
+    StileScelta(Sfondo_CMB);
+    Sfondo_CMB->setToolTip(QStringLiteral("La mediana ignora il traffico che la media trattiene, "
+                                          "ma legge i fotogrammi otto volte"));
     barra = new QProgressBar(this);
     barra->setFixedWidth(300);
     barra->setValue(0);
@@ -54,6 +64,9 @@ TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     comandi->addWidget(Label1);
     comandi->addWidget(a_TXT);
     comandi->addSpacing(24);
+    comandi->addWidget(Sfondo_LAB);
+    comandi->addWidget(Sfondo_CMB);
+    comandi->addSpacing(24);
     comandi->addWidget(barra);
     comandi->addSpacing(24);
     comandi->addWidget(CreaFotogrammaSfondo_IMG);
@@ -67,13 +80,20 @@ TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     // On opening a survey whose background was built, the screen shows it.
     menu.RegistraProprietario([this](const EsitoApertura& esito) {
         const Rilievo& r = menu_.rilievo();
+        MostraMetodo();
         if (esito.ParametriLetti && r.Generali.FotogrammaSfondo == "si" && !r.Stato.Sfondo.vuota())
             Contenitore->Mostra(r.Stato.Sfondo);
     });
 }
 
+void TCreaSfondo::MostraMetodo()
+{
+    Sfondo_CMB->setCurrentIndex(Sfondo_CMB->findData(static_cast<int>(menu_.rilievo().Impostazioni.Sfondo)));
+}
+
 void TCreaSfondo::Prepara()
 {
+    MostraMetodo();
     const DatiGenerali& g = menu_.rilievo().Generali;
     const MatriceRGB primo = CaricaImmagine(FileFotogramma(g, 1));
     da_TXT->setText(QStringLiteral("1"));
@@ -88,6 +108,9 @@ void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
     Contenitore->setFotogrammaVisibile(false);
     barra->setValue(0);
     dialoghi.LasciaCorrereEventi();
+    MetodoSfondo& metodo = menu_.rilievo().Impostazioni.Sfondo;
+    const MetodoSfondo prima = metodo;
+    metodo = static_cast<MetodoSfondo>(Sfondo_CMB->currentData().toInt());
     try {
         const MatriceRGB sfondo = CreaFotogrammaSfondo(
             menu_.rilievo(), TestoUtf8(da_TXT->text()), TestoUtf8(a_TXT->text()), [&](int fatti, int totale) {
@@ -100,6 +123,7 @@ void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
         menu_.MostraDati();
         dialoghi.Messaggio(QTesto(MessaggioSfondoSalvato));
     } catch (const Errore& e) {
+        metodo = prima;  // a refused build leaves the survey as it was
         Contenitore->setFotogrammaVisibile(true);
         dialoghi.MessaggioErrore(QTesto(e.what()));
     }

@@ -3,20 +3,23 @@
 #include <QDialog>
 
 class BottoneImmagine;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class TMenuGEN;
 class VistaFotogramma;
 
-// The background screen: the mean of a range of frames becomes the background frame.
+// The background screen: the mean or the median of a range of frames becomes the background
+// frame. The method chosen becomes the survey's only when a background is built with it.
 class TCreaSfondo : public QDialog {
     Q_OBJECT
 public:
     explicit TCreaSfondo(TMenuGEN& menu);
 
-    // What the launcher does before showing the screen: range 1 to the number of frames,
-    // frame 1 (rectified or not by the survey's flag) on show. Errore when it cannot be read.
+    // What the launcher does before showing the screen: the survey's method, range 1 to the
+    // number of frames, frame 1 (rectified or not by the survey's flag) on show. Errore when
+    // it cannot be read.
     void Prepara();
 
     void CreaFotogrammaSfondo_IMGClick();
@@ -27,7 +30,11 @@ public:
     QLineEdit *da_TXT, *a_TXT;
     QProgressBar* barra;
     BottoneImmagine* CreaFotogrammaSfondo_IMG;
+    QLabel* Sfondo_LAB;
+    QComboBox* Sfondo_CMB;  // "media", "mediana"
 
 private:
+    void MostraMetodo();
+
     TMenuGEN& menu_;
 };

@@ -4,6 +4,7 @@
 #include "imaging/FileImmagine.h"
 #include "survey/Errore.h"
 #include "survey/NomiFotogrammi.h"
+#include "survey/SezioniRilievo.h"
 #include "survey/TestoNumeri.h"
 #include "tracking/Anteprima.h"
 #include "tracking/ElencoVeicoli.h"
@@ -17,6 +18,7 @@
 #include "ui/VistaFotogramma.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -119,26 +121,52 @@ void TElaborazione::CreaControlli()
     AltezMin_TXT = Campo(this, 40);
     Label3 = Etichetta(QStringLiteral("Larg. Min"), this);
     LargMin_TXT = Campo(this, 40);
+    Raggruppamento_LAB = Etichetta(QStringLiteral("Raggruppamento"), this);
+    Raggruppamento_CMB = new QComboBox(this);
+    Raggruppamento_CMB->addItem(QTesto(ValoreCatena), static_cast<int>(Raggruppamento::Catena));
+    Raggruppamento_CMB->addItem(QTesto(ValoreContatto), static_cast<int>(Raggruppamento::Contatto));
+    StileScelta(Raggruppamento_CMB);
+    DistanzaUnione_LAB = Etichetta(QStringLiteral("Distanza di unione"), this);
+    DistanzaUnione_TXT = Campo(this, 40);
+    QPalette spento = DistanzaUnione_TXT->palette();  // the field's style keeps one colour in every state
+    spento.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
+    DistanzaUnione_TXT->setPalette(spento);
+    DistanzaUnione_TXT->setToolTip(QStringLiteral("Pixel di sfondo fra due parti unite in un veicolo (da 0 a 100)"));
     NumeroVeicoliAttuali_TXT = Etichetta(QStringLiteral("000"), this);
     NumeroVeicoliAttuali_TXT->setFont(FontVarnelo(20, true));
     NumeroVeicoliAttuali_TXT->setMinimumWidth(60);
     Avanti_IMG = new BottoneImmagine(QStringLiteral("Successivo"), this);
 
+    // The detection settings in two rows, the grouping under the minimum sizes: in one row
+    // the bar would be wider than a 1280-pixel screen.
+    auto* soglie = new QHBoxLayout;
+    for (auto [etichetta, campo] : {std::pair{Label5, FotogrammaIniziale_TXT}, std::pair{Label1, Soglia_SUP_TXT}}) {
+        soglie->addSpacing(8);
+        soglie->addWidget(etichetta);
+        soglie->addWidget(campo);
+    }
+    soglie->addWidget(RegolaSoglia_IMG);
+    for (auto [etichetta, campo] : {std::pair{Label2, AltezMin_TXT}, std::pair{Label3, LargMin_TXT}}) {
+        soglie->addSpacing(8);
+        soglie->addWidget(etichetta);
+        soglie->addWidget(campo);
+    }
+    auto* gruppi = new QHBoxLayout;
+    gruppi->addStretch();
+    gruppi->addWidget(Raggruppamento_LAB);
+    gruppi->addWidget(Raggruppamento_CMB);
+    gruppi->addSpacing(8);
+    gruppi->addWidget(DistanzaUnione_LAB);
+    gruppi->addWidget(DistanzaUnione_TXT);
+    auto* rilevamento = new QVBoxLayout;
+    rilevamento->addLayout(soglie);
+    rilevamento->addLayout(gruppi);
+
     auto* basso = new QHBoxLayout;
     basso->addWidget(Indietro_IMG);
     basso->addWidget(NumeroAttualeTXT);
     basso->addWidget(barra);
-    for (auto [etichetta, campo] : {std::pair{Label5, FotogrammaIniziale_TXT}, std::pair{Label1, Soglia_SUP_TXT}}) {
-        basso->addSpacing(8);
-        basso->addWidget(etichetta);
-        basso->addWidget(campo);
-    }
-    basso->addWidget(RegolaSoglia_IMG);
-    for (auto [etichetta, campo] : {std::pair{Label2, AltezMin_TXT}, std::pair{Label3, LargMin_TXT}}) {
-        basso->addSpacing(8);
-        basso->addWidget(etichetta);
-        basso->addWidget(campo);
-    }
+    basso->addLayout(rilevamento);
     basso->addStretch();
     basso->addWidget(NumeroVeicoliAttuali_TXT);
     basso->addWidget(Avanti_IMG);
@@ -216,6 +244,11 @@ void TElaborazione::CollegaCampi()
     for (int k = 0; k < NumeroCriteri; ++k)
         connect(Criteri[k], &QCheckBox::toggled, this, [&imp, k](bool si) { imp.Criteri[k] = si; });
     connect(ePosizione, &QCheckBox::toggled, this, [&imp](bool si) { imp.ePosizione = si; });
+    collega(DistanzaUnione_TXT, imp.DistanzaUnione);
+    connect(Raggruppamento_CMB, &QComboBox::currentIndexChanged, this, [this, &imp] {
+        imp.Gruppi = static_cast<Raggruppamento>(Raggruppamento_CMB->currentData().toInt());
+        DistanzaUnione_TXT->setEnabled(imp.Gruppi == Raggruppamento::Contatto);
+    });
 
     connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TElaborazione::Avanti_IMGClick);
     connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TElaborazione::Indietro_IMGClick);
@@ -241,6 +274,9 @@ void TElaborazione::MostraImpostazioni()
     AltezMin_TXT->setText(QTesto(imp.AltezMin));
     LargMin_TXT->setText(QTesto(imp.LargMin));
     Soglia_Errore_TXT->setText(QTesto(imp.SogliaErrore));
+    DistanzaUnione_TXT->setText(QTesto(imp.DistanzaUnione));
+    Raggruppamento_CMB->setCurrentIndex(Raggruppamento_CMB->findData(static_cast<int>(imp.Gruppi)));
+    DistanzaUnione_TXT->setEnabled(imp.Gruppi == Raggruppamento::Contatto);
     const auto criteri = imp.Criteri;  // a toggled box writes back into imp.Criteri
     const bool posizione = imp.ePosizione;
     for (int k = 0; k < NumeroCriteri; ++k)

@@ -10,6 +10,7 @@
 
 class BottoneImmagine;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -89,6 +90,11 @@ public:
     QLabel *Label5, *Label1, *Label2, *Label3, *Label4, *Label6;
     QLineEdit *FotogrammaIniziale_TXT, *Soglia_SUP_TXT, *AltezMin_TXT, *LargMin_TXT, *Soglia_Errore_TXT;
     QLineEdit *x1_TXT, *y1_TXT, *x2_TXT, *y2_TXT;
+    // The grouping, "catena" or "contatto", and the union distance in pixels, which only
+    // "contatto" uses: the field is enabled only then.
+    QLabel *Raggruppamento_LAB, *DistanzaUnione_LAB;
+    QComboBox* Raggruppamento_CMB;
+    QLineEdit* DistanzaUnione_TXT;
     QPlainTextEdit* testo_TXT;
     BottoneImmagine *ImpostaDati_IMG, *MemorizzaVeicoli_IMG, *MostraRisultati_IMG, *MostraPrecedente_IMG,
         *VisionaFotogrammi_IMG;

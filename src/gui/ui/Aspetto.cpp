@@ -60,3 +60,12 @@ void StileCampo(QWidget* campo)
     campo->setPalette(tavolozza);
     campo->setFont(FontVarnelo(9));
 }
+
+void StileScelta(QWidget* scelta)
+{
+    StileCampo(scelta);
+    QPalette tavolozza = scelta->palette();
+    tavolozza.setColor(QPalette::Button, ColoreFondoCampo);
+    tavolozza.setColor(QPalette::ButtonText, ColoreTestoBottone);
+    scelta->setPalette(tavolozza);
+}

@@ -29,3 +29,5 @@ QLabel* CreaEtichettaAttesa(QWidget* genitore);
 
 // Styles an edit or memo as the screens show them: dark field, green text.
 void StileCampo(QWidget* campo);
+// The same look for a drop-down choice, whose closed box the style paints as a button.
+void StileScelta(QWidget* scelta);
