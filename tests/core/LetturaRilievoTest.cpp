@@ -213,12 +213,12 @@ TEST(LetturaRilievo, SfondoERaggruppamento)
         return *LeggiRilievo(t).Impostazioni;
     };
     const struct { const char* caso; TestoRilievo righe; MetodoSfondo sfondo; Raggruppamento gruppi; const char* distanza; } casi[] = {
-        {"defaults without the labels", {}, MetodoSfondo::Media, Raggruppamento::Catena, "1"},
+        {"defaults without the labels", {}, MetodoSfondo::Media, Raggruppamento::Catena, "2"},
         {"all set", {"Sfondo", "mediana", "Raggruppamento", "contatto", "Distanza di unione", "4"},
          MetodoSfondo::Mediana, Raggruppamento::Contatto, "4"},
-        {"the first values", {"Sfondo", "media", "Raggruppamento", "catena"}, MetodoSfondo::Media, Raggruppamento::Catena, "1"},
+        {"the first values", {"Sfondo", "media", "Raggruppamento", "catena"}, MetodoSfondo::Media, Raggruppamento::Catena, "2"},
         {"only the exact words", {"Sfondo", "Mediana", "Raggruppamento", "contatto "},
-         MetodoSfondo::Media, Raggruppamento::Catena, "1"},
+         MetodoSfondo::Media, Raggruppamento::Catena, "2"},
         {"the distance as written, checked when used", {"Distanza di unione", "due"},
          MetodoSfondo::Media, Raggruppamento::Catena, "due"},
     };

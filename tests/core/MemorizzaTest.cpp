@@ -197,7 +197,7 @@ TEST(Memorizza, VeicoliDueVolteLascianoUnaCopiaEParametriInPosto)
     for (const auto& [i, v] : parametri)
         atteso[i] = v;
     atteso.insert(atteso.end(), {
-        "*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1",
+        "*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "2",
         "*****LISTA VEICOLI*****",
         "3\t1250,5\t0\t0\t0\t0\t0\t0\t0,12\t0\t0\t0\t0\t0\t0\t0\t0",
         "*****VEICOLI MISURE*****",
@@ -213,7 +213,7 @@ TEST(Memorizza, ParametriAggiuntiviSubitoDopoParametri)
 {
     ImpostazioniElaborazione posizione;
     posizione.ePosizione = true;
-    const TestoRilievo sezione = {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "1", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1"};
+    const TestoRilievo sezione = {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "1", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "2"};
     const auto conSezione = [&](TestoRilievo testo, size_t dove, const TestoRilievo& s) {
         testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), s.begin(), s.end());
         return testo;
@@ -232,7 +232,7 @@ TEST(Memorizza, ParametriAggiuntiviSubitoDopoParametri)
     MemorizzaParametriAggiuntivi(testo, {});
     EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63,
                                 {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "0", "altra", "",
-                                 "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1"}));
+                                 "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "2"}));
 
     // The other settings: each value changes in place, a pair missing is appended.
     ImpostazioniElaborazione altre;
@@ -250,7 +250,7 @@ TEST(Memorizza, ParametriAggiuntiviSubitoDopoParametri)
     testo = conSezione(primaDelleAggiunte, 63, {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7"});
     MemorizzaParametriAggiuntivi(testo, posizione);
     EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63,
-                                {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "1", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1"}));
+                                {"*****PARAMETRI AGGIUNTIVI*****", "eFutura", "7", "ePosizione", "1", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "2"}));
     testo = conSezione(primaDelleAggiunte, 63, {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione"});
     MemorizzaParametriAggiuntivi(testo, posizione);
     EXPECT_EQ(testo, conSezione(primaDelleAggiunte, 63, sezione));
@@ -277,7 +277,7 @@ TEST(Memorizza, ParametriAggiuntiviSopravvivonoAllaCoda)
                           "*****PARAMETRI AGGIUNTIVI*****", "eFutura", "3", "ePosizione", "0"};
     MemorizzaVeicoli(testo, posizione, {});
     EXPECT_EQ(testo, (TestoRilievo{"*****DATI GENERALI*****", "*****PARAMETRI AGGIUNTIVI*****", "eFutura", "3",
-                                   "ePosizione", "1", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "1", "*****LISTA VEICOLI*****", "*****VEICOLI MISURE*****",
+                                   "ePosizione", "1", "Sfondo", "media", "Raggruppamento", "catena", "Distanza di unione", "2", "*****LISTA VEICOLI*****", "*****VEICOLI MISURE*****",
                                    "*****VEICOLI TROVATI*****", "*****VEICOLI PRECEDENTI*****"}));
 
     // Storing twice leaves one section, right after PARAMETRI, and PARAMETRI in place.

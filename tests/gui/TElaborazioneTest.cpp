@@ -343,7 +343,7 @@ TEST_F(Elaborazione, IlRaggruppamentoSceltoVaNelRilievoENeTornaAllApertura)
     EXPECT_EQ(schermata->DistanzaUnione_LAB->text(), "Distanza di unione");
     ASSERT_EQ(schermata->Raggruppamento_CMB->count(), 2);
     EXPECT_EQ(schermata->Raggruppamento_CMB->currentText(), "catena");
-    EXPECT_EQ(schermata->DistanzaUnione_TXT->text(), "1");
+    EXPECT_EQ(schermata->DistanzaUnione_TXT->text(), "2");
     EXPECT_FALSE(schermata->DistanzaUnione_TXT->isEnabled());
 
     schermata->Raggruppamento_CMB->setCurrentIndex(1);

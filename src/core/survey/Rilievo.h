@@ -74,7 +74,7 @@ struct ImpostazioniElaborazione {
     // choice, stored with these so that a survey reopens with it.
     MetodoSfondo Sfondo = MetodoSfondo::Media;
     Raggruppamento Gruppi = Raggruppamento::Catena;
-    std::string DistanzaUnione = "1";  // px between two components joined by contact
+    std::string DistanzaUnione = "2";  // px between two components joined by contact
 };
 
 struct Rilievo {

@@ -11,7 +11,7 @@ struct ParametriRilevamento {
     int32_t AltezMin = 5;  // minimum rows of a blob
     int32_t LargMin = 5;   // minimum run length, px
     Raggruppamento Gruppi = Raggruppamento::Catena;
-    int32_t DistanzaUnione = 1;  // px, grouping by contact only
+    int32_t DistanzaUnione = 2;  // px, grouping by contact only
 };
 
 // Difference against stato.Sfondo, threshold S and the six clean-up passes: the final
