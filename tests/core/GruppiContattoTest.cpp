@@ -29,7 +29,7 @@ Tabelle Raggruppa(const MatriceRGB& maschera, const MatriceRGB& fotogramma, int3
     MascheraCompatta bit;
     CompattaMaschera(maschera, bit);
     std::vector<Segmento> segmenti;
-    EstraiTuttiSegmenti(bit, segmenti);
+    EstraiSegmentiCompatta(bit, 0, segmenti);
     LavoroContatto lavoro;
     Tabelle t;
     RaggruppaPerContatto(segmenti, maschera.altezza(), distanza, largMin, altezMin, fotogramma, lavoro, t.trovati,
@@ -39,12 +39,27 @@ Tabelle Raggruppa(const MatriceRGB& maschera, const MatriceRGB& fotogramma, int3
 
 // The rule as it reads, pixel by pixel: groups of foreground pixels reaching each other within
 // distanza + 1 rows and columns, numbered by their first pixel in reading order; each row of a
-// group from its first to its last pixel counts as one run of a chain.
+// group from its first to its last pixel counts as one run of a chain. As for chains, a run
+// reaching the last column is left out, and so is a single pixel in column 0 (its run is
+// recorded one pixel short).
 Tabelle RaggruppaLento(const MatriceRGB& maschera, const MatriceRGB& f, int32_t distanza, int32_t largMin,
                        int32_t altezMin)
 {
     const int H = maschera.altezza(), W = maschera.larghezza(), p = distanza + 1;
-    auto primo = [&](int r, int c) { return maschera.at(r, c, 0) == ValorePrimoPiano; };
+    std::vector<char> tenuto(size_t(H) * W, 0);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            if (maschera.at(r, c, 0) != ValorePrimoPiano)
+                continue;
+            int fine = c;
+            while (fine + 1 < W && maschera.at(r, fine + 1, 0) == ValorePrimoPiano)
+                ++fine;
+            if (fine < W - 1 && !(c == 0 && fine == 0))
+                for (int k = c; k <= fine; ++k)
+                    tenuto[size_t(r) * W + k] = 1;
+            c = fine;
+        }
+    auto primo = [&](int r, int c) { return tenuto[size_t(r) * W + c] != 0; };
     std::vector<int> gruppo(size_t(H) * W, -1);
     int gruppi = 0;
     for (int r = 0; r < H; ++r)
@@ -133,33 +148,6 @@ std::vector<std::vector<int32_t>> Riquadri(const Tabelle& t)
     return v;
 }
 
-TEST(GruppiContatto, TuttiISegmentiInteriComeLaScansioneDeiByte)
-{
-    std::mt19937 gen(21);
-    for (int W : {1, 2, 63, 64, 65, 129}) {
-        const MatriceRGB m = MascheraCasuale(gen, 9, W, 0.4, 2);
-        MascheraCompatta bit;
-        CompattaMaschera(m, bit);
-        std::vector<Segmento> segmenti;
-        EstraiTuttiSegmenti(bit, segmenti);
-        std::vector<Segmento> attesi;
-        for (int r = 0; r < m.altezza(); ++r)
-            for (int c = 0; c < W; ++c)
-                if (m.at(r, c, 0) == ValorePrimoPiano) {
-                    int fine = c;
-                    while (fine + 1 < W && m.at(r, fine + 1, 0) == ValorePrimoPiano)
-                        ++fine;
-                    attesi.push_back({r, c, fine - c + 1, fine});
-                    c = fine;
-                }
-        ASSERT_EQ(segmenti.size(), attesi.size()) << W;
-        for (size_t i = 0; i < attesi.size(); ++i)
-            EXPECT_TRUE(segmenti[i].riga == attesi[i].riga && segmenti[i].inizio == attesi[i].inizio &&
-                        segmenti[i].lunghezza == attesi[i].lunghezza && segmenti[i].fine == attesi[i].fine)
-                << W << " run " << i;
-    }
-}
-
 TEST(GruppiContatto, ComeIlRaggruppamentoPixelPerPixelSuMaschereCasuali)
 {
     std::mt19937 gen(22);
@@ -190,8 +178,11 @@ TEST(GruppiContatto, DistanzaDiUnione)
         {"an empty row between: apart at 0", {"###.....", "........", "###....."}, 0, 2},
         {"an empty row between: joined at 1", {"###.....", "........", "###....."}, 1, 1},
         {"diagonal gap of one: joined at 1", {"##......", "........", "...##..."}, 1, 1},
-        {"first and last columns count", {"#......#"}, 6, 1},
-        {"first and last columns count, too far", {"#......#"}, 5, 2},
+        {"first column counts", {"##......#."}, 6, 1},
+        {"first column counts, too far", {"##......#."}, 5, 2},
+        {"a run reaching the last column is left out", {"......##", "###...##"}, 5, 1},
+        {"so is a single pixel in column 0", {"#....###."}, 3, 1},
+        {"two pixels from column 0 stay", {"##...###."}, 2, 2},
     };
     for (const auto& c : casi)
         EXPECT_EQ(Raggruppa(MascheraDaTesto(c.maschera), f, c.distanza).trovati.size(), c.gruppi) << c.caso;

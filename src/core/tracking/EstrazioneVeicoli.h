@@ -17,10 +17,6 @@ void EstraiSegmenti(const MatriceRGB& maschera, int32_t largMin, std::vector<Seg
 // same order.
 void EstraiSegmentiCompatta(const MascheraCompatta& maschera, int32_t largMin, std::vector<Segmento>& segmenti);
 
-// Every horizontal foreground run of the mask, whole (first and last column included), top to
-// bottom and left to right.
-void EstraiTuttiSegmenti(const MascheraCompatta& maschera, std::vector<Segmento>& segmenti);
-
 // Clears both tables, chains the runs into blobs and appends one measured row per blob of
 // more than altezMin runs, in the order of the blobs' first runs; the runs of an accepted
 // blob get row -1. A chain takes, row after row, the first free run of the next row whose

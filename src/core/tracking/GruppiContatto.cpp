@@ -113,7 +113,7 @@ void RaggruppaPerContatto(const std::vector<Segmento>& segmenti, int32_t altezza
             q.BM = std::max<int32_t>(q.BM, px[Canale::Blu]);
             q.Bm = std::min<int32_t>(q.Bm, px[Canale::Blu]);
         }
-        q.pixel += s.lunghezza;
+        q.pixel += s.fine - s.inizio + 1;  // not lunghezza: one short for a run from column 0
     }
     for (Somme& q : lavoro.Gruppi) {
         ChiudiRiga(q);

@@ -243,21 +243,6 @@ void EstraiSegmentiCompatta(const MascheraCompatta& maschera, int32_t largMin, s
     }
 }
 
-void EstraiTuttiSegmenti(const MascheraCompatta& maschera, std::vector<Segmento>& segmenti)
-{
-    segmenti.clear();
-    const int W = maschera.larghezza();
-    const int P = maschera.paroleRiga();
-    for (int y = 0; y < maschera.altezza(); ++y) {
-        const uint64_t* riga = maschera.riga(y);
-        for (int inizio = PrimoUno(riga, P, W, 0); inizio < W;) {
-            const int fine = std::min(PrimoZero(riga, P, inizio), W) - 1;
-            segmenti.push_back({y, inizio, fine - inizio + 1, fine});
-            inizio = PrimoUno(riga, P, W, fine + 1);
-        }
-    }
-}
-
 void CompattaMaschera(const MatriceRGB& matrice, MascheraCompatta& maschera)
 {
     const int H = matrice.altezza();

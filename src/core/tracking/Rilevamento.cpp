@@ -64,7 +64,7 @@ void MisuraVeicoli(const MatriceRGB& fotogramma, const ParametriRilevamento& par
     if (!stato.Maschera.stessaMisura(stato.MatriceDifferenza))
         CompattaMaschera(stato.MatriceDifferenza, stato.Maschera);
     if (parametri.Gruppi == Raggruppamento::Contatto) {
-        EstraiTuttiSegmenti(stato.Maschera, stato.Segmenti);
+        EstraiSegmentiCompatta(stato.Maschera, 0, stato.Segmenti);  // the chain's border rule
         RaggruppaPerContatto(stato.Segmenti, stato.Maschera.altezza(), parametri.DistanzaUnione, parametri.LargMin,
                              parametri.AltezMin, fotogramma, stato.Contatto, stato.VeicoliTrovati,
                              stato.VeicoliMisure);
