@@ -13,9 +13,9 @@ inline constexpr int32_t MassimaDistanzaUnione = 100;
 // Errore (beyond that the joining would reach across lanes and cost a pass over many rows).
 int32_t LeggiDistanzaUnione(std::string_view testo);
 
-// Grouping by contact: the mask's runs are joined into groups when two
-// of their pixels lie at most distanza + 1 apart along rows and along columns, so distanza 0
-// gives the 8-connected components and distanza d also bridges gaps of d background pixels.
+// Grouping by contact: the mask's runs are joined into groups when two of their pixels lie at
+// most distanza + 1 apart along rows and along columns, so distanza 0 gives the 8-connected
+// components and distanza d also bridges gaps of d background pixels.
 // A group is measured as a chain is, each of its rows counting as one run from the row's
 // first to its last pixel: centre (mean of the rows' middles, mean row), width (mean row
 // length), height (number of rows), so the matching criteria and the boxes drawn mean the
