@@ -33,10 +33,9 @@ void MemorizzaPuntiFissi(TestoRilievo& testo, const PuntiFissi& punti);
 // PARAMETRI AGGIUNTIVI: the value lines after the labels "ePosizione" := "1" or "0", "Sfondo"
 // := "media" or "mediana", "Raggruppamento" := "catena" or "contatto", "Distanza di unione"
 // := its text (each pair appended when the label is missing); the pairs of other labels are
-// kept as they are. The
-// section is placed right after PARAMETRI (created there when missing); without PARAMETRI
-// it stays where it is, moved before the "*****LISTA VEICOLI*****" line if it lay after
-// it, and when neither section exists nothing is written.
+// kept as they are. The section is placed right after PARAMETRI (created there when
+// missing); without PARAMETRI it stays where it is, moved before the "*****LISTA VEICOLI*****"
+// line if it lay after it, and when neither section exists nothing is written.
 void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni);
 
 // PARAMETRI offsets 2, 4 (both the current frame number, so a reopened survey resumes
