@@ -1,6 +1,7 @@
 // The detection scorer: a survey's ListaVeicoli boxes against generated ground truth masks,
 // through real files (survey text, frames.csv, PNG masks), and once on the real footage.
 #include "Punteggio.h"
+#include "e2e/EseguiCli.h"
 #include "core/survey/CartellaTemporanea.h"
 #include "imaging/FileImmagine.h"
 #include "survey/Codifica.h"
@@ -22,10 +23,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -310,14 +307,7 @@ namespace {
 
 int EseguiScore(const std::string& argomenti, const fs::path& uscita)
 {
-    const std::string comando = std::string("\"") + VARNELO_SCORE + "\" " + argomenti + " > \"" +
-                                uscita.string() + "\" 2>&1";
-    const int stato = std::system(comando.c_str());
-#ifdef _WIN32
-    return stato;
-#else
-    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
-#endif
+    return EseguiProgramma(VARNELO_SCORE, argomenti + " > \"" + uscita.string() + "\" 2>&1");
 }
 
 std::string Leggi(const fs::path& file)
