@@ -1,15 +1,16 @@
 // Timings of the hot paths, in milliseconds per frame, on generated frames with traffic.
 #include "Demo.h"
 
+#include "base/TestoNumeri.h"
 #include "georef/Raddrizzamento.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/LetturaAnticipata.h"
 #include "preparation/Sfondo.h"
-#include "survey/ApriRilievo.h"
+#include "rilievo/ApriRilievo.h"
+#include "rilievo/Passi.h"
+#include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 #include "tracking/ImpostaDati.h"
-#include "tracking/Passi.h"
 
 #include <algorithm>
 #include <charconv>

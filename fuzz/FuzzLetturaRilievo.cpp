@@ -2,11 +2,12 @@
 // Besides crashes, hangs and runaway allocations (the sanitizers and libFuzzer's limits), it
 // stops on two broken promises: a text the reader accepts must survive the file round trip,
 // and what the program writes back from a survey it read must read back the same.
-#include "survey/Errore.h"
+#include "base/Errore.h"
+#include "rilievo/ApriRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 #include "survey/Memorizza.h"
-#include "survey/NuovoRilievo.h"
+#include "survey/TestoNuovoRilievo.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "Punteggio.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
-#include "survey/TestoNumeri.h"
-#include "tracking/TabelleVeicoli.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <algorithm>
 #include <cmath>

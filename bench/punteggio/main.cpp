@@ -3,9 +3,9 @@
 #include "Argomenti.h"
 #include "Punteggio.h"
 
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 
 #include <algorithm>
 #include <array>

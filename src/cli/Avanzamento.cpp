@@ -1,6 +1,6 @@
 #include "Avanzamento.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 
 #include <cmath>
 #include <iostream>

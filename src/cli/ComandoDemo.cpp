@@ -3,7 +3,7 @@
 #include "Comandi.h"
 #include "Demo.h"
 
-#include "survey/Codifica.h"
+#include "base/Codifica.h"
 
 #include <iostream>
 

@@ -2,9 +2,9 @@
 #include "Avanzamento.h"
 #include "Comandi.h"
 
+#include "base/Codifica.h"
+#include "base/TestoNumeri.h"
 #include "preparation/ImportaVideo.h"
-#include "survey/Codifica.h"
-#include "survey/TestoNumeri.h"
 
 #include <iostream>
 

@@ -2,20 +2,16 @@
 #include "Avanzamento.h"
 #include "Comandi.h"
 
-#include "georef/RaddrizzamentoRilievo.h"
-#include "imaging/FileImmagine.h"
-#include "imaging/LetturaAnticipata.h"
-#include "preparation/Sfondo.h"
-#include "survey/ApriRilievo.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
+#include "rilievo/ApriRilievo.h"
+#include "rilievo/ElaboraRilievo.h"
+#include "rilievo/Passi.h"
+#include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/FileRilievo.h"
-#include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
-#include "survey/TestoNumeri.h"
 #include "tracking/GruppiContatto.h"
-#include "tracking/ImpostaDati.h"
-#include "tracking/Passi.h"
 
 #include <algorithm>
 #include <array>
@@ -130,36 +126,15 @@ int ComandoProcess(int argc, char** argv)
             finoA = dati.NumeroFotogrammi;
         }
         Avanzamento avanzamento("sfondo");
-        stato.Sfondo = CreaFotogrammaSfondo(rilievo, da, finoA, [&](int n, int tot) { avanzamento(n, tot); });
+        RicostruisciSfondo(rilievo, da, finoA, raddrizza, [&](int n, int tot) { avanzamento(n, tot); });
         avanzamento.fine();
-        // The stored tables stay unless the frames changed geometry under them.
-        std::vector<RigaLista> lista = std::move(stato.ListaVeicoli);
-        const int32_t ultimo = stato.UltimoNumero;
-        ImpostaDati(dati, stato.Sfondo, stato);
-        if (raddrizza) {
-            stato.VeicoliTrovati.clear();
-            stato.VeicoliMisure.clear();
-            stato.VeicoliPrecedenti.clear();
-        } else {
-            stato.ListaVeicoli = std::move(lista);
-            stato.UltimoNumero = ultimo;
-        }
-        CaricaImmagine(FileFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
     }
 
     const int32_t numero = LeggiIntero(dati.NumeroFotogrammi);
     const int32_t inizio = LeggiIntero(rilievo.Impostazioni.NumeroAttuale);
     const int32_t fine = a.valore("--until") ? int32_t(InteroOpzione("--until", *a.valore("--until"), 1, numero)) : numero;
     Avanzamento avanzamento("fotogramma");
-    int passi = 0;
-    LetturaAnticipata lettura;
-    while (LeggiIntero(rilievo.Impostazioni.NumeroAttuale) < fine) {
-        const EsitoPasso passo = PassoAvanti(rilievo, &lettura);
-        if (!passo.Eseguito)
-            throw Errore(passo.Messaggio);
-        ++passi;
-        avanzamento(passo.Fotogramma, fine);
-    }
+    const int32_t passi = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); });
     avanzamento.fine();
 
     MemorizzaVeicoli(rilievo);

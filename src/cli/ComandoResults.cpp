@@ -1,13 +1,13 @@
 #include "Argomenti.h"
 #include "Comandi.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
-#include "results/Risultati.h"
-#include "survey/ApriRilievo.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
+#include "rilievo/ApriRilievo.h"
+#include "rilievo/Risultati.h"
 #include "survey/FileRilievo.h"
-#include "survey/TestoNumeri.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,7 +1,7 @@
 #include "Argomenti.h"
 #include "Comandi.h"
 
-#include "survey/Errore.h"
+#include "base/Errore.h"
 
 #include <cstring>
 #include <iostream>

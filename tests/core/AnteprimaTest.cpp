@@ -1,15 +1,15 @@
-#include "tracking/Anteprima.h"
+#include "rilievo/Anteprima.h"
 
+#include "base/Codifica.h"
+#include "base/TestoNumeri.h"
 #include "core/MessaggioDi.h"
-#include "imaging/FileImmagine.h"
-#include "survey/Codifica.h"
-#include "survey/NomiFotogrammi.h"
 #include "core/survey/CartellaTemporanea.h"
-#include "tracking/ComandiElaborazione.h"
+#include "imaging/FileImmagine.h"
+#include "rilievo/ComandiElaborazione.h"
+#include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Maschera.h"
 #include "tracking/Rilevamento.h"
-#include "survey/TestoNumeri.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "core/MessaggioDi.h"
 #include "georef/CalcoloCoefficienti.h"
 #include "georef/Matrice.h"
 #include "georef/Trasformazione.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "corrections/Correzioni.h"
 
 #include "MessaggioDi.h"
+#include "rilievo/NuovoVeicolo.h"
 #include "tracking/ElencoVeicoli.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "base/Errore.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Errore.h"
 
 #include "survey/CartellaTemporanea.h"
 

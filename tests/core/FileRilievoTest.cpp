@@ -1,8 +1,8 @@
+#include "base/Codifica.h"
+#include "base/Errore.h"
 #include "core/MessaggioDi.h"
 #include "survey/CartellaTemporanea.h"
-#include "survey/Errore.h"
 #include "survey/FileRilievo.h"
-#include "survey/Codifica.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,17 @@
 // Broken frames met half-way through the loops over a sequence: each is refused with a message
 // naming the file, and the survey is left as the failure rules say.
+#include "base/Codifica.h"
+#include "base/TestoNumeri.h"
 #include "core/MessaggioDi.h"
-#include "georef/RaddrizzamentoRilievo.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/Sfondo.h"
+#include "rilievo/Passi.h"
+#include "rilievo/Preparazione.h"
+#include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/CartellaTemporanea.h"
-#include "survey/Codifica.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/NuovoRilievo.h"
-#include "survey/TestoNumeri.h"
+#include "survey/TestoNuovoRilievo.h"
 #include "tracking/ImpostaDati.h"
-#include "tracking/Passi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "MaschereDiProva.h"
 #include "MessaggioDi.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 #include "tracking/EstrazioneVeicoli.h"
 #include "tracking/GruppiContatto.h"
 #include "tracking/MascheraCompatta.h"

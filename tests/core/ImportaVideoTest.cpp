@@ -1,12 +1,12 @@
 #include "preparation/ImportaVideo.h"
 
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 
 #include "MessaggioDi.h"
-#include "VideoDiProva.h"
 #include "survey/CartellaTemporanea.h"
+#include "VideoDiProva.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
+#include "base/Errore.h"
+#include "rilievo/ApriRilievo.h"
 #include "survey/CartellaTemporanea.h"
-#include "survey/Errore.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 #include "survey/Memorizza.h"
-#include "survey/NuovoRilievo.h"
+#include "survey/TestoNuovoRilievo.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "MaschereDiProva.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 #include "tracking/EstrazioneVeicoli.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Maschera.h"

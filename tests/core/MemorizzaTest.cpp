@@ -1,6 +1,7 @@
-#include "survey/Errore.h"
+#include "base/Errore.h"
 #include "survey/Memorizza.h"
-#include "survey/NuovoRilievo.h"
+#include "survey/TestoNuovoRilievo.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "survey/Errore.h"
+#include "base/Errore.h"
 
 #include <functional>
 #include <string>

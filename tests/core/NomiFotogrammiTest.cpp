@@ -1,5 +1,5 @@
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
 #include "survey/NomiFotogrammi.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "rilievo/NuovoRilievo.h"
 #include "survey/CartellaTemporanea.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
 #include "survey/FileRilievo.h"
-#include "survey/NuovoRilievo.h"
+#include "survey/TestoNuovoRilievo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "results/TabelleRisultati.h"
-#include "tracking/TabelleVeicoli.h"
+#include "tracking/StatoElaborazione.h"
 
 // Small ListaVeicoli and result rows for the results tests.
 

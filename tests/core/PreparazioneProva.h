@@ -2,11 +2,12 @@
 
 // A new survey in a fresh folder over generated ".jpg" frames, for the crop and the cleaning.
 
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
-#include "survey/NuovoRilievo.h"
-#include "survey/Rilievo.h"
-#include "survey/TestoNumeri.h"
+#include "rilievo/Rilievo.h"
+#include "survey/TestoNuovoRilievo.h"
 
+#include "rilievo/NuovoRilievo.h"
 #include "survey/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>

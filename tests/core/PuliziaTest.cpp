@@ -1,11 +1,12 @@
 #include "preparation/Pulizia.h"
 
+#include "base/Errore.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Errore.h"
 #include "survey/SezioniRilievo.h"
 
 #include "MessaggioDi.h"
 #include "PreparazioneProva.h"
+#include "rilievo/Preparazione.h"
 
 #include <gtest/gtest.h>
 

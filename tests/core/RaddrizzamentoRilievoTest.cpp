@@ -1,12 +1,12 @@
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "core/MessaggioDi.h"
 #include "core/survey/CartellaTemporanea.h"
-#include "georef/RaddrizzamentoRilievo.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/Filtri.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
+#include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 
 #include <gtest/gtest.h>
 

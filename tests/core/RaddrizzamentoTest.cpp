@@ -1,7 +1,7 @@
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "core/MessaggioDi.h"
 #include "georef/Raddrizzamento.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "MaschereDiProva.h"
 
-#include "survey/Errore.h"
+#include "base/Errore.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Rilevamento.h"
 

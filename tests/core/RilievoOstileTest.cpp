@@ -1,14 +1,16 @@
 // Hostile survey files: what they claim must not drive an allocation, a loop or a message
 // out of all proportion. The reader refuses them with a short message naming the line,
 // or reads them as texts that the operation needing them refuses.
+#include "base/Codifica.h"
+#include "base/TestoNumeri.h"
 #include "core/MessaggioDi.h"
 #include "preparation/Sfondo.h"
-#include "survey/Codifica.h"
+#include "rilievo/ApriRilievo.h"
+#include "rilievo/Preparazione.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
-#include "survey/NuovoRilievo.h"
 #include "survey/SezioniRilievo.h"
-#include "survey/TestoNumeri.h"
+#include "survey/TestoNuovoRilievo.h"
 
 #include <gtest/gtest.h>
 

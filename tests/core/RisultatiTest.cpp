@@ -1,6 +1,6 @@
+#include "base/Errore.h"
 #include "OsservazioniProva.h"
-#include "results/Risultati.h"
-#include "survey/Errore.h"
+#include "rilievo/Risultati.h"
 
 #include <gtest/gtest.h>
 

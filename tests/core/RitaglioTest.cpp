@@ -1,12 +1,13 @@
 #include "preparation/Ritaglio.h"
 
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Errore.h"
 #include "survey/SezioniRilievo.h"
-#include "survey/TestoNumeri.h"
 
 #include "MessaggioDi.h"
 #include "PreparazioneProva.h"
+#include "rilievo/Preparazione.h"
 
 #include <gtest/gtest.h>
 

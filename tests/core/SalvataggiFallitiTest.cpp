@@ -1,16 +1,18 @@
 // Writes that fail: a read-only folder, a full disk, a folder where the file should be. The
 // message names the file, the old file stays whole and the survey is left as it was.
+#include "base/Codifica.h"
+#include "base/TestoNumeri.h"
 #include "core/FileSystemPiccolo.h"
 #include "core/MessaggioDi.h"
-#include "georef/RaddrizzamentoRilievo.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/Sfondo.h"
+#include "rilievo/NuovoRilievo.h"
+#include "rilievo/Preparazione.h"
+#include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/CartellaTemporanea.h"
-#include "survey/Codifica.h"
 #include "survey/FileRilievo.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/NuovoRilievo.h"
-#include "survey/TestoNumeri.h"
+#include "survey/TestoNuovoRilievo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,15 @@
 #include "preparation/Sfondo.h"
 
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Errore.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
-#include "survey/NuovoRilievo.h"
 #include "survey/SezioniRilievo.h"
-#include "survey/TestoNumeri.h"
+#include "survey/TestoNuovoRilievo.h"
 
+#include "rilievo/NuovoRilievo.h"
+#include "rilievo/Preparazione.h"
 #include "survey/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
+#include "imaging/FileImmagine.h"
 #include "MessaggioDi.h"
 #include "OsservazioniProva.h"
-#include "imaging/FileImmagine.h"
 #include "results/Disegno.h"
 #include "results/Simulazione.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
+#include "rilievo/Risultati.h"
 #include "survey/CartellaTemporanea.h"
 
 #include <gtest/gtest.h>

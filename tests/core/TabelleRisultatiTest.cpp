@@ -1,6 +1,6 @@
+#include "base/Errore.h"
 #include "OsservazioniProva.h"
 #include "results/TabelleRisultati.h"
-#include "survey/Errore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 
 #include <gtest/gtest.h>
 

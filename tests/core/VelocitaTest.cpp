@@ -1,7 +1,7 @@
+#include "base/Errore.h"
 #include "OsservazioniProva.h"
 #include "results/Disegno.h"
 #include "results/Velocita.h"
-#include "survey/Errore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Several vehicles in view at once, numbered with the position criterion that the demo survey
 // ticks: every true vehicle keeps one number, and its speed from first to last observation
 // is close to the truth.
+#include "base/TestoNumeri.h"
 #include "e2e/EseguiCli.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
-#include "survey/TestoNumeri.h"
 
 #include <gtest/gtest.h>
 

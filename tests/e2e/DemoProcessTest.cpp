@@ -1,10 +1,10 @@
 // The command line tool end to end: a synthetic survey with known vehicles is processed
 // and every vehicle's measured speed is checked against its true speed.
-#include "e2e/EseguiCli.h"
+#include "base/TestoNumeri.h"
 #include "core/survey/CartellaTemporanea.h"
+#include "e2e/EseguiCli.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
-#include "survey/TestoNumeri.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,15 @@
 // The detection on real footage with per-pixel ground truth: each setting alone and both
 // together, scored per vehicle box.
-#include "Punteggio.h"
 #include "core/survey/CartellaTemporanea.h"
 #include "e2e/EseguiCli.h"
+#include "Punteggio.h"
 
-#include "survey/Codifica.h"
+#include "base/Codifica.h"
+#include "base/TestoNumeri.h"
+#include "rilievo/Rilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
-#include "survey/NuovoRilievo.h"
-#include "survey/TestoNumeri.h"
+#include "survey/TestoNuovoRilievo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,16 @@
 // The detection scorer: a survey's ListaVeicoli boxes against generated ground truth masks,
 // through real files (survey text, frames.csv, PNG masks), and once on the real footage.
-#include "Punteggio.h"
-#include "e2e/EseguiCli.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "core/survey/CartellaTemporanea.h"
+#include "e2e/EseguiCli.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
+#include "Punteggio.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
-#include "survey/NuovoRilievo.h"
-#include "survey/TestoNumeri.h"
+#include "survey/TestoNuovoRilievo.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <gtest/gtest.h>
 

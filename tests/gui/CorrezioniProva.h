@@ -2,12 +2,12 @@
 
 #include "SchermateProva.h"
 
+#include "base/TestoNumeri.h"
 #include "corrections/Correzione.h"
 #include "imaging/FileImmagine.h"
-#include "survey/TestoNumeri.h"
+#include "rilievo/Passi.h"
 #include "tracking/ElencoVeicoli.h"
 #include "tracking/ImpostaDati.h"
-#include "tracking/Passi.h"
 #include "tracking/Riquadri.h"
 #include "ui/Testi.h"
 #include "ui/VistaFotogramma.h"

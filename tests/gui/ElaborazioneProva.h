@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/Codifica.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Codifica.h"
+#include "rilievo/Passi.h"
+#include "rilievo/Rilievo.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/Rilievo.h"
 #include "tracking/ImpostaDati.h"
-#include "tracking/Passi.h"
 
 #include <gtest/gtest.h>
 

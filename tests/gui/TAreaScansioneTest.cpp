@@ -1,9 +1,9 @@
 #include "SchermateProva.h"
 
 #include "georef/PuntiCliccati.h"
-#include "georef/RaddrizzamentoRilievo.h"
 #include "georef/TAreaScansione.h"
 #include "georef/TGeoref_Zoom.h"
+#include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/SezioniRilievo.h"
 #include "ui/Conversione.h"
 #include "ui/VistaFotogramma.h"

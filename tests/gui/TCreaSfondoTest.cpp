@@ -1,7 +1,7 @@
 #include "SchermateProva.h"
 
 #include "preparation/Sfondo.h"
-#include "survey/ApriRilievo.h"
+#include "rilievo/ApriRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
 #include "ui/BottoneImmagine.h"

@@ -2,12 +2,12 @@
 
 #include "georef/CalcoloCoefficienti.h"
 #include "georef/PuntiCliccati.h"
-#include "georef/RaddrizzamentoRilievo.h"
 #include "georef/TGeoref_Comandi.h"
 #include "georef/TGeoref_ImgRaddr.h"
 #include "georef/TGeoref_Zoom.h"
 #include "georef/TGeoreferenzia.h"
 #include "imaging/Filtri.h"
+#include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
 #include "ui/Conversione.h"

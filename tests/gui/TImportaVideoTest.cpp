@@ -1,10 +1,11 @@
 #include "SchermateProva.h"
 
 #include "preparation/TImportaVideo.h"
-#include "survey/NuovoRilievo.h"
+#include "survey/TestoNuovoRilievo.h"
 #include "ui/Testi.h"
 
 #include "core/VideoDiProva.h"
+#include "rilievo/NuovoRilievo.h"
 
 #include <QLabel>
 #include <QLineEdit>

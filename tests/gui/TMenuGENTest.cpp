@@ -1,9 +1,10 @@
 #include "SchermateProva.h"
 
 #include "preparation/TCreaSfondo.h"
-#include "survey/ApriRilievo.h"
+#include "rilievo/ApriRilievo.h"
+#include "rilievo/NuovoRilievo.h"
 #include "survey/FileRilievo.h"
-#include "survey/NuovoRilievo.h"
+#include "survey/TestoNuovoRilievo.h"
 #include "tracking/ImpostaDati.h"
 #include "ui/BottoneImmagine.h"
 

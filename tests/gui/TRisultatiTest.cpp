@@ -1,9 +1,9 @@
 #include "ElaborazioneProva.h"
 #include "SchermateProva.h"
 
-#include "results/Risultati.h"
 #include "results/TRisultati.h"
 #include "results/TSimulazione.h"
+#include "rilievo/Risultati.h"
 #include "tracking/TElaborazione.h"
 #include "ui/Conversione.h"
 

@@ -2,7 +2,7 @@
 
 #include "preparation/Ritaglio.h"
 #include "preparation/TRitaglioFotogrammi.h"
-#include "survey/ApriRilievo.h"
+#include "rilievo/ApriRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
 #include "ui/Conversione.h"

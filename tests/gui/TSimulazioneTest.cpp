@@ -1,10 +1,10 @@
 #include "ElaborazioneProva.h"
 #include "SchermateProva.h"
 
+#include "base/TestoNumeri.h"
 #include "results/TRisultati.h"
 #include "results/TSimulazione.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 #include "ui/Conversione.h"
 
 #include <QCheckBox>

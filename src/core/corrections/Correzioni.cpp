@@ -1,8 +1,8 @@
 #include "corrections/Correzioni.h"
 
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "georef/Trasformazione.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 
 #include <algorithm>
 #include <cassert>
@@ -154,12 +154,11 @@ BoxNuovo LeggiBox(const CampiNuovoVeicolo& campi)
 
 // Appends the two rows of a box, its overlay and its drawing; the caller fills the rest of
 // the measures row.
-EsitoCorrezioneVeicoli AggiungiBox(Rilievo& rilievo, const BoxNuovo& b, RigaMisure misure, const std::string& testo,
-                            int32_t alzoTesto)
+EsitoCorrezioneVeicoli AggiungiBox(ConversioneReale conversione, StatoElaborazione& stato, const BoxNuovo& b,
+                                   RigaMisure misure, const std::string& testo, int32_t alzoTesto)
 {
-    StatoElaborazione& stato = rilievo.Stato;
-    const PuntoReale centro = ConvertiPixelInMillimetri(rilievo.Coeff, b.x, b.y, stato.AltezzaFotogramma,
-                                                        rilievo.Generali.Raddrizzati, stato.ISOpixel);
+    const PuntoReale centro = ConvertiPixelInMillimetri(conversione.Coeff, b.x, b.y, stato.AltezzaFotogramma,
+                                                        conversione.Raddrizzati, stato.ISOpixel);
     misure[M::Xr] = centro.X;
     misure[M::Yr] = centro.Y;
     misure[M::Num] = b.numero;
@@ -177,14 +176,13 @@ EsitoCorrezioneVeicoli AggiungiBox(Rilievo& rilievo, const BoxNuovo& b, RigaMisu
 
 }  // namespace
 
-CampiNuovoVeicolo NuovoVeicoloDaDuePunti(const Rilievo& rilievo, std::string x1, std::string y1, std::string x2,
-                                         std::string y2)
+CampiNuovoVeicolo NuovoVeicoloDaDuePunti(ConversioneReale conversione, const StatoElaborazione& stato, std::string x1,
+                                         std::string y1, std::string x2, std::string y2)
 {
     const int32_t px1 = Intero("x1", x1), py1 = Intero("y1", y1);
     const int32_t px2 = Intero("x2", x2), py2 = Intero("y2", y2);
-    const StatoElaborazione& stato = rilievo.Stato;
     const auto reale = [&](int32_t x, int32_t y) {
-        return ConvertiPixelInMillimetri(rilievo.Coeff, x, y, stato.AltezzaFotogramma, rilievo.Generali.Raddrizzati,
+        return ConvertiPixelInMillimetri(conversione.Coeff, x, y, stato.AltezzaFotogramma, conversione.Raddrizzati,
                                          stato.ISOpixel);
     };
     const PuntoReale p1 = reale(px1, py1), p2 = reale(px2, py2);
@@ -202,10 +200,10 @@ CampiNuovoVeicolo NuovoVeicoloDaDuePunti(const Rilievo& rilievo, std::string x1,
     return campi;
 }
 
-EsitoCorrezioneVeicoli GiaPresente(Rilievo& rilievo, CampiNuovoVeicolo& campi)
+EsitoCorrezioneVeicoli GiaPresente(ConversioneReale conversione, StatoElaborazione& stato, CampiNuovoVeicolo& campi)
 {
     const BoxNuovo b = LeggiBox(campi);
-    const auto& precedenti = rilievo.Stato.VeicoliPrecedenti;
+    const auto& precedenti = stato.VeicoliPrecedenti;
     const auto p = std::find_if(precedenti.begin(), precedenti.end(),
                                 [&b](const RigaPrecedente& r) { return r[P::Numero] == b.numero; });
     if (p == precedenti.end())
@@ -215,10 +213,11 @@ EsitoCorrezioneVeicoli GiaPresente(Rilievo& rilievo, CampiNuovoVeicolo& campi)
     std::copy(p->begin(), p->begin() + M::Larghezza, misure.begin());
     campi.Lunghezza = TestoReale(misure[M::Lung]);
     campi.Altezza = TestoReale(misure[M::Alt]);
-    return AggiungiBox(rilievo, b, misure, campi.NumeroVeicolo, 14);
+    return AggiungiBox(conversione, stato, b, misure, campi.NumeroVeicolo, 14);
 }
 
-EsitoCorrezioneVeicoli NuovoVeicolo(Rilievo& rilievo, const CampiNuovoVeicolo& campi)
+EsitoCorrezioneVeicoli NuovoVeicolo(ConversioneReale conversione, StatoElaborazione& stato,
+                                    const CampiNuovoVeicolo& campi)
 {
     const BoxNuovo b = LeggiBox(campi);
     RigaMisure misure{};
@@ -228,10 +227,10 @@ EsitoCorrezioneVeicoli NuovoVeicolo(Rilievo& rilievo, const CampiNuovoVeicolo& c
     misure[M::Npix] = 9;
     misure[M::varR] = misure[M::varV] = misure[M::varB] = 2000;
 
-    int32_t& ultimo = rilievo.Stato.UltimoNumero;
+    int32_t& ultimo = stato.UltimoNumero;
     if (ultimo < b.numero)
         ++ultimo;  // by one, not to the typed number: the next new vehicles keep their sequence
-    return AggiungiBox(rilievo, b, misure, campi.NumeroVeicolo, 12);
+    return AggiungiBox(conversione, stato, b, misure, campi.NumeroVeicolo, 12);
 }
 
 ColoreVeicolo ColoreDelVeicolo(const StatoElaborazione& stato, size_t riga)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "survey/Rilievo.h"
+#include "georef/Coefficienti.h"
+#include "survey/DatiRilievo.h"
 #include "tracking/Riquadri.h"
-#include "tracking/TabelleVeicoli.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,20 +69,28 @@ struct CampiNuovoVeicolo {
     std::string Lunghezza = "000,000", Altezza = "000,000";  // real size, mm
 };
 
+// The survey's conversion of frame pixels to millimetres: its transform, or the rectified pixel
+// size (stato.ISOpixel) when the frames are rectified, over stato's frame height.
+struct ConversioneReale {
+    const Coefficienti& Coeff;
+    bool Raddrizzati = false;
+};
+
 // What the processing screen prepares after the second click: the centre, the real size of
 // the box through the frame height and the rectified pixel size or the transform, and an
 // empty number.
-CampiNuovoVeicolo NuovoVeicoloDaDuePunti(const Rilievo& rilievo, std::string x1, std::string y1, std::string x2,
-                                         std::string y2);
+CampiNuovoVeicolo NuovoVeicoloDaDuePunti(ConversioneReale conversione, const StatoElaborazione& stato, std::string x1,
+                                         std::string y1, std::string x2, std::string y2);
 
 // "Già presente": the box continues the first previous vehicle with the typed number, whose
 // real size and colour statistics it takes; the size fields then show that size. Refused
 // with MessaggioNonTrovatoPrecedenti when no previous vehicle has the number.
-EsitoCorrezioneVeicoli GiaPresente(Rilievo& rilievo, CampiNuovoVeicolo& campi);
+EsitoCorrezioneVeicoli GiaPresente(ConversioneReale conversione, StatoElaborazione& stato, CampiNuovoVeicolo& campi);
 
 // "Nuovo": the box is a vehicle not seen before, with the typed number and size and fixed
 // colour statistics. UltimoNumero rises by one when it is below the number.
-EsitoCorrezioneVeicoli NuovoVeicolo(Rilievo& rilievo, const CampiNuovoVeicolo& campi);
+EsitoCorrezioneVeicoli NuovoVeicolo(ConversioneReale conversione, StatoElaborazione& stato,
+                                    const CampiNuovoVeicolo& campi);
 
 // ---- Operations on one detection
 

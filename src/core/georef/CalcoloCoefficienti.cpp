@@ -1,9 +1,9 @@
 #include "georef/CalcoloCoefficienti.h"
 
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "georef/Matrice.h"
 #include "georef/Trasformazione.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "georef/Coefficienti.h"
-#include "survey/Rilievo.h"
+#include "survey/DatiRilievo.h"
 
 #include <string>
 #include <vector>

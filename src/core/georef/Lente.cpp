@@ -1,6 +1,6 @@
 #include "georef/Lente.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 
 #include <cassert>
 

@@ -1,8 +1,8 @@
 #include "georef/PuntiCliccati.h"
 
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "georef/Trasformazione.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "georef/Raddrizzamento.h"
 
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 
 #include <algorithm>
 #include <cassert>

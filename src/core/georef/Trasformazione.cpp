@@ -1,6 +1,6 @@
 #include "georef/Trasformazione.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 
 PuntoReale TrasformazioneProiettiva(const Coefficienti& a, double x, double y)
 {

@@ -1,8 +1,8 @@
 #include "imaging/FileImmagine.h"
 
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 
 #include <png.h>
 #include <turbojpeg.h>

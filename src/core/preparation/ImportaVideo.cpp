@@ -1,11 +1,11 @@
 #include "preparation/ImportaVideo.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/MatriceRGB.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

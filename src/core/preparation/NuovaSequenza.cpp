@@ -1,10 +1,10 @@
 #include "preparation/NuovaSequenza.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "imaging/MatriceRGB.h"
 #include "preparation/Ritaglio.h"
-#include "survey/Rilievo.h"
+#include "survey/DatiRilievo.h"
 
 #include <filesystem>
 #include <functional>

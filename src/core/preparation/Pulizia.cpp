@@ -1,9 +1,8 @@
 #include "preparation/Pulizia.h"
 
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "preparation/NuovaSequenza.h"
-#include "survey/Errore.h"
-#include "survey/Memorizza.h"
-#include "survey/TestoNumeri.h"
 
 #include <algorithm>
 #include <cassert>
@@ -57,22 +56,22 @@ void VerificaPulitore(const MatriceRGB& pulitore, std::string_view nomePulitore,
                      " x " + TestoIntero(altezza) + " pixel)");
 }
 
-void PulisciTuttiFotogrammi(Rilievo& rilievo, const MatriceRGB& pulitore, const AvanzamentoPreparazione& avanzamento)
+std::string PulisciTuttiFotogrammi(const DatiGenerali& dati, const MatriceRGB& pulitore,
+                                   const AvanzamentoPreparazione& avanzamento)
 {
-    const SequenzaDaPreparare sequenza = ApriSequenza(rilievo.Generali, SuffissoPulizia);
+    const SequenzaDaPreparare sequenza = ApriSequenza(dati, SuffissoPulizia);
     if (pulitore.larghezza() != sequenza.Riferimento.larghezza() ||
         pulitore.altezza() != sequenza.Riferimento.altezza())
         throw Errore(MessaggioMisureDiverse("Il fotogramma pulitore", pulitore.larghezza(), pulitore.altezza(),
                                             sequenza));
 
     ScriviNuovaSequenza(
-        rilievo.Generali, sequenza,
+        dati, sequenza,
         [&](MatriceRGB& fotogramma) -> const MatriceRGB& {
             PulisciImmagine(fotogramma, pulitore);
             return fotogramma;
         },
         avanzamento);
 
-    rilievo.Generali.NomeFotogrammi = sequenza.NuovoNome;
-    MemorizzaNomeBase(rilievo.Testo, sequenza.NuovoNome);
+    return sequenza.NuovoNome;
 }

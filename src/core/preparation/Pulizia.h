@@ -2,8 +2,9 @@
 
 #include "imaging/MatriceRGB.h"
 #include "preparation/Ritaglio.h"
-#include "survey/Rilievo.h"
+#include "survey/DatiRilievo.h"
 
+#include <string>
 #include <string_view>
 
 inline constexpr const char* MessaggioPuliziaTerminata = "Pulizia terminata";
@@ -33,10 +34,9 @@ void VerificaPulitore(const MatriceRGB& pulitore, std::string_view nomePulitore,
                       std::string_view nomeFotogramma);
 
 // "Togli ciò che non serve": cleans every unrectified frame 1..N with the mask and writes it as
-// base name + "Pulito (n).jpg"; then the base name gains "Pulito" in the general data and in
-// DATI GENERALI. The number of frames and the mask's size against frame 2 are checked before
-// any file is written. A frame that cannot be read, has another size than frame 2 or cannot be
-// written stops the run with an Errore naming it: the frames written so far stay, the survey is
-// unchanged.
-void PulisciTuttiFotogrammi(Rilievo& rilievo, const MatriceRGB& pulitore,
-                            const AvanzamentoPreparazione& avanzamento = {});
+// base name + "Pulito (n).jpg"; returns that new base name. The number of frames and the mask's
+// size against frame 2 are checked before any file is written. A frame that cannot be read, has
+// another size than frame 2 or cannot be written stops the run with an Errore naming it: the
+// frames written so far stay.
+std::string PulisciTuttiFotogrammi(const DatiGenerali& dati, const MatriceRGB& pulitore,
+                                   const AvanzamentoPreparazione& avanzamento = {});

@@ -1,12 +1,11 @@
 #include "preparation/Ritaglio.h"
 
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/NuovaSequenza.h"
-#include "survey/Errore.h"
-#include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
-#include "survey/TestoNumeri.h"
 
 #include <algorithm>
 #include <array>
@@ -109,25 +108,26 @@ std::vector<VerticeRitaglio> VerticiDaDisegnare(const PuntiArea& vertici)
     return punti;
 }
 
-MatriceRGB AnteprimaLuminosita(const Rilievo& rilievo, std::string_view luceTesto)
+MatriceRGB AnteprimaLuminosita(const DatiGenerali& dati, std::string_view luceTesto)
 {
     const int luce = LeggiLuminosita(luceTesto);
-    MatriceRGB fotogramma = CaricaImmagine(FileFotogramma(rilievo.Generali, 2, false));
+    MatriceRGB fotogramma = CaricaImmagine(FileFotogramma(dati, 2, false));
     SchiarisciImmagine(fotogramma, luce);
     return fotogramma;
 }
 
-void TagliaTuttiFotogrammi(Rilievo& rilievo, std::string_view luceTesto, const AvanzamentoPreparazione& avanzamento)
+std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, const PuntiArea& area, std::string_view luceTesto,
+                                  const AvanzamentoPreparazione& avanzamento)
 {
-    const RettangoloRitaglio rettangolo = CalcolaRettangoloRitaglio(rilievo.AreaRitaglio);
+    const RettangoloRitaglio rettangolo = CalcolaRettangoloRitaglio(area);
     const int luce = LeggiLuminosita(luceTesto);
-    const SequenzaDaPreparare sequenza = ApriSequenza(rilievo.Generali, SuffissoRitaglio);
+    const SequenzaDaPreparare sequenza = ApriSequenza(dati, SuffissoRitaglio);
     VerificaRettangoloNelFotogramma(rettangolo, sequenza.Riferimento.larghezza(), sequenza.Riferimento.altezza(),
                                     NomeTraVirgolette(sequenza.FileRiferimento));
 
     MatriceRGB tagliata(rettangolo.Altezza, rettangolo.Larghezza);
     ScriviNuovaSequenza(
-        rilievo.Generali, sequenza,
+        dati, sequenza,
         [&](MatriceRGB& fotogramma) -> const MatriceRGB& {
             RitagliaImmagine(fotogramma, rettangolo, tagliata);
             SchiarisciImmagine(tagliata, luce);
@@ -135,7 +135,5 @@ void TagliaTuttiFotogrammi(Rilievo& rilievo, std::string_view luceTesto, const A
         },
         avanzamento);
 
-    rilievo.Generali.NomeFotogrammi = sequenza.NuovoNome;
-    MemorizzaNomeBase(rilievo.Testo, sequenza.NuovoNome);
-    MemorizzaAreaRitaglio(rilievo.Testo, rilievo.AreaRitaglio);
+    return sequenza.NuovoNome;
 }

@@ -1,12 +1,11 @@
 #include "preparation/Sfondo.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/LetturaAnticipata.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
-#include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 
 #include <cassert>
 #include <algorithm>
@@ -113,10 +112,9 @@ void MedianaFotogrammi::Mediana(MatriceRGB& destinazione) const
     std::copy(prefisso_.begin(), prefisso_.end(), destinazione.data());
 }
 
-MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view daTesto, std::string_view aTesto,
-                                const AvanzamentoSfondo& avanzamento)
+MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, std::string_view daTesto,
+                                std::string_view aTesto, const AvanzamentoSfondo& avanzamento)
 {
-    const DatiGenerali& dati = rilievo.Generali;
     const int32_t da = LeggiIntero(daTesto);
     const int32_t a = LeggiIntero(aTesto);
     const int32_t numeroFotogrammi = LeggiIntero(dati.NumeroFotogrammi);
@@ -127,7 +125,7 @@ MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view daTesto, std:
     if (int64_t{a} - da + 1 > kMassimoFotogrammi)
         throw Errore("Troppi fotogrammi per lo sfondo: al massimo " + TestoIntero(kMassimoFotogrammi));
     const int totale = a - da + 1;
-    const bool mediana = rilievo.Impostazioni.Sfondo == MetodoSfondo::Mediana;
+    const bool mediana = metodo == MetodoSfondo::Mediana;
     const int passate = mediana ? MedianaFotogrammi::Passate : 1;
 
     const std::filesystem::path primo = FileFotogramma(dati, da);
@@ -179,8 +177,5 @@ MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view daTesto, std:
         m->Media(sfondo);
     }
     SalvaPng(FileSfondo(dati), sfondo);
-    MemorizzaSfondo(rilievo.Testo);
-    MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
-    rilievo.Generali.FotogrammaSfondo = "si";
     return sfondo;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
-#include "survey/Rilievo.h"
+#include "survey/DatiRilievo.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,14 +65,10 @@ private:
 using AvanzamentoSfondo = std::function<void(int fatti, int totale)>;
 
 // Builds the background frame from frames da..a (integer texts) of the survey, by the mean or
-// the median as rilievo.Impostazioni.Sfondo says (the median reads the frames eight times,
-// and the progress counts every read): the rectified
-// ".png" frames or the ".jpg" ones by the survey's flag. Writes it as "FotogrammaSfondoR.png"
-// or "FotogrammaSfondoO.png" in the survey folder, stores "si" at every FOTOGRAMMA SFONDO
-// header of the survey text, stores the method in PARAMETRI AGGIUNTIVI (with the other
-// settings there) and sets the background flag of the general data; returns the
-// background. A range outside 1 <= da <= a <= number of frames, a missing or unreadable frame
-// or a frame whose size differs from frame da refuses with an Errore: then no file is
-// written and the survey is unchanged.
-MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view da, std::string_view a,
-                                const AvanzamentoSfondo& avanzamento = {});
+// the median (the median reads the frames eight times, and the progress counts every read):
+// the rectified ".png" frames or the ".jpg" ones by the survey's flag. Writes it as
+// "FotogrammaSfondoR.png" or "FotogrammaSfondoO.png" in the survey folder and returns it. A
+// range outside 1 <= da <= a <= number of frames, a missing or unreadable frame or a frame
+// whose size differs from frame da refuses with an Errore: then no file is written.
+MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, std::string_view da,
+                                std::string_view a, const AvanzamentoSfondo& avanzamento = {});

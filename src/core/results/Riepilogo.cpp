@@ -1,6 +1,6 @@
 #include "results/Riepilogo.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 
 #include <cassert>
 #include <cmath>

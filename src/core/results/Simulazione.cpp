@@ -1,8 +1,6 @@
 #include "results/Simulazione.h"
 
-#include "imaging/FileImmagine.h"
-#include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,12 +75,6 @@ FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma,
             return Osservazione{r[C::n], r[C::T], r[C::Xp], r[C::Yp], r[C::Lp], r[C::Ap], r[C::gR], r[C::gV], r[C::gB]};
         },
         n, intervallo);
-}
-
-FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale, long long n)
-{
-    return DisegnaFotogrammaSimulazione(CaricaImmagine(FileFotogramma(rilievo.Generali, n)), temporale, n,
-                                        rilievo.Stato.Intervallo);
 }
 
 std::optional<long long> PassoSimulazione(const std::string& numeroAttuale, const DatiGenerali& dati, int passo)

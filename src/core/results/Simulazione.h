@@ -3,8 +3,7 @@
 #include "imaging/MatriceRGB.h"
 #include "results/Disegno.h"
 #include "results/TabelleRisultati.h"
-#include "survey/Rilievo.h"
-#include "tracking/TabelleVeicoli.h"
+#include "survey/DatiRilievo.h"
 
 #include <optional>
 #include <string>
@@ -38,12 +37,6 @@ FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma,
 // the results screen last built it, whatever ListaVeicoli became since.
 FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma, const TabellaRisultati& temporale,
                                                    long long n, double intervallo);
-
-// Frame n of the survey's playback: the frame file (rectified or not, by the survey's flag)
-// with the observations of TabellaTemporale at its time, n x the processing interval. A
-// frame file that cannot be read throws Errore.
-FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale,
-                                              long long n);
 
 // The frame a playback step goes to from the number text of the window's field: the next one
 // (passo 1) or the one before (passo -1), or nothing when it would fall outside 1 .. the

@@ -1,6 +1,6 @@
 #include "results/TabelleRisultati.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 
 #include <algorithm>
 #include <cmath>

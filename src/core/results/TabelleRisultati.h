@@ -1,7 +1,7 @@
 #pragma once
 
 #include "georef/Trasformazione.h"
-#include "tracking/TabelleVeicoli.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "results/Velocita.h"
 
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "results/Disegno.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "survey/FileRilievo.h"
 
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
 
 #include <fstream>
 #include <iterator>

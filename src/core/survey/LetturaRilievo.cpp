@@ -1,9 +1,9 @@
 #include "survey/LetturaRilievo.h"
 
-#include "survey/Errore.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
-#include "survey/TestoNumeri.h"
 
 #include <cmath>
 #include <limits>
@@ -230,44 +230,4 @@ void ParametriAggiuntivi::Applica(ImpostazioniElaborazione& impostazioni) const
     impostazioni.Sfondo = Sfondo;
     impostazioni.Gruppi = Gruppi;
     impostazioni.DistanzaUnione = DistanzaUnione;
-}
-
-void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo)
-{
-    rilievo.AreaRitaglio = lettura.AreaRitaglio.value_or(PuntiArea{});
-    rilievo.Punti = lettura.Punti.value_or(PuntiFissi{});
-    rilievo.AreaScansione = lettura.AreaScansione.value_or(PuntiArea{});
-
-    DatiGenerali& g = rilievo.Generali;
-    if (lettura.Generali) {
-        const auto& l = *lettura.Generali;
-        g.Elaboratore = l.Elaboratore;
-        g.Luogo = l.Luogo;
-        g.Data = l.Data;
-        g.NumeroFotogrammi = l.NumeroFotogrammi;
-        g.Intervallo = l.Intervallo;
-        g.NomeFotogrammi = l.NomeFotogrammi;
-        g.ISOpixel = l.ISOpixel;
-    }
-    if (lettura.Raddrizzati)
-        g.Raddrizzati = *lettura.Raddrizzati;
-    if (lettura.FotogrammaSfondo)
-        g.FotogrammaSfondo = *lettura.FotogrammaSfondo;
-    if (lettura.Impostazioni)
-        rilievo.Impostazioni = *lettura.Impostazioni;
-    else if (lettura.Aggiuntivi)
-        lettura.Aggiuntivi->Applica(rilievo.Impostazioni);
-
-    StatoElaborazione& s = rilievo.Stato;
-    if (lettura.AzzeraListaVeicoli)
-        s.ListaVeicoli.clear();
-    s.ListaVeicoli.insert(s.ListaVeicoli.end(), lettura.ListaVeicoli.begin(), lettura.ListaVeicoli.end());
-    if (lettura.VeicoliMisure)
-        s.VeicoliMisure = *lettura.VeicoliMisure;
-    if (lettura.VeicoliTrovati)
-        s.VeicoliTrovati = *lettura.VeicoliTrovati;
-    if (lettura.VeicoliPrecedenti)
-        s.VeicoliPrecedenti = *lettura.VeicoliPrecedenti;
-    if (lettura.UltimoNumero)
-        s.UltimoNumero = *lettura.UltimoNumero;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "survey/Rilievo.h"
+#include "survey/DatiRilievo.h"
+#include "survey/TabelleVeicoli.h"
 
 #include <optional>
 #include <string>
@@ -71,11 +72,3 @@ struct LetturaRilievo {
 // file name. Empty lines of a vehicle section are skipped; fewer values leave the other
 // columns at 0; a section's rows end at the first line starting with "*".
 LetturaRilievo LeggiRilievo(const TestoRilievo& testo);
-
-// Hands what was read to the survey's state: the crop, fixed-point and scan-area lists are
-// emptied in any case (the open starts from empty lists), then every section present is
-// copied (the PARAMETRI AGGIUNTIVI settings also without PARAMETRI); ListaVeicoli is replaced when PARAMETRI was read, else the rows are appended.
-// Not done here: the survey text and folder, loading pictures, fitting the transform and
-// the rest of the data initialisation (a caller running it does so before this, since it
-// empties ListaVeicoli and sets UltimoNumero to 0).
-void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo);

@@ -1,8 +1,8 @@
 #include "survey/Memorizza.h"
 
-#include "survey/Errore.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "survey/SezioniRilievo.h"
-#include "survey/TestoNumeri.h"
 
 #include <algorithm>
 #include <optional>
@@ -193,7 +193,7 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
 }
 
 void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni,
-                      const StatoElaborazione& stato)
+                      const TabelleVeicoli& stato)
 {
     if (const auto h = PrimaRiga(testo, IntestazioneParametri)) {
         Scrivi(testo, *h, OffParametri::NumeroAttuale, impostazioni.NumeroAttuale);

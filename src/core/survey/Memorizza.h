@@ -1,6 +1,7 @@
 #pragma once
 
-#include "survey/Rilievo.h"
+#include "survey/DatiRilievo.h"
+#include "survey/TabelleVeicoli.h"
 
 #include <string>
 
@@ -44,4 +45,4 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
 // when there is none). A PUNTI FISSI section inside the old tail is kept, just before the
 // new tail.
 void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni,
-                      const StatoElaborazione& stato);
+                      const TabelleVeicoli& stato);

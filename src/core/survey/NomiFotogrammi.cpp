@@ -1,8 +1,8 @@
 #include "survey/NomiFotogrammi.h"
 
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 
 void VerificaNomeBase(const std::string& nomeBase)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "survey/Rilievo.h"
+#include "survey/DatiRilievo.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #include "tracking/ElencoVeicoli.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 
 #include <cassert>
 

@@ -1,7 +1,7 @@
 #include "tracking/EstrazioneVeicoli.h"
 
+#include "base/TestoNumeri.h"
 #include "georef/Trasformazione.h"
-#include "survey/TestoNumeri.h"
 #include "tracking/Maschera.h"
 
 #include <cassert>

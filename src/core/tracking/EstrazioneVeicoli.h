@@ -3,7 +3,7 @@
 #include "georef/Coefficienti.h"
 #include "imaging/MatriceRGB.h"
 #include "tracking/MascheraCompatta.h"
-#include "tracking/TabelleVeicoli.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <cstdint>
 #include <vector>

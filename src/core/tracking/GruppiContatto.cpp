@@ -1,7 +1,7 @@
 #include "tracking/GruppiContatto.h"
 
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
-#include "tracking/TabelleVeicoli.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <cstdint>
 #include <string_view>

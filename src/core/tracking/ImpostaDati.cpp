@@ -1,6 +1,6 @@
 #include "tracking/ImpostaDati.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
-#include "survey/Rilievo.h"
-#include "tracking/TabelleVeicoli.h"
+#include "survey/DatiRilievo.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <string_view>
 

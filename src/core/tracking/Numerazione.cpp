@@ -1,6 +1,6 @@
 #include "tracking/Numerazione.h"
 
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 #include "tracking/Assegnazione.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "survey/Rilievo.h"
-#include "tracking/TabelleVeicoli.h"
+#include "survey/DatiRilievo.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "tracking/Rilevamento.h"
 
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "tracking/EstrazioneVeicoli.h"
 #include "tracking/GruppiContatto.h"
 #include "tracking/Maschera.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracking/TabelleVeicoli.h"
+#include "tracking/StatoElaborazione.h"
 
 #include <cstddef>
 #include <cstdint>

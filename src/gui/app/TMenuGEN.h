@@ -2,8 +2,8 @@
 
 #include "app/Didascalie.h"
 #include "app/Schermate.h"
-#include "survey/ApriRilievo.h"
-#include "survey/Rilievo.h"
+#include "rilievo/ApriRilievo.h"
+#include "rilievo/Rilievo.h"
 #include "ui/Dialoghi.h"
 
 #include <QPixmap>

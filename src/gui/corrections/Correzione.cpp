@@ -1,6 +1,6 @@
 #include "corrections/Correzione.h"
 
-#include "survey/Errore.h"
+#include "base/Errore.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Dialoghi.h"

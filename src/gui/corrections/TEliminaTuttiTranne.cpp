@@ -1,7 +1,7 @@
 #include "corrections/TEliminaTuttiTranne.h"
 
 #include "app/TMenuGEN.h"
-#include "survey/Errore.h"
+#include "base/Errore.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Testi.h"

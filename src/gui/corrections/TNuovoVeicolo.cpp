@@ -1,7 +1,8 @@
 #include "corrections/TNuovoVeicolo.h"
 
 #include "app/TMenuGEN.h"
-#include "survey/Errore.h"
+#include "base/Errore.h"
+#include "rilievo/NuovoVeicolo.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Testi.h"

@@ -1,9 +1,9 @@
 #include "corrections/TOperazioniEmergenza.h"
 
 #include "app/TMenuGEN.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "corrections/TOperazioniVeicoli.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 #include "ui/Aspetto.h"
 #include "ui/Testi.h"
 

@@ -1,8 +1,8 @@
 #include "corrections/TOperazioniVeicoli.h"
 
 #include "app/TMenuGEN.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Testi.h"

@@ -1,10 +1,10 @@
 #include "georef/TGeoref_ImgRaddr.h"
 
 #include "app/TMenuGEN.h"
+#include "base/Errore.h"
 #include "georef/TGeoref_Comandi.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/Filtri.h"
-#include "survey/Errore.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Testi.h"

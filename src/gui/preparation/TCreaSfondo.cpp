@@ -1,9 +1,10 @@
 #include "preparation/TCreaSfondo.h"
 
 #include "app/TMenuGEN.h"
+#include "base/Errore.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/Sfondo.h"
-#include "survey/Errore.h"
+#include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
 #include "ui/Aspetto.h"

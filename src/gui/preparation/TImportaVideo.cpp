@@ -1,10 +1,10 @@
 #include "preparation/TImportaVideo.h"
 
 #include "app/TMenuGEN.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "preparation/ImportaVideo.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Testi.h"

@@ -1,10 +1,11 @@
 #include "preparation/TPuliziaFotogramma.h"
 
 #include "app/TMenuGEN.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/Pulizia.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
+#include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"

@@ -2,9 +2,9 @@
 
 #include "app/Decorazioni.h"
 #include "app/TMenuGEN.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "results/TSimulazione.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Conversione.h"

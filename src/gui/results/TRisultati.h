@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/Risultati.h"
+#include "rilievo/Risultati.h"
 
 #include <QDialog>
 #include <QPixmap>

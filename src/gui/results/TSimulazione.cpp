@@ -1,10 +1,10 @@
 #include "results/TSimulazione.h"
 
 #include "app/TMenuGEN.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "results/Simulazione.h"
 #include "results/TRisultati.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
 #include "ui/Aspetto.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Conversione.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
-#include "tracking/ComandiElaborazione.h"
+#include "rilievo/ComandiElaborazione.h"
 
 #include <QDialog>
 

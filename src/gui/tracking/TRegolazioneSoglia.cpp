@@ -1,9 +1,9 @@
 #include "tracking/TRegolazioneSoglia.h"
 
 #include "app/TMenuGEN.h"
-#include "survey/Errore.h"
-#include "survey/TestoNumeri.h"
-#include "tracking/Anteprima.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
+#include "rilievo/Anteprima.h"
 #include "tracking/TElaborazione.h"
 #include "tracking/TVediFotogrammi.h"
 #include "ui/Aspetto.h"

@@ -1,6 +1,6 @@
 #include "ui/Testi.h"
 
-#include "survey/Codifica.h"
+#include "base/Codifica.h"
 
 QString QTesto(std::string_view utf8)
 {

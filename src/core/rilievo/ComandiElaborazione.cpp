@@ -1,9 +1,9 @@
-#include "tracking/ComandiElaborazione.h"
+#include "rilievo/ComandiElaborazione.h"
 
+#include "base/TestoNumeri.h"
 #include "georef/Trasformazione.h"
 #include "imaging/FileImmagine.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 #include "tracking/ImpostaDati.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "tracking/Anteprima.h"
+#include "rilievo/Anteprima.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 #include "tracking/Maschera.h"
 
 std::optional<int32_t> FotogrammaDelPasso(const DatiGenerali& dati, const std::string& numeroAttuale,

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "survey/Rilievo.h"
+#include "rilievo/Rilievo.h"
+#include "survey/LetturaRilievo.h"
 
 #include <filesystem>
 #include <string>
@@ -26,3 +27,11 @@ struct EsitoApertura {
 // initialisation and the vehicle tables. Everything is read and every picture loaded
 // before the survey changes, so a refused open leaves it as it was.
 EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo);
+
+// Hands what was read to the survey's state: the crop, fixed-point and scan-area lists are
+// emptied in any case (the open starts from empty lists), then every section present is
+// copied (the PARAMETRI AGGIUNTIVI settings also without PARAMETRI); ListaVeicoli is replaced when PARAMETRI was read, else the rows are appended.
+// Not done here: the survey text and folder, loading pictures, fitting the transform and
+// the rest of the data initialisation (a caller running it does so before this, since it
+// empties ListaVeicoli and sets UltimoNumero to 0).
+void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo);

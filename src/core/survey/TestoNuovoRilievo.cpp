@@ -1,6 +1,5 @@
-#include "survey/NuovoRilievo.h"
+#include "survey/TestoNuovoRilievo.h"
 
-#include "survey/Errore.h"
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
 
@@ -47,17 +46,4 @@ TestoRilievo TestoNuovoRilievo(const DatiGenerali& dati)
         "1", "0", "0", "0", "0", "1", "0", "0",  // eLunghezza .. eDevSuMedia
     });
     return testo;
-}
-
-void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
-{
-    if (rilievo.Generali.Luogo.empty())
-        throw Errore(MessaggioDatiGeneraliMancanti);
-    TestoRilievo testo = TestoNuovoRilievo(rilievo.Generali);
-    SalvaFileRilievo(testo, file);
-
-    rilievo.Testo = std::move(testo);
-    rilievo.Generali.FotogrammaSfondo = "no";
-    rilievo.Generali.Raddrizzati = false;
-    rilievo.Generali.Cartella = CartellaDelRilievo(file);
 }

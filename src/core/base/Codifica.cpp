@@ -1,4 +1,4 @@
-#include "survey/Codifica.h"
+#include "base/Codifica.h"
 
 #include <array>
 #include <cstdint>

@@ -1,13 +1,14 @@
 #include "Demo.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
+#include "rilievo/Rilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/NuovoRilievo.h"
-#include "survey/TestoNumeri.h"
+#include "survey/TestoNuovoRilievo.h"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
-#include "georef/RaddrizzamentoRilievo.h"
+#include "rilievo/RaddrizzamentoRilievo.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/Filtri.h"
 #include "imaging/Lavoratore.h"
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
 #include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "georef/Raddrizzamento.h"
 #include "imaging/MatriceRGB.h"
-#include "survey/Rilievo.h"
+#include "rilievo/Rilievo.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/LetturaAnticipata.h"
-#include "survey/Rilievo.h"
+#include "rilievo/Rilievo.h"
 #include "tracking/Riquadri.h"
 
 #include <cstdint>

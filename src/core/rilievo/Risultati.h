@@ -1,9 +1,10 @@
 #pragma once
 
 #include "results/Riepilogo.h"
+#include "results/Simulazione.h"
 #include "results/TabelleRisultati.h"
 #include "results/Velocita.h"
-#include "survey/Rilievo.h"
+#include "rilievo/Rilievo.h"
 
 #include <string>
 #include <vector>
@@ -65,3 +66,9 @@ struct TestiRisultati {
     int correzioni = 0;  // 0 when not corrected
 };
 TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi);
+
+// Frame n of the survey's playback: the frame file (rectified or not, by the survey's flag)
+// with the observations of TabellaTemporale at its time, n x the processing interval. A
+// frame file that cannot be read throws Errore.
+FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale,
+                                              long long n);

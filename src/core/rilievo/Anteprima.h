@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
-#include "survey/Rilievo.h"
+#include "rilievo/Rilievo.h"
 
 #include <cstdint>
 #include <optional>

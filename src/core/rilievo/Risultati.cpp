@@ -1,4 +1,7 @@
-#include "results/Risultati.h"
+#include "rilievo/Risultati.h"
+
+#include "imaging/FileImmagine.h"
+#include "survey/NomiFotogrammi.h"
 
 Georiferimento GeoriferimentoDi(const Rilievo& rilievo)
 {
@@ -69,4 +72,10 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
     testi.grafico = std::move(velocita.grafico);
     testi.riepilogo = RiepilogoVeicoli(r);
     return testi;
+}
+
+FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale, long long n)
+{
+    return DisegnaFotogrammaSimulazione(CaricaImmagine(FileFotogramma(rilievo.Generali, n)), temporale, n,
+                                        rilievo.Stato.Intervallo);
 }

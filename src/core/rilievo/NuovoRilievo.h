@@ -1,6 +1,6 @@
 #pragma once
 
-#include "survey/Rilievo.h"
+#include "rilievo/Rilievo.h"
 
 #include <filesystem>
 
@@ -8,9 +8,6 @@ inline constexpr const char* MessaggioDatiGeneraliMancanti =
     "Inserisci i dati generali prima di creare un nuovo rilievo";
 inline constexpr const char* MessaggioCartellaInizializzata =
     "Cartella inizializzata, prosegui con il ritaglio dei fotogrammi";
-
-// The 63 lines of a new survey, with the general data's texts as typed.
-TestoRilievo TestoNuovoRilievo(const DatiGenerali& dati);
 
 // Creates the survey text from the general data and writes it to file; then the
 // background flag is "no", the frames unrectified and the survey folder the file's.

@@ -1,7 +1,7 @@
-#include "survey/TestoNumeri.h"
+#include "base/TestoNumeri.h"
 
-#include "survey/Codifica.h"
-#include "survey/Errore.h"
+#include "base/Codifica.h"
+#include "base/Errore.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "survey/ApriRilievo.h"
+#include "rilievo/ApriRilievo.h"
 
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "georef/CalcoloCoefficienti.h"
 #include "imaging/FileImmagine.h"
-#include "survey/Errore.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 #include "survey/NomiFotogrammi.h"
-#include "survey/TestoNumeri.h"
 #include "tracking/ImpostaDati.h"
 
 #include <utility>

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "georef/Coefficienti.h"
-#include "tracking/TabelleVeicoli.h"
-
 #include <array>
 #include <string>
 #include <vector>
@@ -75,15 +72,4 @@ struct ImpostazioniElaborazione {
     MetodoSfondo Sfondo = MetodoSfondo::Media;
     Raggruppamento Gruppi = Raggruppamento::Catena;
     std::string DistanzaUnione = "2";  // px between two components joined by contact
-};
-
-struct Rilievo {
-    TestoRilievo Testo;
-    DatiGenerali Generali;
-    PuntiArea AreaRitaglio;
-    PuntiFissi Punti;
-    PuntiArea AreaScansione;
-    ImpostazioniElaborazione Impostazioni;
-    Coefficienti Coeff{};
-    StatoElaborazione Stato;
 };

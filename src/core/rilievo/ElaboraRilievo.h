@@ -1,0 +1,24 @@
+#pragma once
+
+#include "preparation/Sfondo.h"
+#include "rilievo/Rilievo.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Processing a survey without a screen: a new background under the stored tables, then the
+// forward steps up to a frame, with the frames decoded on the second core as well.
+
+// Builds the background over frames da..a (by the survey's method), re-initialises the data on
+// it and loads the current frame. The vehicle tables stored in the survey stay, unless
+// geometriaCambiata says the frames were just rectified: then ListaVeicoli and UltimoNumero
+// start afresh, as the data initialisation leaves them, and the current and previous vehicles
+// are cleared.
+void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::string& a, bool geometriaCambiata,
+                        const AvanzamentoSfondo& avanzamento = {});
+
+// Steps forward until the current frame is fine (nothing when it already is); after each step
+// avanzamento gets the frame now current. A refused step throws Errore with its message.
+// Returns the number of steps taken.
+int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento = {});

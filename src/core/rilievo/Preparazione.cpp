@@ -1,0 +1,33 @@
+#include "rilievo/Preparazione.h"
+
+#include "survey/Memorizza.h"
+
+MatriceRGB AnteprimaLuminosita(const Rilievo& rilievo, std::string_view luce)
+{
+    return AnteprimaLuminosita(rilievo.Generali, luce);
+}
+
+void TagliaTuttiFotogrammi(Rilievo& rilievo, std::string_view luce, const AvanzamentoPreparazione& avanzamento)
+{
+    const std::string nuovoNome = TagliaTuttiFotogrammi(rilievo.Generali, rilievo.AreaRitaglio, luce, avanzamento);
+    rilievo.Generali.NomeFotogrammi = nuovoNome;
+    MemorizzaNomeBase(rilievo.Testo, nuovoNome);
+    MemorizzaAreaRitaglio(rilievo.Testo, rilievo.AreaRitaglio);
+}
+
+void PulisciTuttiFotogrammi(Rilievo& rilievo, const MatriceRGB& pulitore, const AvanzamentoPreparazione& avanzamento)
+{
+    const std::string nuovoNome = PulisciTuttiFotogrammi(rilievo.Generali, pulitore, avanzamento);
+    rilievo.Generali.NomeFotogrammi = nuovoNome;
+    MemorizzaNomeBase(rilievo.Testo, nuovoNome);
+}
+
+MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view da, std::string_view a,
+                                const AvanzamentoSfondo& avanzamento)
+{
+    MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, rilievo.Impostazioni.Sfondo, da, a, avanzamento);
+    MemorizzaSfondo(rilievo.Testo);
+    MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
+    rilievo.Generali.FotogrammaSfondo = "si";
+    return sfondo;
+}
