@@ -3,6 +3,8 @@
 
 #include "base/Errore.h"
 
+#include "Versione.h"
+
 #include <cstring>
 #include <iostream>
 
@@ -30,6 +32,8 @@ constexpr const char* kUso =
     "      (pixel fra due parti unite per contatto) sostituiscono le scelte del rilievo\n"
     "  results RILIEVO.vrn [--dir DIR] [--centre1 X,Y] [--centre2 X,Y] [--correct L,N]\n"
     "      scrive le tabelle dei risultati, la distribuzione delle velocità, il riepilogo e il grafico\n"
+    "  --version\n"
+    "      stampa la versione\n"
     "\n"
     "Errori: messaggio su stderr e stato 1, il rilievo resta com'era; errori d'uso: stato 2.\n";
 
@@ -45,6 +49,10 @@ int main(int argc, char** argv)
     try {
         if (comando == "help" || comando == "--help") {
             std::cout << kUso;
+            return 0;
+        }
+        if (comando == "--version") {
+            std::cout << "varnelo-cli " << VersioneVarnelo << '\n';
             return 0;
         }
         if (comando == "demo")

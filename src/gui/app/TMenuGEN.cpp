@@ -305,15 +305,19 @@ void TMenuGEN::NuovoRilievo_IMGClick()
 void TMenuGEN::ApriRilievo_IMGClick()
 {
     const auto file = dialoghi_.ApriFile(NellaCartella(DialogoApri()));
-    if (!file)
-        return;
+    if (file)
+        ApriFileRilievo(*file);
+}
+
+void TMenuGEN::ApriFileRilievo(const std::filesystem::path& file)
+{
     RaccogliDati();
     attesa_TXT->show();
     attesa_TXT->raise();
     FileProgettoTXT->hide();
     dialoghi_.LasciaCorrereEventi();
     try {
-        const EsitoApertura esito = ::ApriRilievo(*file, rilievo_);
+        const EsitoApertura esito = ::ApriRilievo(file, rilievo_);
         MostraDati();
         for (const Proprietario& p : proprietari_)
             p(esito);

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
 
     void NuovoRilievo_IMGClick();
     void ApriRilievo_IMGClick();
+    // "Apri rilievo" once its dialog has chosen the file; also the survey named on the
+    // command line at start-up, so both show the same messages.
+    void ApriFileRilievo(const std::filesystem::path& file);
     void SalvaRilievo_IMGClick();
     void Chiudi_IMGClick();
     void RitagliaFotogrammi_IMGClick();
