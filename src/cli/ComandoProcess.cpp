@@ -4,6 +4,7 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/ElaboraRilievo.h"
@@ -134,15 +135,19 @@ int ComandoProcess(int argc, char** argv)
     const int32_t inizio = LeggiIntero(rilievo.Impostazioni.NumeroAttuale);
     const int32_t fine = a.valore("--until") ? int32_t(InteroOpzione("--until", *a.valore("--until"), 1, numero)) : numero;
     Avanzamento avanzamento("fotogramma");
-    const int32_t passi = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); });
+    std::vector<PuntoDaControllare> controlli;
+    const int32_t passi = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); }, &controlli);
     avanzamento.fine();
 
     MemorizzaVeicoli(rilievo);
     SalvaFileRilievo(rilievo.Testo, uscita);
+    const std::filesystem::path fileControlli = uscita.parent_path() / "Controlli.csv";
+    ScriviFileTesto(fileControlli, TestoControlliCsv(controlli));
 
     std::cout << "Fotogrammi elaborati: " << passi << " (da " << inizio << " a " << rilievo.Impostazioni.NumeroAttuale
               << "), " << TestoReale(passi / std::max(avanzamento.secondi(), 1e-9)) << " fotogrammi/s\n"
               << "Veicoli numerati: " << stato.UltimoNumero << ", osservazioni: " << stato.ListaVeicoli.size() << '\n'
+              << "Punti da controllare: " << controlli.size() << " (" << TestoDaPercorso(fileControlli) << ")\n"
               << "Rilievo salvato: " << TestoDaPercorso(uscita) << '\n';
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,22 @@ TEST_F(DemoElaborato, OgniVeicoloTracciatoConLaVelocitaVera)
     ASSERT_EQ(Esegui("process \"" + (cartella / "Rilievo.vrn").string() + "\" --background 1:16 --output \"" +
                      (cartella / "Elaborato.vrn").string() + "\" --criteria eLunghezza,eVarianza"),
               0);
+
+    // The points to check, beside the survey written: a header, then frame, number and event.
+    {
+        std::ifstream in(cartella / "Controlli.csv", std::ios::binary);
+        std::string riga;
+        ASSERT_TRUE(std::getline(in, riga));
+        EXPECT_EQ(riga, "fotogramma,numero,evento\r");
+        const std::set<std::string> eventi = {"nuovo numero", "numero sparito", "numero doppio",
+                                              "dimensione cambiata", "errore sopra la soglia"};
+        while (std::getline(in, riga)) {
+            const auto prima = riga.find(','), seconda = riga.find(',', prima + 1);
+            ASSERT_NE(seconda, std::string::npos) << riga;
+            EXPECT_GT(std::stoi(riga.substr(0, prima)), 16) << riga;
+            EXPECT_EQ(eventi.count(riga.substr(seconda + 1, riga.size() - seconda - 2)), 1u) << riga;
+        }
+    }
 
     const LetturaRilievo lettura = LeggiRilievo(LeggiFileRilievo(cartella / "Elaborato.vrn"));
     std::map<int, std::vector<Osservazione>> tracce;

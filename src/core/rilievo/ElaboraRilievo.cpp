@@ -8,6 +8,7 @@
 #include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
+#include "tracking/Numerazione.h"
 
 #include <utility>
 #include <vector>
@@ -32,14 +33,43 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
     CaricaImmagine(FileFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
 }
 
-int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento)
+EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata* lettura,
+                                             const ControlliAttivi& attivi)
+{
+    EsitoPassoControllato esito;
+    StatoElaborazione& stato = rilievo.Stato;
+    if (NumerazioneUguale(stato)) {
+        if (attivi[static_cast<size_t>(TipoControllo::NumeroDoppio)])
+            esito.Punti = NumeriDoppi(stato, LeggiIntero(rilievo.Impostazioni.NumeroAttuale));
+        esito.Passo.Messaggio = MessaggioNumerazioneUguale;
+        return esito;
+    }
+    const VeicoliPrima prima = FotografaVeicoli(stato);
+    esito.Passo = PassoAvanti(rilievo, lettura);
+    if (esito.Passo.Eseguito) {
+        const ImpostazioniElaborazione& imp = rilievo.Impostazioni;
+        esito.Punti = ControllaPasso(prima, stato, esito.Passo.Fotogramma, LeggiReale(imp.SogliaErrore), imp.Criteri,
+                                     imp.ePosizione, attivi);
+    }
+    return esito;
+}
+
+int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento,
+                     std::vector<PuntoDaControllare>* punti)
 {
     int32_t passi = 0;
     LetturaAnticipata lettura;
     while (LeggiIntero(rilievo.Impostazioni.NumeroAttuale) < fine) {
-        const EsitoPasso passo = PassoAvanti(rilievo, &lettura);
+        EsitoPassoControllato controllato;
+        if (punti)
+            controllato = PassoAvantiControllato(rilievo, &lettura);
+        else
+            controllato.Passo = PassoAvanti(rilievo, &lettura);
+        const EsitoPasso& passo = controllato.Passo;
         if (!passo.Eseguito)
             throw Errore(passo.Messaggio);
+        if (punti)
+            punti->insert(punti->end(), controllato.Punti.begin(), controllato.Punti.end());
         ++passi;
         if (avanzamento)
             avanzamento(passo.Fotogramma);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "imaging/LetturaAnticipata.h"
 #include "preparation/Sfondo.h"
+#include "rilievo/Passi.h"
 #include "rilievo/Rilievo.h"
+#include "tracking/Controlli.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Processing a survey without a screen: a new background under the stored tables, then the
 // forward steps up to a frame, with the frames decoded on the second core as well.
@@ -18,7 +22,19 @@
 void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::string& a, bool geometriaCambiata,
                         const AvanzamentoSfondo& avanzamento = {});
 
+// One forward step with the checks of the kinds ticked in attivi. When the current vehicles
+// share a number the step is not taken: Passo says so as PassoAvanti would, and Punti names
+// the rows (when that kind is ticked).
+struct EsitoPassoControllato {
+    EsitoPasso Passo;
+    std::vector<PuntoDaControllare> Punti;
+};
+EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata* lettura,
+                                             const ControlliAttivi& attivi = TuttiIControlli);
+
 // Steps forward until the current frame is fine (nothing when it already is); after each step
-// avanzamento gets the frame now current. A refused step throws Errore with its message.
-// Returns the number of steps taken.
-int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento = {});
+// avanzamento gets the frame now current, and punti, when given, gains the step's points to
+// check of every kind. A refused step throws Errore with its message. Returns the number of
+// steps taken.
+int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento = {},
+                     std::vector<PuntoDaControllare>* punti = nullptr);

@@ -5,11 +5,13 @@
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/Anteprima.h"
+#include "rilievo/ElaboraRilievo.h"
 #include "rilievo/Passi.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
 #include "tracking/ElencoVeicoli.h"
 #include "tracking/TFotoPrecedente.h"
+#include "tracking/TPuntiDaControllare.h"
 #include "tracking/TRegolazioneSoglia.h"
 #include "tracking/TVediFotogrammi.h"
 #include "ui/Aspetto.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,6 +89,9 @@ TElaborazione::TElaborazione(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     setPalette(t);
     setAutoFillBackground(true);
     CreaControlli();
+    puntiDaControllare_ = new TPuntiDaControllare(*this);
+    corsa_ = new QTimer(this);
+    corsa_->setInterval(0);
     CollegaCampi();
     MostraImpostazioni();
     AggiornaElenco();
@@ -222,10 +228,30 @@ void TElaborazione::CreaControlli()
     colonna->setFixedWidth(kLarghezzaColonna);
     destra->setContentsMargins(0, 0, 0, 0);
 
+    // The run to the end, under the step bar.
+    ElaboraFine_IMG = new BottoneImmagine(QStringLiteral("Elabora fino alla fine"), this);
+    FinoA_LAB = Etichetta(QStringLiteral("fino al fotogramma"), this);
+    FinoA_TXT = Campo(this, 60);
+    FinoA_TXT->setToolTip(QStringLiteral("Vuoto: fino all'ultimo fotogramma"));
+    Velocita_TXT = Etichetta(QString(), this, ColoreTestoBottone);
+    Velocita_TXT->setMinimumWidth(220);
+    StatoCorsa_TXT = Etichetta(QString(), this, ColoreTestoBottone);
+    PuntiDaControllare_IMG = new BottoneImmagine(QStringLiteral("Punti da controllare"), this);
+    auto* corsa = new QHBoxLayout;
+    corsa->addWidget(ElaboraFine_IMG);
+    corsa->addSpacing(8);
+    corsa->addWidget(FinoA_LAB);
+    corsa->addWidget(FinoA_TXT);
+    corsa->addSpacing(8);
+    corsa->addWidget(Velocita_TXT);
+    corsa->addWidget(StatoCorsa_TXT, 1);
+    corsa->addWidget(PuntiDaControllare_IMG);
+
     auto* griglia = new QGridLayout(this);
     griglia->addWidget(Contenitore, 0, 0);
     griglia->addWidget(colonna, 0, 1);
     griglia->addLayout(basso, 1, 0, 1, 2);
+    griglia->addLayout(corsa, 2, 0, 1, 2);
     griglia->setColumnStretch(0, 1);
     griglia->setRowStretch(0, 1);
 }
@@ -258,6 +284,9 @@ void TElaborazione::CollegaCampi()
     connect(MostraPrecedente_IMG, &BottoneImmagine::clicked, this, &TElaborazione::MostraPrecedente_IMGClick);
     connect(VisionaFotogrammi_IMG, &BottoneImmagine::clicked, this, &TElaborazione::VisionaFotogrammi_IMGClick);
     connect(MostraRisultati_IMG, &BottoneImmagine::clicked, this, &TElaborazione::MostraRisultati_IMGClick);
+    connect(ElaboraFine_IMG, &BottoneImmagine::clicked, this, &TElaborazione::ElaboraFine_IMGClick);
+    connect(PuntiDaControllare_IMG, &BottoneImmagine::clicked, this, &TElaborazione::PuntiDaControllare_IMGClick);
+    connect(corsa_, &QTimer::timeout, this, &TElaborazione::PassoCorsa);
     connect(Contenitore, &VistaFotogramma::sovrapposizioneCliccata, this, &TElaborazione::VeicoliVirtualiClick);
     connect(Contenitore, &VistaFotogramma::clic, this, [this](QPoint pixel, Qt::MouseButton pulsante) {
         if (pulsante == Qt::LeftButton)
@@ -368,6 +397,8 @@ void TElaborazione::MostraNumero()
 
 void TElaborazione::Avanti_IMGClick()
 {
+    if (Occupato())
+        return;
     Dialoghi& dialoghi = menu_.dialoghi();
     menu_.RaccogliDati();
     // The frame being left as the operator last saw it, corrections included; it goes to the
@@ -382,13 +413,7 @@ void TElaborazione::Avanti_IMGClick()
         }
         if (fotoPrecedente_)
             fotoPrecedente_->Consegna(lasciato, riquadri);
-        MostraFotogramma();
-        if (MostraOperazioni->isChecked()) {
-            const StatoElaborazione& stato = menu_.rilievo().Stato;
-            Contenitore->MostraMaschera(stato.MatriceDifferenza, stato.AltezzaFotogramma, stato.LarghezzaFotogramma);
-        }
-        DisegnaVeicoli();
-        AggiornaElenco();
+        MostraPasso();
     } catch (const Errore& e) {
         dialoghi.MessaggioErrore(QTesto(e.what()));
     }
@@ -396,6 +421,8 @@ void TElaborazione::Avanti_IMGClick()
 
 void TElaborazione::Indietro_IMGClick()
 {
+    if (Occupato())
+        return;
     Dialoghi& dialoghi = menu_.dialoghi();
     menu_.RaccogliDati();
     const bool maschera = Contenitore->mascheraVisibile();
@@ -422,6 +449,8 @@ void TElaborazione::Indietro_IMGClick()
 
 void TElaborazione::ImpostaDati_IMGClick()
 {
+    if (Occupato())
+        return;
     Dialoghi& dialoghi = menu_.dialoghi();
     menu_.RaccogliDati();
     try {
@@ -436,6 +465,8 @@ void TElaborazione::ImpostaDati_IMGClick()
 
 void TElaborazione::MemorizzaVeicoli_IMGClick()
 {
+    if (Occupato())
+        return;
     Dialoghi& dialoghi = menu_.dialoghi();
     menu_.RaccogliDati();
     menu_.FileProgettoTXT->hide();
@@ -453,6 +484,8 @@ void TElaborazione::MemorizzaVeicoli_IMGClick()
 
 void TElaborazione::RegolaSoglia_IMGClick()
 {
+    if (Occupato())
+        return;
     if (!regolazioneSoglia_)
         return;
     menu_.RaccogliDati();
@@ -485,6 +518,8 @@ void TElaborazione::VisionaFotogrammi_IMGClick()
 
 void TElaborazione::MostraRisultati_IMGClick()
 {
+    if (Occupato())
+        return;
     if (mostraRisultati)
         mostraRisultati();
 }
@@ -493,6 +528,8 @@ void TElaborazione::MostraRisultati_IMGClick()
 
 void TElaborazione::VeicoliVirtualiClick(int riga)
 {
+    if (Occupato())
+        return;
     const auto& sovrapposizioni = Contenitore->sovrapposizioni();
     if (riga < 0 || static_cast<size_t>(riga) >= sovrapposizioni.size() || !operazioniVeicolo)
         return;
@@ -501,6 +538,8 @@ void TElaborazione::VeicoliVirtualiClick(int riga)
 
 void TElaborazione::Lucido_IMGClick(QPoint pixel)
 {
+    if (Occupato())
+        return;
     const QString x = QString::number(pixel.x());
     const QString y = QString::number(pixel.y());
     if (x1_TXT->text().isEmpty() && y1_TXT->text().isEmpty()) {
@@ -534,11 +573,11 @@ void TElaborazione::testo_TXTKeyDown(int tasto)
         Indietro_IMGClick();
         break;
     case Qt::Key_F10:
-        if (emergenza)
+        if (!Occupato() && emergenza)
             emergenza();
         break;
     case Qt::Key_F9:
-        if (eliminaTuttiTranne)
+        if (!Occupato() && eliminaTuttiTranne)
             eliminaTuttiTranne();
         break;
     default:
@@ -556,4 +595,152 @@ bool TElaborazione::eventFilter(QObject* oggetto, QEvent* evento)
         }
     }
     return QDialog::eventFilter(oggetto, evento);
+}
+
+// ---- The run to the end
+
+void TElaborazione::MostraPasso()
+{
+    MostraFotogramma();
+    if (MostraOperazioni->isChecked()) {
+        const StatoElaborazione& stato = menu_.rilievo().Stato;
+        Contenitore->MostraMaschera(stato.MatriceDifferenza, stato.AltezzaFotogramma, stato.LarghezzaFotogramma);
+    }
+    DisegnaVeicoli();
+    AggiornaElenco();
+}
+
+bool TElaborazione::Occupato()
+{
+    if (!inCorsa_)
+        return false;
+    StatoCorsa_TXT->setText(QStringLiteral("Elaborazione in corso: Esc o \"Ferma\" per fermarla"));
+    menu_.dialoghi().Beep();
+    return true;
+}
+
+void TElaborazione::ElaboraFine_IMGClick()
+{
+    if (inCorsa_) {
+        FermaCorsa(QStringLiteral("Fermata dall'operatore al fotogramma %1")
+                       .arg(QTesto(menu_.rilievo().Impostazioni.NumeroAttuale)));
+        return;
+    }
+    menu_.RaccogliDati();
+    const Rilievo& r = menu_.rilievo();
+    try {
+        const int32_t ultimo = LeggiIntero(r.Generali.NumeroFotogrammi);
+        const std::string finoA = TestoUtf8(FinoA_TXT->text().trimmed());
+        fineCorsa_ = finoA.empty() ? ultimo : std::min(LeggiIntero(finoA), ultimo);
+        if (LeggiIntero(r.Impostazioni.NumeroAttuale) >= fineCorsa_) {
+            StatoCorsa_TXT->setText(QStringLiteral("Già al fotogramma %1").arg(fineCorsa_));
+            return;
+        }
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+        return;
+    }
+    lettura_ = std::make_unique<LetturaAnticipata>();
+    inCorsa_ = true;
+    passiCorsa_ = 0;
+    cronometro_.start();
+    ultimoDisegno_.start();
+    ElaboraFine_IMG->setDidascalia(QStringLiteral("Ferma"));
+    StatoCorsa_TXT->setText(QStringLiteral("Elaborazione fino al fotogramma %1").arg(fineCorsa_));
+    corsa_->start();
+}
+
+void TElaborazione::FermaCorsa(const QString& perche)
+{
+    if (!inCorsa_)
+        return;
+    corsa_->stop();
+    inCorsa_ = false;
+    lettura_.reset();
+    ElaboraFine_IMG->setDidascalia(QStringLiteral("Elabora fino alla fine"));
+    StatoCorsa_TXT->setText(perche);
+    MostraPasso();
+}
+
+void TElaborazione::PassoCorsa()
+{
+    if (!inCorsa_)
+        return;
+    Rilievo& r = menu_.rilievo();
+    EsitoPassoControllato esito;
+    try {
+        esito = PassoAvantiControllato(r, lettura_.get(), puntiDaControllare_->Attivi());
+    } catch (const Errore& e) {
+        FermaCorsa(QStringLiteral("Fermata al fotogramma %1").arg(QTesto(r.Impostazioni.NumeroAttuale)));
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+        return;
+    }
+    if (!esito.Punti.empty()) {
+        puntiDaControllare_->Aggiungi(esito.Punti);
+        const PuntoDaControllare& p = esito.Punti.front();
+        QString perche = QStringLiteral("Fermata al fotogramma %1: veicolo %2, %3")
+                             .arg(p.Fotogramma)
+                             .arg(p.Numero)
+                             .arg(QTesto(NomeControllo(p.Tipo)));
+        if (esito.Punti.size() > 1)
+            perche += QStringLiteral(" (e altri %1 punti da controllare)").arg(esito.Punti.size() - 1);
+        FermaCorsa(perche);
+        return;
+    }
+    if (!esito.Passo.Eseguito) {
+        FermaCorsa(QTesto(esito.Passo.Messaggio));
+        return;
+    }
+    ++passiCorsa_;
+    const int32_t attuale = esito.Passo.Fotogramma;
+    if (attuale >= fineCorsa_) {
+        FermaCorsa(QStringLiteral("Arrivata al fotogramma %1").arg(attuale));
+        return;
+    }
+    // Drawing a frame costs more than a step at full HD: at most 25 a second.
+    if (ultimoDisegno_.elapsed() < 40) {
+        MostraNumero();
+        return;
+    }
+    ultimoDisegno_.restart();
+    MostraPasso();
+    const double secondi = std::max(cronometro_.elapsed() / 1000.0, 1e-3);
+    const double velocita = passiCorsa_ / secondi;
+    const auto resto = static_cast<long long>((fineCorsa_ - attuale) / std::max(velocita, 1e-9));
+    Velocita_TXT->setText(QStringLiteral("%1 fotogrammi/s, %2:%3 al termine")
+                              .arg(QTesto(TestoReale(std::round(velocita * 10) / 10)))
+                              .arg(resto / 60)
+                              .arg(resto % 60, 2, 10, QLatin1Char('0')));
+}
+
+void TElaborazione::PuntiDaControllare_IMGClick()
+{
+    puntiDaControllare_->show();
+    puntiDaControllare_->raise();
+}
+
+void TElaborazione::MostraPuntoDaControllare(const PuntoDaControllare& punto)
+{
+    if (!vediFotogrammi_)
+        return;
+    vediFotogrammi_->MostraPunto(punto);
+    vediFotogrammi_->show();
+    vediFotogrammi_->raise();
+}
+
+void TElaborazione::keyPressEvent(QKeyEvent* evento)
+{
+    if (inCorsa_ && evento->key() == Qt::Key_Escape) {
+        FermaCorsa(QStringLiteral("Fermata con Esc al fotogramma %1")
+                       .arg(QTesto(menu_.rilievo().Impostazioni.NumeroAttuale)));
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+void TElaborazione::hideEvent(QHideEvent* evento)
+{
+    FermaCorsa(QStringLiteral("Fermata alla chiusura della schermata"));
+    QDialog::hideEvent(evento);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "imaging/LetturaAnticipata.h"
 #include "imaging/MatriceRGB.h"
 #include "rilievo/ComandiElaborazione.h"
+#include "tracking/Controlli.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class BottoneImmagine;
 class QCheckBox;
@@ -16,7 +20,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class TFotoPrecedente;
+class QTimer;
 class TMenuGEN;
+class TPuntiDaControllare;
 class TRegolazioneSoglia;
 class TVediFotogrammi;
 class VistaFotogramma;
@@ -37,6 +43,11 @@ struct EsitoApertura;
 //   emergenza()                F10 in the listing: TOperazioniEmergenza, not prepared.
 //   eliminaTuttiTranne()       F9 in the listing: TEliminaTuttiTranne, its number emptied.
 //   mostraRisultati()          "Mostra risultati": TRisultati, modally.
+// "Elabora fino alla fine" runs forward steps from the event loop, one per turn, so that the
+// screen stays live and Esc or "Ferma" stop it after the step under way. The run stops at the
+// last frame (or at "fino al fotogramma"), and on a step whose events of the kinds ticked in
+// "Punti da controllare" want a person's eyes. While it runs, every other command and every
+// correction is refused.
 // A dialog that changed the current tables calls AggiornaVeicoli(), which removes the
 // overlays, redraws the boxes and the overlays of the rows numbered above -1 and refreshes
 // the listing and its count.
@@ -80,6 +91,15 @@ public:
     void MostraRisultati_IMGClick();
     void VeicoliVirtualiClick(int riga);
     void Lucido_IMGClick(QPoint pixel);
+    void ElaboraFine_IMGClick();
+    void PuntiDaControllare_IMGClick();
+
+    bool InCorsa() const { return inCorsa_; }
+    // Stops a run after the step under way; perche goes to the status line.
+    void FermaCorsa(const QString& perche);
+    // The frame of a point in the frame viewer, with the vehicle's box.
+    void MostraPuntoDaControllare(const PuntoDaControllare& punto);
+    TPuntiDaControllare& puntiDaControllare() { return *puntiDaControllare_; }
 
     // The controls, named as the system names them.
     VistaFotogramma* Contenitore;  // Fotogramma_IMG, ImmagineU, Lucido_IMG and the overlays
@@ -101,9 +121,16 @@ public:
     // eLunghezza .. eDevSuMedia in the order of the criteria, then ePosizione.
     std::array<QCheckBox*, NumeroCriteri> Criteri;
     QCheckBox *ePosizione, *MostraOperazioni;
+    // The run to the end: its command, its last frame (empty: the survey's last), the frame
+    // rate and the time left, the status line that says why it stopped, and the review list.
+    BottoneImmagine *ElaboraFine_IMG, *PuntiDaControllare_IMG;
+    QLabel *FinoA_LAB, *Velocita_TXT, *StatoCorsa_TXT;
+    QLineEdit* FinoA_TXT;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void hideEvent(QHideEvent* evento) override;
 
 private:
     void CreaControlli();
@@ -116,10 +143,22 @@ private:
     void DisegnaVeicoli();
     void AggiornaElenco();
     void testo_TXTKeyDown(int tasto);
+    void PassoCorsa();
+    // Refuses a command while a run is under way: true when it must not go on.
+    bool Occupato();
+    void MostraPasso();
 
     TMenuGEN& menu_;
     MatriceRGB MediaIMG;  // the background, as the launcher or the data initialisation loaded it
     TFotoPrecedente* fotoPrecedente_ = nullptr;
     TVediFotogrammi* vediFotogrammi_ = nullptr;
     TRegolazioneSoglia* regolazioneSoglia_ = nullptr;
+    TPuntiDaControllare* puntiDaControllare_ = nullptr;
+
+    QTimer* corsa_ = nullptr;
+    bool inCorsa_ = false;
+    int32_t fineCorsa_ = 0;
+    int32_t passiCorsa_ = 0;
+    QElapsedTimer cronometro_, ultimoDisegno_;
+    std::unique_ptr<LetturaAnticipata> lettura_;  // one per run: a run never turns back
 };

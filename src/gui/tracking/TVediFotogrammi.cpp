@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 void MostraConStringi(VistaFotogramma& vista, const QImage& immagine, bool stringi)
@@ -65,6 +66,21 @@ void TVediFotogrammi::Prepara(const QImage& fotogramma, const std::string& numer
 {
     NumeroAttualeTXT->setText(QTesto(numero));
     MostraConStringi(*Contenitore, fotogramma, Stringi->isChecked());
+}
+
+void TVediFotogrammi::MostraPunto(const PuntoDaControllare& punto)
+{
+    try {
+        QImage immagine = ImmagineDaMatrice(CaricaImmagine(FileFotogramma(menu_.rilievo().Generali, punto.Fotogramma)));
+        QPainter pittore(&immagine);
+        pittore.setPen(QPen(Qt::magenta, 3));
+        pittore.drawRect(QRect(QPoint(punto.Sinistra, punto.Alto), QPoint(punto.Destra, punto.Basso)).adjusted(-3, -3, 3, 3));
+        pittore.end();
+        NumeroAttualeTXT->setText(QTesto(TestoIntero(punto.Fotogramma)));
+        MostraConStringi(*Contenitore, immagine, Stringi->isChecked());
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
 }
 
 void TVediFotogrammi::Avanti_IMGClick()

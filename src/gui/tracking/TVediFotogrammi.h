@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tracking/Controlli.h"
+
 #include <QDialog>
 
 #include <string>
@@ -25,6 +27,8 @@ public:
 
     // The processing screen's current frame and its number.
     void Prepara(const QImage& fotogramma, const std::string& numero);
+    // The frame of a point to check, with the vehicle's box drawn over it.
+    void MostraPunto(const PuntoDaControllare& punto);
 
     void Avanti_IMGClick();
     void Indietro_IMGClick();

@@ -1,0 +1,117 @@
+#include "tracking/TPuntiDaControllare.h"
+
+#include "app/TMenuGEN.h"
+#include "base/Errore.h"
+#include "base/FileTesto.h"
+#include "base/TestoNumeri.h"
+#include "tracking/TElaborazione.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Testi.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// "fotogramma 57 - veicolo 12: nuovo numero"
+QString TestoPunto(const PuntoDaControllare& p)
+{
+    return QStringLiteral("fotogramma %1 - veicolo %2: %3")
+        .arg(p.Fotogramma)
+        .arg(p.Numero)
+        .arg(QTesto(NomeControllo(p.Tipo)));
+}
+
+}  // namespace
+
+TPuntiDaControllare::TPuntiDaControllare(TElaborazione& elaborazione)
+    : QDialog(&elaborazione), elaborazione_(elaborazione), menu_(elaborazione.menu())
+{
+    setWindowTitle(QStringLiteral("Punti da controllare"));
+    setFont(FontVarnelo(9));
+    setModal(false);
+    QPalette t = palette();
+    t.setColor(QPalette::Window, QColor(1, 35, 1));
+    t.setColor(QPalette::WindowText, ColoreGiallo);
+    setPalette(t);
+    setAutoFillBackground(true);
+    resize(420, 480);
+
+    auto* colonna = new QVBoxLayout(this);
+    auto* titolo = new QLabel(QStringLiteral("Fermarsi quando:"), this);
+    titolo->setFont(FontVarnelo(9, true));
+    colonna->addWidget(titolo);
+    const QString descrizioni[] = {
+        QStringLiteral("un nuovo numero compare lontano dai bordi"),
+        QStringLiteral("un numero sparisce lontano dai bordi"),
+        QStringLiteral("due veicoli hanno lo stesso numero"),
+        QStringLiteral("la dimensione di un veicolo cambia di oltre metà"),
+        QStringLiteral("l'errore di un passo supera la Soglia Errore"),
+    };
+    for (size_t k = 0; k < Tipi.size(); ++k) {
+        Tipi[k] = new QCheckBox(descrizioni[k], this);
+        QPalette p = Tipi[k]->palette();
+        p.setColor(QPalette::WindowText, ColoreGiallo);
+        Tipi[k]->setPalette(p);
+        Tipi[k]->setChecked(true);
+        colonna->addWidget(Tipi[k]);
+    }
+    Elenco_LST = new QListWidget(this);
+    StileCampo(Elenco_LST);
+    colonna->addWidget(Elenco_LST, 1);
+    SalvaCsv_IMG = new BottoneImmagine(QStringLiteral("Salva CSV"), this);
+    auto* comandi = new QHBoxLayout;
+    comandi->addStretch();
+    comandi->addWidget(SalvaCsv_IMG);
+    colonna->addLayout(comandi);
+
+    connect(Elenco_LST, &QListWidget::currentRowChanged, this, &TPuntiDaControllare::Elenco_LSTClick);
+    connect(Elenco_LST, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* voce) { Elenco_LSTClick(Elenco_LST->row(voce)); });
+    connect(SalvaCsv_IMG, &BottoneImmagine::clicked, this, &TPuntiDaControllare::SalvaCsv_IMGClick);
+}
+
+ControlliAttivi TPuntiDaControllare::Attivi() const
+{
+    ControlliAttivi attivi{};
+    for (size_t k = 0; k < Tipi.size(); ++k)
+        attivi[k] = Tipi[k]->isChecked();
+    return attivi;
+}
+
+void TPuntiDaControllare::Aggiungi(const std::vector<PuntoDaControllare>& punti)
+{
+    for (const PuntoDaControllare& p : punti) {
+        punti_.push_back(p);
+        Elenco_LST->addItem(TestoPunto(p));
+    }
+}
+
+void TPuntiDaControllare::Elenco_LSTClick(int riga)
+{
+    if (riga < 0 || static_cast<size_t>(riga) >= punti_.size())
+        return;
+    elaborazione_.MostraPuntoDaControllare(punti_[static_cast<size_t>(riga)]);
+}
+
+void TPuntiDaControllare::SalvaCsv_IMGClick()
+{
+    DialogoFile d;
+    d.Titolo = QStringLiteral("Salva i punti da controllare");
+    d.Filtro = QStringLiteral("Testo CSV|*.csv");
+    d.NomeProposto = QStringLiteral("Controlli.csv");
+    d.Estensione = QStringLiteral("*.csv");
+    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
+    const auto file = menu_.dialoghi().SalvaFile(d);
+    if (!file)
+        return;
+    try {
+        ScriviFileTesto(*file, TestoControlliCsv(punti_));
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
