@@ -37,13 +37,10 @@ namespace {
 constexpr int kSinistraCampi = 200, kSinistraValori = 360, kAltoCampi = 170, kPassoCampi = 34;
 constexpr int kSinistraTesto = 640, kMargine = 16;
 
-QLabel* Etichetta(const QString& testo, QWidget* genitore, QColor colore, const QFont& font)
+// The menu places its labels by hand, at the size of their text.
+QLabel* Etichetta(const QString& testo, QWidget* genitore, QColor colore, int punti = 9)
 {
-    auto* e = new QLabel(testo, genitore);
-    QPalette t = e->palette();
-    t.setColor(QPalette::WindowText, colore);
-    e->setPalette(t);
-    e->setFont(font);
+    QLabel* e = CreaEtichetta(testo, genitore, colore, punti);
     e->adjustSize();
     return e;
 }
@@ -74,11 +71,8 @@ TMenuGEN::TMenuGEN(Dialoghi& dialoghi, QWidget* genitore) : QWidget(genitore), d
 {
     setWindowTitle(QStringLiteral("Orbimetra Varnelo"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setFont(FontVarnelo(9));
     setMinimumSize(1024, 768);
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 5, 1));
-    setPalette(t);
+    AspettoSchermata(*this, std::nullopt, ColoreFondoMenu);
     CreaControlli();
     CollegaCampi();
     RegistraDidascalie();
@@ -87,8 +81,6 @@ TMenuGEN::TMenuGEN(Dialoghi& dialoghi, QWidget* genitore) : QWidget(genitore), d
 
 void TMenuGEN::CreaControlli()
 {
-    const QFont fontEtichetta = FontVarnelo(9, true);
-
     CartellaTXT = new QLineEdit(this);
     CartellaTXT->setReadOnly(true);
     CartellaTXT->setGeometry(kMargine, 8, 1024 - 2 * kMargine, 22);
@@ -113,10 +105,9 @@ void TMenuGEN::CreaControlli()
     LogoVarnelo = new QLabel(this);
     LogoVarnelo->setPixmap(::LogoVarnelo(72));
     LogoVarnelo->setGeometry(kSinistraCampi, 40, 72, 72);
-    varnelo_TXt = Etichetta("Varnelo", this, ColoreTestoBottone, FontVarnelo(40, true));
+    varnelo_TXt = Etichetta("Varnelo", this, ColoreTestoBottone, 40);
     varnelo_TXt->move(kSinistraCampi + 84, 36);
-    Label9 = Etichetta("Orbimetra Varnelo - Inseguitore di oggetti in movimento", this, ColoreGiallo,
-                       FontVarnelo(11, true));
+    Label9 = Etichetta("Orbimetra Varnelo - Inseguitore di oggetti in movimento", this, ColoreGiallo, 11);
     Label9->move(kSinistraCampi, 124);
 
     auto campo = [this](int riga) {
@@ -126,7 +117,7 @@ void TMenuGEN::CreaControlli()
         return c;
     };
     auto etichettaCampo = [&](const QString& testo, int riga) {
-        QLabel* e = Etichetta(testo, this, ColoreEtichetta, fontEtichetta);
+        QLabel* e = Etichetta(testo, this, ColoreEtichetta);
         e->setGeometry(kSinistraCampi, kAltoCampi + riga * kPassoCampi + 3, 160, 20);
         return e;
     };
@@ -146,10 +137,8 @@ void TMenuGEN::CreaControlli()
     SI_TXT = new QRadioButton("SI", this);
     NO_TXT = new QRadioButton("NO", this);
     for (QRadioButton* r : {SI_TXT, NO_TXT}) {
-        QPalette t = r->palette();
-        t.setColor(QPalette::WindowText, ColoreTestoBottone);
-        r->setPalette(t);
-        r->setFont(fontEtichetta);
+        ColoraTesto(r, ColoreTestoBottone);
+        r->setFont(FontVarnelo(9, true));
     }
     SI_TXT->setGeometry(kSinistraValori, kAltoCampi + 6 * kPassoCampi, 60, 24);
     NO_TXT->setGeometry(kSinistraValori + 70, kAltoCampi + 6 * kPassoCampi, 60, 24);
@@ -174,12 +163,8 @@ void TMenuGEN::CreaControlli()
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->installEventFilter(this);
 
-    FileProgettoTXT = new QPlainTextEdit(this);
+    FileProgettoTXT = CreaElenco(this);
     FileProgettoTXT->setFrameShape(QFrame::NoFrame);
-    FileProgettoTXT->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FileProgettoTXT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FileProgettoTXT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    StileCampo(FileProgettoTXT);
 
     Lingua_TXT = new QPlainTextEdit(this);
     Lingua_TXT->setPlainText(LineeLingua().join(QLatin1Char('\n')));

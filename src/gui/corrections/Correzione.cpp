@@ -9,7 +9,9 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 
 void MostraCorrezione(const LegameElaborazione& legame, const EsitoCorrezioneVeicoli& esito)
 {
@@ -49,18 +51,12 @@ void MostraCorrezione(const LegameElaborazione& legame, const EsitoCorrezioneVei
 void AspettoDialogo(QDialog& dialogo, int larghezza, int altezza)
 {
     dialogo.setFixedSize(larghezza, altezza);
-    dialogo.setFont(FontVarnelo(9));
-    QPalette t = dialogo.palette();
-    t.setColor(QPalette::Window, QColor(1, 45, 1));
-    t.setColor(QPalette::WindowText, ColoreEtichetta);
-    dialogo.setPalette(t);
-    dialogo.setAutoFillBackground(true);
+    AspettoSchermata(dialogo, ColoreEtichetta, ColoreFondoDialogo);
 }
 
 QLabel* Etichetta(const QString& testo, QWidget* genitore, int x, int y)
 {
-    auto* e = new QLabel(testo, genitore);
-    e->setFont(FontVarnelo(9, true));
+    QLabel* e = CreaEtichetta(testo, genitore);
     e->move(x, y);
     return e;
 }
@@ -97,6 +93,35 @@ void Campione(QLabel* immagine, QLabel* testo, QColor colore, int valore)
     testo->setText(QString::number(valore));
 }
 
+CampioniColore CreaCampioni(QWidget* genitore, int x, int y)
+{
+    CampioniColore c{};
+    QLabel** immagini[] = {&c.Colore_IMG, &c.Rosso_IMG, &c.Verde_IMG, &c.Blu_IMG};
+    QLabel** testi[] = {nullptr, &c.Rosso_TXT, &c.Verde_TXT, &c.Blu_TXT};
+    for (int k = 0; k < 4; ++k) {
+        *immagini[k] = new QLabel(genitore);
+        (*immagini[k])->setGeometry(x + 34 * k, y, 30, 30);
+        if (testi[k]) {
+            *testi[k] = new QLabel(QStringLiteral("000"), *immagini[k]);
+            (*testi[k])->setGeometry(0, 0, 30, 30);
+            (*testi[k])->setAlignment(Qt::AlignCenter);
+            (*testi[k])->setFont(FontVarnelo(7, true));
+            ColoraTesto(*testi[k], Qt::white);
+        }
+    }
+    return c;
+}
+
+void MostraColore(const CampioniColore& c, const ColoreVeicolo& colore)
+{
+    Campione(c.Rosso_IMG, c.Rosso_TXT, QColor(colore.Rosso, 0, 0), colore.Rosso);
+    Campione(c.Verde_IMG, c.Verde_TXT, QColor(0, colore.Verde, 0), colore.Verde);
+    Campione(c.Blu_IMG, c.Blu_TXT, QColor(0, 0, colore.Blu), colore.Blu);
+    QPixmap p(c.Colore_IMG->size());
+    p.fill(QColor(colore.Rosso, colore.Verde, colore.Blu));
+    c.Colore_IMG->setPixmap(p);
+}
+
 void EseguiCorrezione(QDialog& dialogo, Dialoghi& dialoghi, const LegameElaborazione& legame,
                       const std::function<EsitoCorrezioneVeicoli()>& operazione)
 {
@@ -111,5 +136,93 @@ void EseguiCorrezione(QDialog& dialogo, Dialoghi& dialoghi, const LegameElaboraz
         dialogo.close();
     } catch (const Errore& e) {
         dialoghi.MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+CampiOperazioni CampiVeicolo::Leggi() const
+{
+    CampiOperazioni c;
+    c.NuovoNumero = TestoUtf8(NuovoNumero_TXT->text());
+    c.Lunghezza = TestoUtf8(Lunghezza_TXT->text());
+    c.Altezza = TestoUtf8(Altezza_TXT->text());
+    c.Lnp = TestoUtf8(Lnp_TXT->text());
+    c.Anp = TestoUtf8(Anp_TXT->text());
+    c.VeicoloUnito = TestoUtf8(VeicoloUnito_TXT->text());
+    return c;
+}
+
+void CampiVeicolo::Mostra(const CampiOperazioni& c) const
+{
+    NuovoNumero_TXT->setText(QTesto(c.NuovoNumero));
+    Lunghezza_TXT->setText(QTesto(c.Lunghezza));
+    Altezza_TXT->setText(QTesto(c.Altezza));
+    Lnp_TXT->setText(QTesto(c.Lnp));
+    Anp_TXT->setText(QTesto(c.Anp));
+    VeicoloUnito_TXT->setText(QTesto(c.VeicoloUnito));
+}
+
+CampiVeicolo CreaCampiVeicolo(QWidget* genitore)
+{
+    auto etichetta = [genitore](const QString& testo, int x, int y) { Etichetta(testo, genitore, x, y); };
+    etichetta(QStringLiteral("Numero"), 12, 66);
+    etichetta(QStringLiteral("Lunghezza"), 12, 96);
+    etichetta(QStringLiteral("Altezza"), 12, 126);
+    etichetta(QStringLiteral("Lunghezza"), 12, 156);
+    etichetta(QStringLiteral("Altezza"), 12, 186);
+    etichetta(QStringLiteral("[mm]"), 206, 96);
+    etichetta(QStringLiteral("[mm]"), 206, 126);
+    etichetta(QStringLiteral("[pixel]"), 156, 156);
+    etichetta(QStringLiteral("[pixel]"), 156, 186);
+    auto campo = [genitore](const QString& testo, QRect posto) {
+        auto* c = new QLineEdit(testo, genitore);
+        c->setGeometry(posto);
+        return c;
+    };
+    CampiVeicolo c{};
+    c.NuovoNumero_TXT = campo(QString(), {96, 62, 70, 24});
+    c.Lunghezza_TXT = campo(QStringLiteral("000,000"), {96, 92, 104, 24});
+    c.Altezza_TXT = campo(QStringLiteral("000,000"), {96, 122, 104, 24});
+    c.Lnp_TXT = campo(QStringLiteral("0"), {96, 152, 54, 24});
+    c.Anp_TXT = campo(QStringLiteral("0"), {96, 182, 54, 24});
+    c.Riproporziona = new QPushButton(QStringLiteral("Ripro\nporziona"), genitore);
+    c.Riproporziona->setGeometry(210, 152, 68, 54);
+    c.Riproporziona->setAutoDefault(false);
+    etichetta(QStringLiteral("Unisci con"), 12, 290);
+    c.VeicoloUnito_TXT = campo(QString(), {96, 286, 50, 24});
+    return c;
+}
+
+void RiproporzionaCampi(const CampiVeicolo& campi, Dialoghi& dialoghi,
+                        const std::function<void(CampiOperazioni&)>& riproporziona)
+{
+    try {
+        CampiOperazioni c = campi.Leggi();
+        riproporziona(c);
+        campi.Lnp_TXT->setText(QTesto(c.Lnp));
+        campi.Anp_TXT->setText(QTesto(c.Anp));
+    } catch (const Errore& e) {
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+bool TastoVeicolo(QDialog& dialogo, const CampiVeicolo& campi, const ComandiVeicolo& comandi, QObject* oggetto,
+                  int tasto)
+{
+    switch (tasto) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (oggetto == campi.VeicoloUnito_TXT || !campi.VeicoloUnito_TXT->text().isEmpty())
+            comandi.Unisci();
+        else
+            comandi.Modifica();
+        return true;
+    case Qt::Key_F12:
+        comandi.Elimina();
+        return true;
+    case Qt::Key_Escape:
+        dialogo.close();
+        return true;
+    default:
+        return false;
     }
 }

@@ -11,6 +11,9 @@ class BottoneImmagine;
 class Dialoghi;
 class QDialog;
 class QLabel;
+class QLineEdit;
+class QObject;
+class QPushButton;
 class QWidget;
 class VistaFotogramma;
 
@@ -41,3 +44,37 @@ QWidget* Barra(QWidget* genitore, QColor colore, int y, int larghezza);
 BottoneImmagine* Bottone(const QString& didascalia, QWidget* genitore, int x, int y, int larghezza = 150);
 // Fills a colour swatch edge to edge and writes its value on it.
 void Campione(QLabel* immagine, QLabel* testo, QColor colore, int valore);
+
+// The fields that "Operazioni sul veicolo" and "Operazioni di emergenza" share, at the same
+// places: the new number, the sizes in mm and in pixels, "Riproporziona" and the vehicle to
+// merge with.
+struct CampiVeicolo {
+    QLineEdit *NuovoNumero_TXT, *Lunghezza_TXT, *Altezza_TXT, *Lnp_TXT, *Anp_TXT, *VeicoloUnito_TXT;
+    QPushButton* Riproporziona;
+
+    CampiOperazioni Leggi() const;
+    void Mostra(const CampiOperazioni& campi) const;
+};
+// The fields with their labels, below the dialog's first row.
+CampiVeicolo CreaCampiVeicolo(QWidget* genitore);
+
+// "Riproporziona": the pixel sizes for the sizes in mm typed, into their fields; riproporziona
+// computes them on the dialog's row.
+void RiproporzionaCampi(const CampiVeicolo& campi, Dialoghi& dialoghi,
+                        const std::function<void(CampiOperazioni&)>& riproporziona);
+
+// The four colour swatches of a vehicle dialog: the colour and its three components.
+struct CampioniColore {
+    QLabel *Colore_IMG, *Rosso_IMG, *Verde_IMG, *Blu_IMG, *Rosso_TXT, *Verde_TXT, *Blu_TXT;
+};
+CampioniColore CreaCampioni(QWidget* genitore, int x, int y);
+void MostraColore(const CampioniColore& campioni, const ColoreVeicolo& colore);
+
+// The commands the keys of a vehicle dialog run.
+struct ComandiVeicolo {
+    std::function<void()> Elimina, Modifica, Unisci;
+};
+// The keys of the vehicle dialogs: Enter merges when the merge field has the focus or holds a
+// number and modifies otherwise, F12 deletes, Esc closes. True when the key was one of them.
+bool TastoVeicolo(QDialog& dialogo, const CampiVeicolo& campi, const ComandiVeicolo& comandi, QObject* oggetto,
+                  int tasto);

@@ -14,7 +14,7 @@ class TMenuGEN;
 
 // "Operazioni di emergenza": the vehicle operations on a detection chosen by its number.
 // They act only on a row loaded with "Carica" since the dialog was opened.
-class TOperazioniEmergenza : public QDialog {
+class TOperazioniEmergenza : public QDialog, public CampiVeicolo, public CampioniColore {
     Q_OBJECT
 public:
     explicit TOperazioniEmergenza(TMenuGEN& menu);
@@ -30,17 +30,14 @@ public:
     void UnisciClick();
     void RiproporzionaClick();
 
-    QPushButton *EliminaVeicolo, *Modifica, *Unisci, *Riproporziona, *Carica;
-    QLineEdit *Lunghezza_TXT, *Altezza_TXT, *NuovoNumero_TXT, *VeicoloUnito_TXT, *Lnp_TXT, *Anp_TXT,
-        *NumeroVeicolo_TXT;
+    QPushButton *EliminaVeicolo, *Modifica, *Unisci, *Carica;
+    QLineEdit* NumeroVeicolo_TXT;
     QLabel* Indice_TXT;
-    QLabel *Colore_IMG, *Rosso_IMG, *Verde_IMG, *Blu_IMG, *Rosso_TXT, *Verde_TXT, *Blu_TXT;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
-    CampiOperazioni Campi() const;
     template <class Operazione>
     void Esegui(Operazione&& operazione);
 

@@ -14,7 +14,7 @@ class TMenuGEN;
 
 // "Operazioni sul veicolo": delete, modify, merge or re-proportion the detection whose box
 // the operator clicked.
-class TOperazioniVeicoli : public QDialog {
+class TOperazioniVeicoli : public QDialog, public CampiVeicolo, public CampioniColore {
     Q_OBJECT
 public:
     explicit TOperazioniVeicoli(TMenuGEN& menu);
@@ -33,16 +33,11 @@ public:
 
     QLabel *NumeroVeicolo_TXT, *Indice_TXT;
     BottoneImmagine *EliminaVeicolo_IMG, *Modifica_IMG, *Unisci_IMG;
-    QLineEdit *NuovoNumero_TXT, *Lunghezza_TXT, *Altezza_TXT, *Lnp_TXT, *Anp_TXT, *VeicoloUnito_TXT;
-    QPushButton* Riproporziona;
-    QLabel *Colore_IMG, *Rosso_IMG, *Verde_IMG, *Blu_IMG, *Rosso_TXT, *Verde_TXT, *Blu_TXT;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
-    CampiOperazioni Campi() const;
-    void MostraCampi(const CampiOperazioni& campi);
     size_t Riga() const;
     // Runs an operation that closes the dialog when it is done.
     template <class Operazione>
@@ -52,9 +47,3 @@ private:
     LegameElaborazione legame_;
 };
 
-// The four colour swatches of a vehicle dialog: the colour and its three components.
-struct CampioniColore {
-    QLabel *Colore_IMG, *Rosso_IMG, *Verde_IMG, *Blu_IMG, *Rosso_TXT, *Verde_TXT, *Blu_TXT;
-};
-CampioniColore CreaCampioni(QWidget* genitore, int x, int y);
-void MostraColore(const CampioniColore& campioni, const ColoreVeicolo& colore);

@@ -29,49 +29,26 @@
 TAreaScansione::TAreaScansione(TMenuGEN& menu, TGeoref_Zoom& zoom) : QDialog(&menu), menu_(menu), zoom_(zoom)
 {
     setWindowTitle(QStringLiteral("AreaScansione"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreTestoBottone);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreTestoBottone);
 
     Contenitore = new VistaFotogramma(this);
-    attesa_TXT = CreaEtichettaAttesa(Contenitore->contenuto());
-    attesa_TXT->move(20, 20);
-    attesa_TXT->show();
-    attesa_TXT->lower();  // beneath the frame picture
+    attesa_TXT = CreaEtichettaAttesa(*Contenitore);
 
-    auto etichetta = [this](const char* testo) {
-        auto* e = new QLabel(QString::fromUtf8(testo), this);
-        e->setFont(FontVarnelo(9, true));
-        return e;
-    };
-    auto elenco = [this] {
-        auto* c = new QPlainTextEdit(this);
-        c->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Xp_LAB = CreaEtichetta(QStringLiteral("x [pixel]"), this);
+    Yp_LAB = CreaEtichetta(QStringLiteral("y [pixel]"), this);
+    Xp_TXT = CreaColonna(this);
+    Yp_TXT = CreaColonna(this);
+    for (QPlainTextEdit* c : {Xp_TXT, Yp_TXT})
         c->setFixedSize(70, 110);
-        StileCampo(c);
-        return c;
-    };
-    Xp_LAB = etichetta("x [pixel]");
-    Yp_LAB = etichetta("y [pixel]");
-    Xp_TXT = elenco();
-    Yp_TXT = elenco();
     PulisciTutto = new QPushButton(QStringLiteral("PulisciTutto"), this);
-    Scala_LAB = etichetta("Scala");
-    Scala_TXT = new QLineEdit(QStringLiteral("4"), this);
-    Scala_TXT->setFixedWidth(40);
-    StileCampo(Scala_TXT);
+    Scala_LAB = CreaEtichetta(QStringLiteral("Scala"), this);
+    Scala_TXT = CreaCampo(QStringLiteral("4"), this, 40);
     MemorizzaDati = new QPushButton(QStringLiteral("MemorizzaDati"), this);
     MostraZoom = new QPushButton(QStringLiteral("MostraZoom"), this);
     ApplicaSmoothing = new QCheckBox(QStringLiteral("Applica Smoothing"), this);
     ApplicaForstner = new QCheckBox(QStringLiteral("Applica Forstner"), this);
-    barra = new QProgressBar(this);
-    barra->setValue(0);
-    barra->setFixedWidth(200);
-    NumeroAttualeTXT = new QLabel(QStringLiteral("000"), this);
-    NumeroAttualeTXT->setFont(FontVarnelo(14, true));
+    barra = CreaBarra(this, 200);
+    NumeroAttualeTXT = CreaEtichetta(QStringLiteral("000"), this, 14);
     NumeroAttualeTXT->setMinimumWidth(60);
     Indietro_IMG = new BottoneImmagine(QStringLiteral("Precedente"), this);
     Avanti_IMG = new BottoneImmagine(QStringLiteral("Successivo"), this);
@@ -235,22 +212,14 @@ void TAreaScansione::RaddrizzaTuttiFotogrammi_IMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
     menu_.RaccogliDati();
-    Contenitore->setFotogrammaVisibile(false);
-    barra->setValue(0);
-    dialoghi.LasciaCorrereEventi();
     OpzioniRaddrizzamento opzioni;
     opzioni.Smoothing = ApplicaSmoothing->isChecked();
     opzioni.Forstner = ApplicaForstner->isChecked();
     try {
-        RaddrizzaTuttiFotogrammi(menu_.rilievo(), TestoUtf8(Scala_TXT->text()), opzioni,
-                                 [&](int fatti, int totale) {
-                                     barra->setMaximum(totale);
-                                     barra->setValue(fatti);
-                                     dialoghi.LasciaCorrereEventi();
-                                 });
+        LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
+            RaddrizzaTuttiFotogrammi(menu_.rilievo(), TestoUtf8(Scala_TXT->text()), opzioni, avanzamento);
+        });
     } catch (const Errore& e) {
-        // The frame picture comes back whatever stopped the run; the message names the cause.
-        Contenitore->setFotogrammaVisibile(true);
         menu_.MostraDati();
         dialoghi.MessaggioErrore(QTesto(e.what()));
         return;
@@ -261,6 +230,5 @@ void TAreaScansione::RaddrizzaTuttiFotogrammi_IMGClick()
     } catch (const Errore& e) {
         dialoghi.MessaggioErrore(QTesto(e.what()));
     }
-    Contenitore->setFotogrammaVisibile(true);
     dialoghi.Messaggio(QTesto(MessaggioRaddrizzamentoTerminato));
 }

@@ -26,48 +26,25 @@ TGeoref_Comandi::TGeoref_Comandi(TMenuGEN& menu, TGeoreferenzia& georeferenzia)
 {
     georeferenzia.comandi_ = this;
     setWindowTitle(QStringLiteral("Comandi per georeferenziare i fotogrammi"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreTestoBottone);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreTestoBottone);
     setModal(false);
 
-    auto etichetta = [this](const char* testo) {
-        auto* e = new QLabel(QString::fromUtf8(testo), this);
-        e->setFont(FontVarnelo(9, true));
-        return e;
-    };
-    auto elenco = [this] {
-        auto* c = new QPlainTextEdit(this);
-        c->setLineWrapMode(QPlainTextEdit::NoWrap);
-        c->setFixedWidth(90);
-        StileCampo(c);
-        return c;
-    };
-    Xp_LAB = etichetta("x [pixel]");
-    Yp_LAB = etichetta("y [pixel]");
-    Xr_LAB = etichetta("X [mm] est");
-    Yr_LAB = etichetta("Y [mm] nord");
-    Xp_TXT = elenco();
-    Yp_TXT = elenco();
-    Xr_TXT = elenco();
-    Yr_TXT = elenco();
-    Controllo_TXT = new QPlainTextEdit(this);
-    Controllo_TXT->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Controllo_TXT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Controllo_TXT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    StileCampo(Controllo_TXT);
+    Xp_LAB = CreaEtichetta(QStringLiteral("x [pixel]"), this);
+    Yp_LAB = CreaEtichetta(QStringLiteral("y [pixel]"), this);
+    Xr_LAB = CreaEtichetta(QStringLiteral("X [mm] est"), this);
+    Yr_LAB = CreaEtichetta(QStringLiteral("Y [mm] nord"), this);
+    for (QPlainTextEdit** c : {&Xp_TXT, &Yp_TXT, &Xr_TXT, &Yr_TXT}) {
+        *c = CreaColonna(this);
+        (*c)->setFixedWidth(90);
+    }
+    Controllo_TXT = CreaElenco(this);
     CalcolaCoefficienti = new QPushButton(QStringLiteral("Calcola Coefficienti"), this);
     DistanzaFra2Punti = new QPushButton(QStringLiteral("Distanza fra 2 Punti"), this);
     MemorizzaDati = new QPushButton(QStringLiteral("Memorizza i dati Dati"), this);
     Raddrizza = new QPushButton(QStringLiteral("ProvaRaddriz."), this);
     PulisciTutto = new QPushButton(QStringLiteral("Pulisci Tutto"), this);
-    Scala_LAB = etichetta("Scala");
-    Scala_TXT = new QLineEdit(QStringLiteral("4"), this);
-    Scala_TXT->setFixedWidth(40);
-    StileCampo(Scala_TXT);
+    Scala_LAB = CreaEtichetta(QStringLiteral("Scala"), this);
+    Scala_TXT = CreaCampo(QStringLiteral("4"), this, 40);
 
     auto* liste = new QGridLayout;
     int colonna = 0;

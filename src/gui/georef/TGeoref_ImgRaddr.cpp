@@ -17,11 +17,7 @@ TGeoref_ImgRaddr::TGeoref_ImgRaddr(TMenuGEN& menu, TGeoref_Comandi& comandi) : Q
 {
     comandi.immagine_ = this;
     setWindowTitle(QStringLiteral("Immagine Raddrizzata"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this);
     setModal(false);
 
     contenitore = new VistaFotogramma(this);

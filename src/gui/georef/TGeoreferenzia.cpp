@@ -25,18 +25,12 @@
 TGeoreferenzia::TGeoreferenzia(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Georeferenziazione dei fotogrammi"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreTestoBottone);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreTestoBottone);
 
     Contenitore = new VistaFotogramma(this);
     PopupMenu = new QMenu(this);
     SalvaImmagine1 = PopupMenu->addAction(QStringLiteral("Salva Immagine"));
-    NumeroAttualeTXT = new QLabel(QStringLiteral("000"), this);
-    NumeroAttualeTXT->setFont(FontVarnelo(14, true));
+    NumeroAttualeTXT = CreaEtichetta(QStringLiteral("000"), this, 14);
     NumeroAttualeTXT->setMinimumWidth(60);
     Indietro_IMG = new BottoneImmagine(QStringLiteral("Fotogramma precedente"), this);
     Avanti_IMG = new BottoneImmagine(QStringLiteral("Fotogramma successivo"), this);

@@ -22,41 +22,24 @@
 TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Costruisci fotogramma di sfondo"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreTestoBottone);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreTestoBottone);
 
-    Label5 = new QLabel(QStringLiteral("da"), this);
-    da_TXT = new QLineEdit(this);
-    Label1 = new QLabel(QStringLiteral("a"), this);
-    a_TXT = new QLineEdit(this);
-    for (QLabel* e : {Label5, Label1})
-        e->setFont(FontVarnelo(10, true));
-    for (QLineEdit* c : {da_TXT, a_TXT}) {
-        StileCampo(c);
-        c->setFixedWidth(70);
-    }
-    Sfondo_LAB = new QLabel(QStringLiteral("Sfondo"), this);
-    Sfondo_LAB->setFont(FontVarnelo(10, true));
+    Label5 = CreaEtichetta(QStringLiteral("da"), this, 10);
+    da_TXT = CreaCampo(QString(), this, 70);
+    Label1 = CreaEtichetta(QStringLiteral("a"), this, 10);
+    a_TXT = CreaCampo(QString(), this, 70);
+    Sfondo_LAB = CreaEtichetta(QStringLiteral("Sfondo"), this, 10);
     Sfondo_CMB = new QComboBox(this);
     Sfondo_CMB->addItem(QTesto(ValoreMedia), static_cast<int>(MetodoSfondo::Media));
     Sfondo_CMB->addItem(QTesto(ValoreMediana), static_cast<int>(MetodoSfondo::Mediana));
     StileScelta(Sfondo_CMB);
     Sfondo_CMB->setToolTip(QStringLiteral("La mediana ignora il traffico che la media trattiene, "
                                           "ma legge i fotogrammi otto volte"));
-    barra = new QProgressBar(this);
-    barra->setFixedWidth(300);
-    barra->setValue(0);
+    barra = CreaBarra(this, 300);
     CreaFotogrammaSfondo_IMG = new BottoneImmagine(QStringLiteral("Costruisci fotogramma di sfondo"), this);
 
     Contenitore = new VistaFotogramma(this);
-    attesa_TXT = CreaEtichettaAttesa(Contenitore->contenuto());
-    attesa_TXT->move(20, 20);
-    attesa_TXT->show();
-    attesa_TXT->lower();  // beneath the frame picture
+    attesa_TXT = CreaEtichettaAttesa(*Contenitore);
 
     auto* comandi = new QHBoxLayout;
     comandi->addWidget(Label5);
@@ -106,26 +89,18 @@ void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
     menu_.RaccogliDati();
-    Contenitore->setFotogrammaVisibile(false);
-    barra->setValue(0);
-    dialoghi.LasciaCorrereEventi();
     MetodoSfondo& metodo = menu_.rilievo().Impostazioni.Sfondo;
     const MetodoSfondo prima = metodo;
     metodo = static_cast<MetodoSfondo>(Sfondo_CMB->currentData().toInt());
     try {
-        const MatriceRGB sfondo = CreaFotogrammaSfondo(
-            menu_.rilievo(), TestoUtf8(da_TXT->text()), TestoUtf8(a_TXT->text()), [&](int fatti, int totale) {
-                barra->setMaximum(totale);
-                barra->setValue(fatti);
-                dialoghi.LasciaCorrereEventi();
-            });
-        Contenitore->Mostra(sfondo);
-        Contenitore->setFotogrammaVisibile(true);
+        LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
+            Contenitore->Mostra(CreaFotogrammaSfondo(menu_.rilievo(), TestoUtf8(da_TXT->text()),
+                                                     TestoUtf8(a_TXT->text()), avanzamento));
+        });
         menu_.MostraDati();
         dialoghi.Messaggio(QTesto(MessaggioSfondoSalvato));
     } catch (const Errore& e) {
         metodo = prima;  // a refused build leaves the survey as it was
-        Contenitore->setFotogrammaVisibile(true);
         dialoghi.MessaggioErrore(QTesto(e.what()));
     }
 }

@@ -27,64 +27,40 @@ namespace {
 // frames it wrote and lets it through.
 struct Annullamento {};
 
-QLabel* Etichetta(const QString& testo, QWidget* genitore)
-{
-    auto* e = new QLabel(testo, genitore);
-    e->setFont(FontVarnelo(9, true));
-    return e;
-}
-
-QLineEdit* Campo(const QString& testo, QWidget* genitore, int larghezza)
-{
-    auto* c = new QLineEdit(testo, genitore);
-    StileCampo(c);
-    c->setFixedWidth(larghezza);
-    return c;
-}
-
 }  // namespace
 
 TImportaVideo::TImportaVideo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Importa video"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreTestoBottone);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreTestoBottone);
 
-    Video_LAB = Etichetta(QStringLiteral("Video"), this);
-    Video_TXT = Campo(QString(), this, 460);
+    Video_LAB = CreaEtichetta(QStringLiteral("Video"), this);
+    Video_TXT = CreaCampo(QString(), this, 460);
     ScegliVideo_IMG = new BottoneImmagine(QStringLiteral("Scegli il video"), this);
-    Cartella_LAB = Etichetta(QStringLiteral("Cartella dei fotogrammi"), this);
-    Cartella_TXT = Campo(QString(), this, 460);
+    Cartella_LAB = CreaEtichetta(QStringLiteral("Cartella dei fotogrammi"), this);
+    Cartella_TXT = CreaCampo(QString(), this, 460);
     ScegliCartella_IMG = new BottoneImmagine(QStringLiteral("Scegli la cartella"), this);
-    NomeBase_LAB = Etichetta(QStringLiteral("Nome Fotogrammi"), this);
-    NomeBase_TXT = Campo(QStringLiteral("cam"), this, 160);
+    NomeBase_LAB = CreaEtichetta(QStringLiteral("Nome Fotogrammi"), this);
+    NomeBase_TXT = CreaCampo(QStringLiteral("cam"), this, 160);
     OgniQuanti_RAD = new QRadioButton(QStringLiteral("Un fotogramma ogni"), this);
-    OgniQuanti_TXT = Campo(QStringLiteral("1"), this, 70);
-    Fotogrammi_LAB = Etichetta(QStringLiteral("fotogrammi del video"), this);
+    OgniQuanti_TXT = CreaCampo(QStringLiteral("1"), this, 70);
+    Fotogrammi_LAB = CreaEtichetta(QStringLiteral("fotogrammi del video"), this);
     Intervallo_RAD = new QRadioButton(QStringLiteral("Un fotogramma ogni"), this);
-    Intervallo_TXT = Campo(QString(), this, 70);
-    Secondi_LAB = Etichetta(QStringLiteral("secondi"), this);
-    Da_LAB = Etichetta(QStringLiteral("Da [sec]"), this);
-    Da_TXT = Campo(QStringLiteral("0"), this, 70);
-    A_LAB = Etichetta(QStringLiteral("A [sec] (vuoto: fino alla fine)"), this);
-    A_TXT = Campo(QString(), this, 70);
+    Intervallo_TXT = CreaCampo(QString(), this, 70);
+    Secondi_LAB = CreaEtichetta(QStringLiteral("secondi"), this);
+    Da_LAB = CreaEtichetta(QStringLiteral("Da [sec]"), this);
+    Da_TXT = CreaCampo(QStringLiteral("0"), this, 70);
+    A_LAB = CreaEtichetta(QStringLiteral("A [sec] (vuoto: fino alla fine)"), this);
+    A_TXT = CreaCampo(QString(), this, 70);
     for (QRadioButton* r : {OgniQuanti_RAD, Intervallo_RAD}) {
-        QPalette p = r->palette();
-        p.setColor(QPalette::WindowText, ColoreTestoBottone);
-        r->setPalette(p);
+        ColoraTesto(r, ColoreTestoBottone);
         r->setFont(FontVarnelo(9, true));
     }
     auto* scelta = new QButtonGroup(this);
     scelta->addButton(OgniQuanti_RAD);
     scelta->addButton(Intervallo_RAD);
     OgniQuanti_RAD->setChecked(true);
-    barra = new QProgressBar(this);
-    barra->setFixedWidth(460);
-    barra->setValue(0);
+    barra = CreaBarra(this, 460);
     Importa_IMG = new BottoneImmagine(QStringLiteral("Importa"), this);
     Annulla_IMG = new BottoneImmagine(QStringLiteral("Annulla"), this, ColoreRossoChiudi);
 

@@ -32,31 +32,20 @@ QString TraVirgolette(const std::filesystem::path& file)
 TPuliziaFotogramma::TPuliziaFotogramma(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Pulizia approfondita dei Fotogrammi"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreTestoBottone);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreTestoBottone);
 
     CaricaPulitore_IMG = new BottoneImmagine(QStringLiteral("Carica fotog. pulitore"), this);
-    Label1 = new QLabel(QStringLiteral("Pennello"), this);
-    Label1->setFont(FontVarnelo(9, true));
+    Label1 = CreaEtichetta(QStringLiteral("Pennello"), this);
     diametro = new QSpinBox(this);
     diametro->setRange(2, 100);
     diametro->setValue(10);
     StileCampo(diametro);
-    barra = new QProgressBar(this);
-    barra->setFixedWidth(300);
-    barra->setValue(0);
+    barra = CreaBarra(this, 300);
     TogliCioCheNonServeIMG = new BottoneImmagine(QStringLiteral("Togli ciò che non serve"), this);
 
     Contenitore = new VistaFotogramma(this);
     Contenitore->viewport()->setCursor(Qt::CrossCursor);
-    attesa_TXT = CreaEtichettaAttesa(Contenitore->contenuto());
-    attesa_TXT->move(20, 20);
-    attesa_TXT->show();
-    attesa_TXT->lower();  // beneath the frame picture
+    attesa_TXT = CreaEtichettaAttesa(*Contenitore);
 
     auto* comandi = new QHBoxLayout;
     comandi->addWidget(CaricaPulitore_IMG);
@@ -145,20 +134,13 @@ void TPuliziaFotogramma::TogliCioCheNonServeIMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
     menu_.RaccogliDati();
-    Contenitore->setFotogrammaVisibile(false);
-    barra->setValue(0);
-    dialoghi.LasciaCorrereEventi();
     try {
-        PulisciTuttiFotogrammi(menu_.rilievo(), pulitore_, [&](int fatti, int totale) {
-            barra->setMaximum(totale);
-            barra->setValue(fatti);
-            dialoghi.LasciaCorrereEventi();
+        LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
+            PulisciTuttiFotogrammi(menu_.rilievo(), pulitore_, avanzamento);
         });
-        Contenitore->setFotogrammaVisibile(true);
         menu_.MostraDati();
         dialoghi.Messaggio(QTesto(MessaggioPuliziaTerminata));
     } catch (const Errore& e) {
-        Contenitore->setFotogrammaVisibile(true);
         dialoghi.MessaggioErrore(QTesto(e.what()));
     }
 }

@@ -53,41 +53,24 @@ std::vector<std::string> LeggiLista(const QPlainTextEdit* lista)
 TRitaglioFotogrammi::TRitaglioFotogrammi(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Ritaglio Fotogrammi"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreTestoBottone);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreTestoBottone);
 
-    Label1 = new QLabel(QStringLiteral("x [pixel]"), this);
-    Label2 = new QLabel(QStringLiteral("y [pixel]"), this);
-    Xp_TXT = new QPlainTextEdit(this);
-    Yp_TXT = new QPlainTextEdit(this);
-    for (QPlainTextEdit* l : {Xp_TXT, Yp_TXT}) {
-        StileCampo(l);
+    Label1 = CreaEtichetta(QStringLiteral("x [pixel]"), this);
+    Label2 = CreaEtichetta(QStringLiteral("y [pixel]"), this);
+    Xp_TXT = CreaColonna(this);
+    Yp_TXT = CreaColonna(this);
+    for (QPlainTextEdit* l : {Xp_TXT, Yp_TXT})
         l->setFixedSize(70, 160);
-        l->setLineWrapMode(QPlainTextEdit::NoWrap);
-    }
     PulisciTutto = new QPushButton(QStringLiteral("PulisciTutto"), this);
     VariaLuce_IMG = new BottoneImmagine(QStringLiteral("Anteprima luminosità"), this);
-    Label3 = new QLabel(QStringLiteral("Luminosità (0 - 255)"), this);
-    Luce_TXT = new QLineEdit(QStringLiteral("0"), this);
-    StileCampo(Luce_TXT);
-    Luce_TXT->setFixedWidth(70);
-    barra = new QProgressBar(this);
-    barra->setFixedWidth(150);
-    barra->setValue(0);
+    Label3 = CreaEtichetta(QStringLiteral("Luminosità (0 - 255)"), this);
+    Luce_TXT = CreaCampo(QStringLiteral("0"), this, 70);
+    barra = CreaBarra(this, 150);
     TagliaTuttiFotogrammi_IMG = new BottoneImmagine(QStringLiteral("Taglia tutti i fotogrammi"), this);
     TogliCioCheNonServeIMG = new BottoneImmagine(QStringLiteral("Togli ciò che non serve"), this);
-    for (QLabel* e : {Label1, Label2, Label3})
-        e->setFont(FontVarnelo(9, true));
 
     Contenitore = new VistaFotogramma(this);
-    attesa_TXT = CreaEtichettaAttesa(Contenitore->contenuto());
-    attesa_TXT->move(20, 20);
-    attesa_TXT->show();
-    attesa_TXT->lower();  // beneath the frame picture
+    attesa_TXT = CreaEtichettaAttesa(*Contenitore);
 
     auto* liste = new QGridLayout;
     liste->addWidget(Label1, 0, 0);
@@ -213,20 +196,13 @@ void TRitaglioFotogrammi::TagliaTuttiFotogrammi_IMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
     menu_.RaccogliDati();
-    Contenitore->setFotogrammaVisibile(false);
-    barra->setValue(0);
-    dialoghi.LasciaCorrereEventi();
     try {
-        TagliaTuttiFotogrammi(menu_.rilievo(), TestoUtf8(Luce_TXT->text()), [&](int fatti, int totale) {
-            barra->setMaximum(totale);
-            barra->setValue(fatti);
-            dialoghi.LasciaCorrereEventi();
+        LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
+            TagliaTuttiFotogrammi(menu_.rilievo(), TestoUtf8(Luce_TXT->text()), avanzamento);
         });
-        Contenitore->setFotogrammaVisibile(true);
         menu_.MostraDati();
         dialoghi.Messaggio(QTesto(MessaggioRitaglioTerminato));
     } catch (const Errore& e) {
-        Contenitore->setFotogrammaVisibile(true);
         dialoghi.MessaggioErrore(QTesto(e.what()));
     }
 }

@@ -23,31 +23,9 @@
 
 namespace {
 
-QLabel* Etichetta(const QString& testo, QWidget* genitore, QColor colore = ColoreEtichetta)
-{
-    auto* e = new QLabel(testo, genitore);
-    QPalette t = e->palette();
-    t.setColor(QPalette::WindowText, colore);
-    e->setPalette(t);
-    e->setFont(FontVarnelo(9, true));
-    return e;
-}
-
-QLineEdit* Campo(const QString& testo, QWidget* genitore, int larghezza = 64)
-{
-    auto* c = new QLineEdit(testo, genitore);
-    StileCampo(c);
-    c->setFixedWidth(larghezza);
-    return c;
-}
-
 QPlainTextEdit* Elenco(QWidget* genitore)
 {
-    auto* e = new QPlainTextEdit(genitore);
-    StileCampo(e);
-    e->setLineWrapMode(QPlainTextEdit::NoWrap);
-    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPlainTextEdit* e = CreaElenco(genitore);
     // Columns line up while values stay within a tab stop: "-12345,6789" is 11 characters.
     e->setTabStopDistance(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     return e;
@@ -84,9 +62,8 @@ TRisultati::TRisultati(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 
 void TRisultati::CreaControlli()
 {
-    Titolo_LAB = Etichetta(QStringLiteral("Orbimetra Varnelo - Tabelle dei risultati per gli oggetti individuati"),
-                           this, ColoreGiallo);
-    Titolo_LAB->setFont(FontVarnelo(12, true));
+    Titolo_LAB = CreaEtichetta(QStringLiteral("Orbimetra Varnelo - Tabelle dei risultati per gli oggetti individuati"),
+                               this, ColoreGiallo, 12);
 
     Chiudi_IMG = new BottoneImmagine(QStringLiteral("Chiudi risultati"), this, ColoreRossoChiudi);
     RisultatiTemporali_IMG = new BottoneImmagine(QStringLiteral("Risultati per istanti temp."), this);
@@ -120,13 +97,13 @@ void TRisultati::CreaControlli()
         LarghezzaControlloGrafico,
         AltezzaGrafico + GraficoVelocita_Scorrimento->horizontalScrollBar()->sizeHint().height());
 
-    Xc1_TXT = Campo({}, this);
-    Yc1_TXT = Campo({}, this);
-    Xc2_TXT = Campo({}, this);
-    Yc2_TXT = Campo({}, this);
-    VelocitaControllo_TXT = Campo(QStringLiteral("2"), this, 48);
-    NumeroControllo_TXT = Campo(QStringLiteral("40"), this, 48);
-    NumeroCorrezioni_TXT = Etichetta(QStringLiteral("000"), this, ColoreGiallo);
+    Xc1_TXT = CreaCampo({}, this, 64);
+    Yc1_TXT = CreaCampo({}, this, 64);
+    Xc2_TXT = CreaCampo({}, this, 64);
+    Yc2_TXT = CreaCampo({}, this, 64);
+    VelocitaControllo_TXT = CreaCampo(QStringLiteral("2"), this, 48);
+    NumeroControllo_TXT = CreaCampo(QStringLiteral("40"), this, 48);
+    NumeroCorrezioni_TXT = CreaEtichetta(QStringLiteral("000"), this, ColoreGiallo);
 
     // Left: the commands in the order they unlock, the centres below them.
     auto* comandi = new QVBoxLayout;
@@ -138,8 +115,8 @@ void TRisultati::CreaControlli()
     auto* centri = new QGridLayout;
     centri->setHorizontalSpacing(8);
     for (int i = 0; i < 2; ++i) {
-        centri->addWidget(Etichetta(QStringLiteral("X centro"), this), 2 * i, 0);
-        centri->addWidget(Etichetta(QStringLiteral("Y centro"), this), 2 * i, 1);
+        centri->addWidget(CreaEtichetta(QStringLiteral("X centro"), this, ColoreEtichetta), 2 * i, 0);
+        centri->addWidget(CreaEtichetta(QStringLiteral("Y centro"), this, ColoreEtichetta), 2 * i, 1);
     }
     centri->addWidget(Xc1_TXT, 1, 0);
     centri->addWidget(Yc1_TXT, 1, 1);
@@ -152,13 +129,13 @@ void TRisultati::CreaControlli()
     // Each box follows the caption that names what it holds: the speed jump L, then the
     // largest count N.
     auto* correzione = new QHBoxLayout;
-    correzione->addWidget(Etichetta(QStringLiteral("Max variazione velocità"), this));
+    correzione->addWidget(CreaEtichetta(QStringLiteral("Max variazione velocità"), this, ColoreEtichetta));
     correzione->addWidget(VelocitaControllo_TXT);
     correzione->addSpacing(16);
-    correzione->addWidget(Etichetta(QStringLiteral("Num. lim. da contr."), this));
+    correzione->addWidget(CreaEtichetta(QStringLiteral("Num. lim. da contr."), this, ColoreEtichetta));
     correzione->addWidget(NumeroControllo_TXT);
     correzione->addSpacing(24);
-    correzione->addWidget(Etichetta(QStringLiteral("Errori risolti"), this));
+    correzione->addWidget(CreaEtichetta(QStringLiteral("Errori risolti"), this, ColoreEtichetta));
     correzione->addWidget(NumeroCorrezioni_TXT);
     correzione->addStretch(1);
 

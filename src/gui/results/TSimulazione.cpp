@@ -43,13 +43,8 @@ TSimulazione::TSimulazione(TRisultati& risultati)
     : QDialog(&risultati), menu_(risultati.menu()), risultati_(risultati)
 {
     setWindowTitle(QStringLiteral("Simulazione dei veicoli rilevati"));
-    setFont(FontVarnelo(9));
     resize(618, 474);
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, Qt::white);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, Qt::white);
 
     Fotogramma_IMG = new QLabel;
     Fotogramma_IMG->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -73,9 +68,7 @@ TSimulazione::TSimulazione(TRisultati& risultati)
     campo.setColor(QPalette::Base, QColor(1, 65, 1));
     campo.setColor(QPalette::Text, ColoreTestoBottone);
     NumeroAttualeTXT->setPalette(campo);
-    QPalette bianco = Stringi->palette();
-    bianco.setColor(QPalette::WindowText, Qt::white);
-    Stringi->setPalette(bianco);
+    ColoraTesto(Stringi, Qt::white);
 
     auto* barra = new QHBoxLayout;
     barra->addWidget(Stringi);

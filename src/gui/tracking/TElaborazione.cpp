@@ -38,34 +38,6 @@ constexpr int kLarghezzaColonna = 240;
 const char* const NomiCriteri[NumeroCriteri] = {"eLunghezza",   "eAltezza",  "eArea",       "eGradiente",
                                                 "eNumeroPixel", "eVarianza", "eDeviazione", "eDevSuMedia"};
 
-QLabel* Etichetta(const QString& testo, QWidget* genitore, QColor colore = ColoreGiallo)
-{
-    auto* e = new QLabel(testo, genitore);
-    QPalette t = e->palette();
-    t.setColor(QPalette::WindowText, colore);
-    e->setPalette(t);
-    e->setFont(FontVarnelo(9, true));
-    return e;
-}
-
-QLineEdit* Campo(QWidget* genitore, int larghezza)
-{
-    auto* c = new QLineEdit(genitore);
-    StileCampo(c);
-    c->setFixedWidth(larghezza);
-    return c;
-}
-
-QCheckBox* Casella(const QString& testo, QWidget* genitore)
-{
-    auto* c = new QCheckBox(testo, genitore);
-    QPalette t = c->palette();
-    t.setColor(QPalette::WindowText, ColoreGiallo);
-    c->setPalette(t);
-    c->setFont(FontVarnelo(9));
-    return c;
-}
-
 // The progress bar's ends come from number texts the operator may be typing; a text that
 // is not a number leaves the bar empty rather than refusing the command that shows it.
 int InteroOZero(const std::string& testo)
@@ -82,12 +54,7 @@ int InteroOZero(const std::string& testo)
 TElaborazione::TElaborazione(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Elaborazione dei fotogrammi"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreGiallo);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreGiallo);
     CreaControlli();
     puntiDaControllare_ = new TPuntiDaControllare(*this);
     corsa_ = new QTimer(this);
@@ -110,36 +77,31 @@ void TElaborazione::CreaControlli()
 
     // Bottom bar.
     Indietro_IMG = new BottoneImmagine(QStringLiteral("Precedente"), this);
-    NumeroAttualeTXT = Etichetta(QStringLiteral("000"), this);
-    NumeroAttualeTXT->setFont(FontVarnelo(14, true));
+    NumeroAttualeTXT = CreaEtichetta(QStringLiteral("000"), this, 14);
     NumeroAttualeTXT->setMinimumWidth(60);
-    barra = new QProgressBar(this);
+    barra = CreaBarra(this, 160);
     barra->setTextVisible(false);
-    barra->setFixedWidth(160);
-    barra->setMinimum(0);
-    barra->setValue(0);
-    Label5 = Etichetta(QStringLiteral("Fotogr. Ini"), this);
-    FotogrammaIniziale_TXT = Campo(this, 50);
-    Label1 = Etichetta(QStringLiteral("Soglia"), this);
-    Soglia_SUP_TXT = Campo(this, 50);
+    Label5 = CreaEtichetta(QStringLiteral("Fotogr. Ini"), this);
+    FotogrammaIniziale_TXT = CreaCampo(QString(), this, 50);
+    Label1 = CreaEtichetta(QStringLiteral("Soglia"), this);
+    Soglia_SUP_TXT = CreaCampo(QString(), this, 50);
     RegolaSoglia_IMG = new BottoneImmagine(QStringLiteral("RegolaSoglia"), this);
-    Label2 = Etichetta(QStringLiteral("Altez. Min"), this);
-    AltezMin_TXT = Campo(this, 40);
-    Label3 = Etichetta(QStringLiteral("Larg. Min"), this);
-    LargMin_TXT = Campo(this, 40);
-    Raggruppamento_LAB = Etichetta(QStringLiteral("Raggruppamento"), this);
+    Label2 = CreaEtichetta(QStringLiteral("Altez. Min"), this);
+    AltezMin_TXT = CreaCampo(QString(), this, 40);
+    Label3 = CreaEtichetta(QStringLiteral("Larg. Min"), this);
+    LargMin_TXT = CreaCampo(QString(), this, 40);
+    Raggruppamento_LAB = CreaEtichetta(QStringLiteral("Raggruppamento"), this);
     Raggruppamento_CMB = new QComboBox(this);
     Raggruppamento_CMB->addItem(QTesto(ValoreCatena), static_cast<int>(Raggruppamento::Catena));
     Raggruppamento_CMB->addItem(QTesto(ValoreContatto), static_cast<int>(Raggruppamento::Contatto));
     StileScelta(Raggruppamento_CMB);
-    DistanzaUnione_LAB = Etichetta(QStringLiteral("Distanza di unione"), this);
-    DistanzaUnione_TXT = Campo(this, 40);
+    DistanzaUnione_LAB = CreaEtichetta(QStringLiteral("Distanza di unione"), this);
+    DistanzaUnione_TXT = CreaCampo(QString(), this, 40);
     QPalette spento = DistanzaUnione_TXT->palette();  // the field's style keeps one colour in every state
     spento.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
     DistanzaUnione_TXT->setPalette(spento);
     DistanzaUnione_TXT->setToolTip(QStringLiteral("Pixel di sfondo fra due parti unite in un veicolo (da 0 a 100)"));
-    NumeroVeicoliAttuali_TXT = Etichetta(QStringLiteral("000"), this);
-    NumeroVeicoliAttuali_TXT->setFont(FontVarnelo(20, true));
+    NumeroVeicoliAttuali_TXT = CreaEtichetta(QStringLiteral("000"), this, 20);
     NumeroVeicoliAttuali_TXT->setMinimumWidth(60);
     Avanti_IMG = new BottoneImmagine(QStringLiteral("Successivo"), this);
 
@@ -178,29 +140,25 @@ void TElaborazione::CreaControlli()
     basso->addWidget(Avanti_IMG);
 
     // Right column.
-    Label6 = Etichetta(QStringLiteral("Nuovo veicolo P1 e P2"), this);
-    x1_TXT = Campo(this, 55);
-    y1_TXT = Campo(this, 55);
-    x2_TXT = Campo(this, 55);
-    y2_TXT = Campo(this, 55);
-    testo_TXT = new QPlainTextEdit(this);
-    testo_TXT->setLineWrapMode(QPlainTextEdit::NoWrap);
-    testo_TXT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    testo_TXT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Label6 = CreaEtichetta(QStringLiteral("Nuovo veicolo P1 e P2"), this);
+    x1_TXT = CreaCampo(QString(), this, 55);
+    y1_TXT = CreaCampo(QString(), this, 55);
+    x2_TXT = CreaCampo(QString(), this, 55);
+    y2_TXT = CreaCampo(QString(), this, 55);
+    testo_TXT = CreaElenco(this);
     testo_TXT->setToolTip(QStringLiteral("F12 avanti - F11 indietro - F10 emergenza - F9 elimina tutto tranne"));
-    StileCampo(testo_TXT);
     testo_TXT->installEventFilter(this);
     ImpostaDati_IMG = new BottoneImmagine(QStringLiteral("Inizializza i dati"), this);
     for (int k = 0; k < NumeroCriteri; ++k)
-        Criteri[k] = Casella(QString::fromLatin1(NomiCriteri[k]), this);
-    ePosizione = Casella(QStringLiteral("ePosizione"), this);
+        Criteri[k] = new QCheckBox(QString::fromLatin1(NomiCriteri[k]), this);
+    ePosizione = new QCheckBox(QStringLiteral("ePosizione"), this);
     MemorizzaVeicoli_IMG = new BottoneImmagine(QStringLiteral("Memorizza veicoli"), this);
     MostraRisultati_IMG = new BottoneImmagine(QStringLiteral("Mostra risultati"), this);
     MostraPrecedente_IMG = new BottoneImmagine(QStringLiteral("Passo precedente"), this);
     VisionaFotogrammi_IMG = new BottoneImmagine(QStringLiteral("Sequenza fotogram."), this);
-    MostraOperazioni = Casella(QStringLiteral("MostraOperazioni"), this);
-    Label4 = Etichetta(QStringLiteral("Soglia Errore"), this);
-    Soglia_Errore_TXT = Campo(this, 60);
+    MostraOperazioni = new QCheckBox(QStringLiteral("MostraOperazioni"), this);
+    Label4 = CreaEtichetta(QStringLiteral("Soglia Errore"), this);
+    Soglia_Errore_TXT = CreaCampo(QString(), this, 60);
 
     auto* destra = new QVBoxLayout;
     destra->addWidget(Label6);

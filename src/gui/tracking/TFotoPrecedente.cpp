@@ -9,12 +9,8 @@
 TFotoPrecedente::TFotoPrecedente(TElaborazione& elaborazione) : QDialog(&elaborazione)
 {
     setWindowTitle(QStringLiteral("Veicoli nel fotogramma precedente"));
-    setFont(FontVarnelo(9));
     setModal(false);
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this);
     resize(800, 600);
     Contenitore = new VistaFotogramma(this);
     auto* colonna = new QVBoxLayout(this);

@@ -21,23 +21,16 @@ TRegolazioneSoglia::TRegolazioneSoglia(TElaborazione& elaborazione)
     : QDialog(&elaborazione), menu_(elaborazione.menu())
 {
     setWindowTitle(QStringLiteral("Regola la soglia da applicare al fotogramma"));
-    setFont(FontVarnelo(9));
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreGiallo);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreGiallo);
 
     Contenitore = new VistaFotogramma(this);
     Stringi = new QCheckBox(QStringLiteral("Stringi"), this);
-    Label1 = new QLabel(QStringLiteral("Soglia"), this);
-    Label1->setFont(FontVarnelo(10, true));
+    Label1 = CreaEtichetta(QStringLiteral("Soglia"), this, 10);
     Soglia_SUP_TXT = new QLineEdit(QStringLiteral("180"), this);
     StileCampo(Soglia_SUP_TXT);
     Soglia_SUP_TXT->setFixedWidth(60);
     Indietro_IMG = new BottoneImmagine(QStringLiteral("Fotogramma precedente"), this);
-    NumeroAttualeTXT = new QLabel(QStringLiteral("000"), this);
-    NumeroAttualeTXT->setFont(FontVarnelo(14, true));
+    NumeroAttualeTXT = CreaEtichetta(QStringLiteral("000"), this, 14);
     Avanti_IMG = new BottoneImmagine(QStringLiteral("Fotogramma successivo"), this);
 
     auto* comandi = new QHBoxLayout;

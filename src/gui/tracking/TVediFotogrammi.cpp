@@ -30,20 +30,14 @@ void MostraConStringi(VistaFotogramma& vista, const QImage& immagine, bool strin
 TVediFotogrammi::TVediFotogrammi(TElaborazione& elaborazione) : QDialog(&elaborazione), menu_(elaborazione.menu())
 {
     setWindowTitle(QStringLiteral("Vedi la sequenza dei fotogrammi"));
-    setFont(FontVarnelo(9));
     setModal(false);
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreGiallo);
-    setPalette(t);
-    setAutoFillBackground(true);
+    AspettoSchermata(*this, ColoreGiallo);
     resize(900, 650);
 
     Contenitore = new VistaFotogramma(this);
     Stringi = new QCheckBox(QStringLiteral("Stringi"), this);
     Indietro_IMG = new BottoneImmagine(QStringLiteral("Fotogramma precedente"), this);
-    NumeroAttualeTXT = new QLabel(QStringLiteral("000"), this);
-    NumeroAttualeTXT->setFont(FontVarnelo(14, true));
+    NumeroAttualeTXT = CreaEtichetta(QStringLiteral("000"), this, 14);
     Avanti_IMG = new BottoneImmagine(QStringLiteral("Fotogramma successivo"), this);
 
     auto* comandi = new QHBoxLayout;

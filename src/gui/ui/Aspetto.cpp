@@ -1,8 +1,14 @@
 #include "ui/Aspetto.h"
 
+#include "ui/Dialoghi.h"
+#include "ui/VistaFotogramma.h"
+
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QWidget>
 
 QFont FontVarnelo(int punti, bool grassetto)
@@ -39,16 +45,104 @@ QPixmap ImmagineBottone()
     return immagine;
 }
 
+void AspettoSchermata(QWidget& schermata, std::optional<QColor> testo, QColor fondo)
+{
+    schermata.setFont(FontVarnelo(9));
+    QPalette tavolozza = schermata.palette();
+    tavolozza.setColor(QPalette::Window, fondo);
+    if (testo)
+        tavolozza.setColor(QPalette::WindowText, *testo);
+    schermata.setPalette(tavolozza);
+    schermata.setAutoFillBackground(true);
+}
+
+void ColoraTesto(QWidget* widget, QColor colore)
+{
+    QPalette tavolozza = widget->palette();
+    tavolozza.setColor(QPalette::WindowText, colore);
+    widget->setPalette(tavolozza);
+}
+
+QLabel* CreaEtichetta(const QString& testo, QWidget* genitore, int punti)
+{
+    auto* e = new QLabel(testo, genitore);
+    e->setFont(FontVarnelo(punti, true));
+    return e;
+}
+
+QLabel* CreaEtichetta(const QString& testo, QWidget* genitore, QColor colore, int punti)
+{
+    QLabel* e = CreaEtichetta(testo, genitore, punti);
+    ColoraTesto(e, colore);
+    return e;
+}
+
+QLineEdit* CreaCampo(const QString& testo, QWidget* genitore, int larghezza)
+{
+    auto* c = new QLineEdit(testo, genitore);
+    StileCampo(c);
+    c->setFixedWidth(larghezza);
+    return c;
+}
+
+QPlainTextEdit* CreaColonna(QWidget* genitore)
+{
+    auto* c = new QPlainTextEdit(genitore);
+    c->setLineWrapMode(QPlainTextEdit::NoWrap);
+    StileCampo(c);
+    return c;
+}
+
+QPlainTextEdit* CreaElenco(QWidget* genitore)
+{
+    QPlainTextEdit* e = CreaColonna(genitore);
+    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return e;
+}
+
 QLabel* CreaEtichettaAttesa(QWidget* genitore)
 {
-    auto* etichetta = new QLabel(TestoAttesa, genitore);
-    etichetta->setFont(FontVarnelo(24, true));
-    QPalette tavolozza = etichetta->palette();
-    tavolozza.setColor(QPalette::WindowText, ColoreGiallo);
-    etichetta->setPalette(tavolozza);
+    QLabel* etichetta = CreaEtichetta(TestoAttesa, genitore, ColoreGiallo, 24);
     etichetta->adjustSize();
     etichetta->hide();
     return etichetta;
+}
+
+QLabel* CreaEtichettaAttesa(VistaFotogramma& vista)
+{
+    QLabel* etichetta = CreaEtichettaAttesa(vista.contenuto());
+    etichetta->move(20, 20);
+    etichetta->show();
+    etichetta->lower();  // beneath the frame picture
+    return etichetta;
+}
+
+QProgressBar* CreaBarra(QWidget* genitore, int larghezza)
+{
+    auto* barra = new QProgressBar(genitore);
+    barra->setFixedWidth(larghezza);
+    barra->setValue(0);
+    return barra;
+}
+
+void LavoroConAttesa(VistaFotogramma& vista, QProgressBar& barra, Dialoghi& dialoghi,
+                     const std::function<void(const AvanzamentoLavoro&)>& lavoro)
+{
+    vista.setFotogrammaVisibile(false);
+    barra.setValue(0);
+    dialoghi.LasciaCorrereEventi();
+    try {
+        lavoro([&](int fatti, int totale) {
+            barra.setMaximum(totale);
+            barra.setValue(fatti);
+            dialoghi.LasciaCorrereEventi();
+        });
+    } catch (...) {
+        vista.setFotogrammaVisibile(true);
+        throw;
+    }
+    vista.setFotogrammaVisibile(true);
 }
 
 void StileCampo(QWidget* campo)
