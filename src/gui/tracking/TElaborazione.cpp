@@ -188,12 +188,12 @@ void TElaborazione::CreaControlli()
 
     // The run to the end, under the step bar.
     ElaboraFine_IMG = new BottoneImmagine(QStringLiteral("Elabora fino alla fine"), this);
-    FinoA_LAB = Etichetta(QStringLiteral("fino al fotogramma"), this);
-    FinoA_TXT = Campo(this, 60);
+    FinoA_LAB = CreaEtichetta(QStringLiteral("fino al fotogramma"), this);
+    FinoA_TXT = CreaCampo(QString(), this, 60);
     FinoA_TXT->setToolTip(QStringLiteral("Vuoto: fino all'ultimo fotogramma"));
-    Velocita_TXT = Etichetta(QString(), this, ColoreTestoBottone);
+    Velocita_TXT = CreaEtichetta(QString(), this, ColoreTestoBottone);
     Velocita_TXT->setMinimumWidth(220);
-    StatoCorsa_TXT = Etichetta(QString(), this, ColoreTestoBottone);
+    StatoCorsa_TXT = CreaEtichetta(QString(), this, ColoreTestoBottone);
     PuntiDaControllare_IMG = new BottoneImmagine(QStringLiteral("Punti da controllare"), this);
     auto* corsa = new QHBoxLayout;
     corsa->addWidget(ElaboraFine_IMG);

@@ -32,19 +32,12 @@ TPuntiDaControllare::TPuntiDaControllare(TElaborazione& elaborazione)
     : QDialog(&elaborazione), elaborazione_(elaborazione), menu_(elaborazione.menu())
 {
     setWindowTitle(QStringLiteral("Punti da controllare"));
-    setFont(FontVarnelo(9));
+    AspettoSchermata(*this, ColoreGiallo);
     setModal(false);
-    QPalette t = palette();
-    t.setColor(QPalette::Window, QColor(1, 35, 1));
-    t.setColor(QPalette::WindowText, ColoreGiallo);
-    setPalette(t);
-    setAutoFillBackground(true);
     resize(420, 480);
 
     auto* colonna = new QVBoxLayout(this);
-    auto* titolo = new QLabel(QStringLiteral("Fermarsi quando:"), this);
-    titolo->setFont(FontVarnelo(9, true));
-    colonna->addWidget(titolo);
+    colonna->addWidget(CreaEtichetta(QStringLiteral("Fermarsi quando:"), this));
     const QString descrizioni[] = {
         QStringLiteral("un nuovo numero compare lontano dai bordi"),
         QStringLiteral("un numero sparisce lontano dai bordi"),
@@ -54,9 +47,7 @@ TPuntiDaControllare::TPuntiDaControllare(TElaborazione& elaborazione)
     };
     for (size_t k = 0; k < Tipi.size(); ++k) {
         Tipi[k] = new QCheckBox(descrizioni[k], this);
-        QPalette p = Tipi[k]->palette();
-        p.setColor(QPalette::WindowText, ColoreGiallo);
-        Tipi[k]->setPalette(p);
+        ColoraTesto(Tipi[k], ColoreGiallo);
         Tipi[k]->setChecked(true);
         colonna->addWidget(Tipi[k]);
     }
