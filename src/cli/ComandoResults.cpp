@@ -65,10 +65,12 @@ int ComandoResults(int argc, char** argv)
     ScriviTabella(cartella / "DistribuzioneVelocita.txt", r.distribuzione);
     ScriviTabella(cartella / "RiepilogoVeicoli.txt", r.riepilogo);
     SalvaPng(cartella / "GraficoVelocita.png", r.grafico);
+    ScriviVelocitaVeicoli(cartella / NomeFileVeicoli, r.veicoli);
 
     if (correggi)
         std::cout << "Errori risolti: " << r.correzioni << '\n';
     std::cout << "Risultati scritti in " << TestoDaPercorso(cartella) << ": RisultatiTemporali.txt, "
-              << "RisultatiVeicolari.txt, DistribuzioneVelocita.txt, RiepilogoVeicoli.txt, GraficoVelocita.png\n";
+              << "RisultatiVeicolari.txt, DistribuzioneVelocita.txt, RiepilogoVeicoli.txt, GraficoVelocita.png, "
+              << NomeFileVeicoli << '\n';
     return 0;
 }

@@ -329,8 +329,10 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     for (const auto& p : kPuntiFissi) {
         const auto px = cam.pixel(p[0], p[1]);
-        rilievo.Punti.Xp.push_back(TestoIntero(std::lround(px[0])));
-        rilievo.Punti.Yp.push_back(TestoIntero(std::lround(px[1])));
+        // The operator clicks the pixel that holds the mark's centre; the survey names a pixel by
+        // its column and by the frame height less its row.
+        rilievo.Punti.Xp.push_back(TestoIntero(static_cast<long long>(std::floor(px[0]))));
+        rilievo.Punti.Yp.push_back(TestoIntero(o.altezza - static_cast<long long>(std::floor(o.altezza - px[1]))));
         rilievo.Punti.Xr.push_back(TestoReale(p[0]));
         rilievo.Punti.Yr.push_back(TestoReale(p[1]));
     }

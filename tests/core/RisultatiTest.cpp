@@ -77,3 +77,42 @@ TEST(Risultati, TestiDiTuttiIComandiConCorrezione)
     imp.VelocitaControllo = "due";
     EXPECT_THROW(CalcolaRisultati(RilievoProva(), imp, true), Errore);
 }
+
+TEST(Risultati, VelocitaDeiVeicoliSulleVisteIntereDelRilievo)
+{
+    // 100 x 60 frames whose background is white right of column 69, as outside a rectified
+    // area: vehicle 1's last row touches it and its centre lags.
+    Rilievo rilievo;
+    rilievo.Stato.LarghezzaFotogramma = 100;
+    rilievo.Stato.AltezzaFotogramma = 60;
+    rilievo.Stato.Sfondo = MatriceRGB(60, 100, 90);
+    for (int r = 0; r < 60; ++r)
+        for (int c = 70; c < 100; ++c)
+            for (int k = 0; k < 3; ++k)
+                rilievo.Stato.Sfondo.at(r, c, k) = 255;
+    for (int i = 0; i < 4; ++i) {
+        RigaLista o = Osservazione(1, 1 + 0.5 * i, 5000.0 * i - (i == 3 ? 2000 : 0), 0);
+        o[ColListaVeicoli::Xb] = 20 + 15 * i;
+        o[ColListaVeicoli::Yb] = 30;
+        o[ColListaVeicoli::LungPx] = 10;
+        o[ColListaVeicoli::AltPx] = 10;
+        rilievo.Stato.ListaVeicoli.push_back(o);
+    }
+    Risultati r;
+    const std::vector<std::string> testo = RisultatiVelocitaVeicoli(r, rilievo);
+    ASSERT_EQ(r.VelocitaVeicoli.size(), 1u);
+    EXPECT_EQ(r.VelocitaVeicoli[0][ColVelocitaVeicoli::VisteIntere], 3);
+    EXPECT_DOUBLE_EQ(r.VelocitaVeicoli[0][ColVelocitaVeicoli::Velocita], 36);
+    EXPECT_EQ(testo[1], "1\t31,2\t36\t3\tadattata");
+    EXPECT_EQ(CalcolaRisultati(rilievo, {}, false).veicoli, r.VelocitaVeicoli);
+
+    // The curve with one value per vehicle; the per-step one stays for the correction.
+    Risultati c;
+    RisultatiTemporali(c, rilievo, {});
+    RisultatiVeicolari(c);
+    const EsitoVelocita una = RisultatiVelocitaUnaPerVeicolo(c, rilievo);
+    EXPECT_EQ(una.testo[37], "36\t1\t100");
+    EXPECT_EQ(una.testo.back(), "Vmin :\t36\tVmed\t36\tVmax\t36");
+    EXPECT_EQ(c.Distribuzione.righe, CostruisciDistribuzione(c.TabellaVeicolare).righe);
+    EXPECT_EQ(c.VelocitaVeicoli, r.VelocitaVeicoli);
+}

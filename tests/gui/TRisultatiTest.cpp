@@ -10,7 +10,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QCheckBox>
 #include <QScrollBar>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -260,4 +264,47 @@ TEST_F(SchermataRisultati, MostraRisultatiDellElaborazioneApreLaSchermata)
     EXPECT_EQ(dialoghi.schermateModali, (std::vector<QDialog*>{schermata, simulazione}));
     EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "4");
     EXPECT_TRUE(dialoghi.mostrati.empty());
+}
+
+TEST_F(SchermataRisultati, VelocitaDeiVeicoliAccantoAlRiepilogoECurvaConUnValorePerVeicolo)
+{
+    Elabora(5);
+    const TabellaVelocitaVeicoli veicoli = VelocitaVeicoliDi(menu->rilievo());
+    ASSERT_FALSE(veicoli.empty());
+    EXPECT_FALSE(schermata->SalvaVeicoli_IMG->isEnabled());
+
+    schermata->RisultatiTemporali_IMG->click();
+    schermata->RisultatiVeicolari_IMG->click();
+    schermata->UnaPerVeicolo_CHK->setChecked(true);
+    schermata->RisultatiVelocita_IMG->click();
+    EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(),
+              Testo(TestoDistribuzione(CostruisciDistribuzioneVeicoli(veicoli))));
+    EXPECT_TRUE(schermata->Correzione_IMG->isEnabled());
+    schermata->UnaPerVeicolo_CHK->setChecked(false);
+    schermata->RisultatiVelocita_IMG->click();
+    EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(),
+              Testo(CalcolaRisultati(menu->rilievo(), {}, false).distribuzione));
+
+    // The summary stays as it was; the speeds of each vehicle come beside it.
+    schermata->RiepilogoVeicoli_IMG->click();
+    EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(),
+              Testo(CalcolaRisultati(menu->rilievo(), {}, false).riepilogo));
+    EXPECT_EQ(schermata->VelocitaVeicoli_TXT->toPlainText(), Testo(TestoVelocitaVeicoli(veicoli)));
+    QTest::keyClick(schermata->VelocitaVeicoli_TXT, Qt::Key_F12);
+    EXPECT_EQ(dialoghi.appunti, schermata->VelocitaVeicoli_TXT->toPlainText());
+
+    // Saved as the command line writes it; a cancelled dialog writes nothing, a failed write says so.
+    ASSERT_TRUE(schermata->SalvaVeicoli_IMG->isEnabled());
+    const auto file = cartella / "Veicoli.csv";
+    dialoghi.fileDaSalvare = {file, std::nullopt, cartella / "nessuna" / "Veicoli.csv"};
+    schermata->SalvaVeicoli_IMG->click();
+    ASSERT_EQ(dialoghi.dialoghiFile.size(), 1u);
+    EXPECT_EQ(dialoghi.dialoghiFile.back().NomeProposto, "Veicoli.csv");
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), CsvVelocitaVeicoli(veicoli));
+    schermata->SalvaVeicoli_IMG->click();
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    schermata->SalvaVeicoli_IMG->click();
+    ASSERT_EQ(dialoghi.mostrati.size(), 1u);
+    EXPECT_TRUE(dialoghi.mostrati[0].testo.startsWith("Impossibile scrivere il file")) << dialoghi.mostrati[0].testo.toStdString();
 }

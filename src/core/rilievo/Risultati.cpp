@@ -1,7 +1,12 @@
 #include "rilievo/Risultati.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
 #include "imaging/FileImmagine.h"
+#include "results/VisteIntere.h"
 #include "survey/NomiFotogrammi.h"
+
+#include <fstream>
 
 Georiferimento GeoriferimentoDi(const Rilievo& rilievo)
 {
@@ -51,6 +56,38 @@ std::vector<std::string> RiepilogoVeicoli(Risultati& risultati)
     return TestoRiepilogo(risultati.Riepilogo);
 }
 
+TabellaVelocitaVeicoli VelocitaVeicoliDi(const Rilievo& rilievo)
+{
+    const StatoElaborazione& s = rilievo.Stato;
+    const bool dimensioni = s.LarghezzaFotogramma > 0 && s.AltezzaFotogramma > 0;
+    const AreaVisibile area(dimensioni ? s.LarghezzaFotogramma : s.Sfondo.larghezza(),
+                            dimensioni ? s.AltezzaFotogramma : s.Sfondo.altezza(), s.Sfondo);
+    return CostruisciVelocitaVeicoli(s.ListaVeicoli, VisteIntere(s.ListaVeicoli, area));
+}
+
+std::vector<std::string> RisultatiVelocitaVeicoli(Risultati& risultati, const Rilievo& rilievo)
+{
+    risultati.VelocitaVeicoli = VelocitaVeicoliDi(rilievo);
+    return TestoVelocitaVeicoli(risultati.VelocitaVeicoli);
+}
+
+EsitoVelocita RisultatiVelocitaUnaPerVeicolo(Risultati& risultati, const Rilievo& rilievo)
+{
+    TabellaVelocitaVeicoli veicoli = VelocitaVeicoliDi(rilievo);
+    const DistribuzioneVelocita unaPerVeicolo = CostruisciDistribuzioneVeicoli(veicoli);
+    RisultatiVelocita(risultati);
+    risultati.VelocitaVeicoli = std::move(veicoli);
+    return {TestoDistribuzione(unaPerVeicolo), DisegnaGraficoVelocita(unaPerVeicolo)};
+}
+
+void ScriviVelocitaVeicoli(const std::filesystem::path& file, const TabellaVelocitaVeicoli& veicoli)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << CsvVelocitaVeicoli(veicoli);
+    if (!out.flush())
+        throw Errore("Impossibile scrivere il file \"" + TestoDaPercorso(file) + "\"");
+}
+
 TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi)
 {
     if (correggi)  // refuse bad settings before any work
@@ -71,6 +108,7 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
     testi.distribuzione = std::move(velocita.testo);
     testi.grafico = std::move(velocita.grafico);
     testi.riepilogo = RiepilogoVeicoli(r);
+    testi.veicoli = VelocitaVeicoliDi(rilievo);
     return testi;
 }
 

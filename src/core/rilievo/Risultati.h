@@ -4,7 +4,10 @@
 #include "results/Simulazione.h"
 #include "results/TabelleRisultati.h"
 #include "results/Velocita.h"
+#include "results/VelocitaVeicoli.h"
 #include "rilievo/Rilievo.h"
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@ struct Risultati {
     CentriReali Centri;
     DistribuzioneVelocita Distribuzione;
     TabellaRiepilogo Riepilogo;
+    TabellaVelocitaVeicoli VelocitaVeicoli;
 };
 
 // The centres' conversion of the survey: its transform or rectified pixel size, and the
@@ -58,12 +62,25 @@ EsitoCorrezioneVelocita CorrezioneVelocita(Risultati& risultati, const Impostazi
 // "Riepilogo dati dei veicoli": rebuilds TabellaRiepilogo from TabellaVeicolare.
 std::vector<std::string> RiepilogoVeicoli(Risultati& risultati);
 
+// Each vehicle's speed fitted over its whole views (judged against the survey's frame size
+// and background), beside the first-to-last one.
+TabellaVelocitaVeicoli VelocitaVeicoliDi(const Rilievo& rilievo);
+// Rebuilds the per-vehicle speeds; returns the lines listed beside the summary.
+std::vector<std::string> RisultatiVelocitaVeicoli(Risultati& risultati, const Rilievo& rilievo);
+// "Curva delle velocità" counting each vehicle once, at its fitted speed. The per-step
+// distribution the correction works on is rebuilt too, as the per-step curve does.
+EsitoVelocita RisultatiVelocitaUnaPerVeicolo(Risultati& risultati, const Rilievo& rilievo);
+// Writes Veicoli.csv (or any name) with the per-vehicle speeds.
+void ScriviVelocitaVeicoli(const std::filesystem::path& file, const TabellaVelocitaVeicoli& veicoli);
+inline constexpr const char* NomeFileVeicoli = "Veicoli.csv";
+
 // Every text of the results at once, as the screen shows them after pressing its commands in
 // order (the correction once, when asked for, before the summary).
 struct TestiRisultati {
     std::vector<std::string> temporale, veicolare, distribuzione, riepilogo;
     MatriceRGB grafico;
     int correzioni = 0;  // 0 when not corrected
+    TabellaVelocitaVeicoli veicoli;
 };
 TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi);
 

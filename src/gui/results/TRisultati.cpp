@@ -10,6 +10,7 @@
 #include "ui/Conversione.h"
 #include "ui/Testi.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,6 +49,7 @@ TRisultati::TRisultati(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     connect(VediSimulazione_IMG, &BottoneImmagine::clicked, this, &TRisultati::VediSimulazione_IMGClick);
     connect(Correzione_IMG, &BottoneImmagine::clicked, this, &TRisultati::Correzione_IMGClick);
     connect(RiepilogoVeicoli_IMG, &BottoneImmagine::clicked, this, &TRisultati::RiepilogoVeicoli_IMGClick);
+    connect(SalvaVeicoli_IMG, &BottoneImmagine::clicked, this, &TRisultati::SalvaVeicoli_IMGClick);
 
     int riga = 39;
     for (BottoneImmagine* b : {Chiudi_IMG, RisultatiTemporali_IMG, RisultatiVeicolari_IMG, RisultatiVelocita_IMG,
@@ -57,6 +59,7 @@ TRisultati::TRisultati(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     menu.RegistraProprietario([this](const EsitoApertura&) {
         for (QPlainTextEdit* e : {RisultatiTemporali_TXT, RisultatiVeicolari_TXT, RisultatiVelocita_TXT})
             e->clear();
+        VelocitaVeicoli_TXT->clear();
     });
 }
 
@@ -81,6 +84,15 @@ void TRisultati::CreaControlli()
     RisultatiVelocita_TXT = Elenco(this);
     for (QPlainTextEdit* e : {RisultatiTemporali_TXT, RisultatiVeicolari_TXT, RisultatiVelocita_TXT})
         e->installEventFilter(this);
+    VelocitaVeicoli_TXT = Elenco(this);
+    VelocitaVeicoli_TXT->installEventFilter(this);
+    UnaPerVeicolo_CHK = new QCheckBox(QStringLiteral("Un valore per veicolo"), this);
+    UnaPerVeicolo_CHK->setFont(FontVarnelo(9, true));
+    QPalette testoCasella = UnaPerVeicolo_CHK->palette();
+    testoCasella.setColor(QPalette::WindowText, ColoreEtichetta);
+    UnaPerVeicolo_CHK->setPalette(testoCasella);
+    SalvaVeicoli_IMG = new BottoneImmagine(QStringLiteral("Salva Veicoli.csv"), this);
+    SalvaVeicoli_IMG->setEnabled(false);
 
     GraficoVelocita = new QLabel;
     GraficoVelocita->setFixedSize(LarghezzaControlloGrafico, AltezzaGrafico);
@@ -111,6 +123,8 @@ void TRisultati::CreaControlli()
     for (BottoneImmagine* b : {RisultatiTemporali_IMG, RisultatiVeicolari_IMG, RisultatiVelocita_IMG,
                                Correzione_IMG, RiepilogoVeicoli_IMG, VediSimulazione_IMG})
         comandi->addWidget(b);
+    comandi->insertWidget(comandi->indexOf(RisultatiVelocita_IMG) + 1, UnaPerVeicolo_CHK);
+    comandi->addWidget(SalvaVeicoli_IMG);
     comandi->addSpacing(24);
     auto* centri = new QGridLayout;
     centri->setHorizontalSpacing(8);
@@ -147,6 +161,8 @@ void TRisultati::CreaControlli()
     tabelle->addLayout(correzione, 3, 0, 1, 2);
     tabelle->setColumnStretch(0, 3);
     tabelle->setColumnStretch(1, 1);
+    tabelle->addWidget(VelocitaVeicoli_TXT, 0, 2, 3, 1);
+    tabelle->setColumnStretch(2, 1);
     tabelle->setColumnMinimumWidth(0, LarghezzaControlloGrafico);
     tabelle->setRowStretch(0, 1);
     tabelle->setRowStretch(1, 1);
@@ -217,7 +233,8 @@ void TRisultati::RisultatiVeicolari_IMGClick()
 void TRisultati::RisultatiVelocita_IMGClick()
 {
     try {
-        MostraVelocita(RisultatiVelocita(risultati_));
+        MostraVelocita(UnaPerVeicolo_CHK->isChecked() ? RisultatiVelocitaUnaPerVeicolo(risultati_, menu_.rilievo())
+                                                      : RisultatiVelocita(risultati_));
         Correzione_IMG->setEnabled(true);
         RiepilogoVeicoli_IMG->setEnabled(true);
     } catch (const Errore& e) {
@@ -242,6 +259,25 @@ void TRisultati::Correzione_IMGClick()
 void TRisultati::RiepilogoVeicoli_IMGClick()
 {
     MostraElenco(RisultatiVelocita_TXT, RiepilogoVeicoli(risultati_));
+    MostraElenco(VelocitaVeicoli_TXT, RisultatiVelocitaVeicoli(risultati_, menu_.rilievo()));
+    SalvaVeicoli_IMG->setEnabled(true);
+}
+
+void TRisultati::SalvaVeicoli_IMGClick()
+{
+    DialogoFile dialogo;
+    dialogo.Filtro = QStringLiteral("Tabella CSV|*.csv");
+    dialogo.NomeProposto = QTesto(NomeFileVeicoli);
+    dialogo.Estensione = QStringLiteral("csv");
+    dialogo.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
+    const auto file = menu_.dialoghi().SalvaFile(dialogo);
+    if (!file)
+        return;
+    try {
+        ScriviVelocitaVeicoli(*file, risultati_.VelocitaVeicoli);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
 }
 
 void TRisultati::VediSimulazione_IMGClick()
@@ -281,6 +317,11 @@ bool TRisultati::RisultatiVelocita_TXTKeyDown(int tasto)
     return CopiaElenco(RisultatiVelocita_TXT, tasto);
 }
 
+bool TRisultati::VelocitaVeicoli_TXTKeyDown(int tasto)
+{
+    return CopiaElenco(VelocitaVeicoli_TXT, tasto);
+}
+
 bool TRisultati::eventFilter(QObject* oggetto, QEvent* evento)
 {
     if (evento->type() == QEvent::KeyPress) {
@@ -291,6 +332,8 @@ bool TRisultati::eventFilter(QObject* oggetto, QEvent* evento)
             return RisultatiVeicolari_TXTKeyDown(tasto);
         if (oggetto == RisultatiVelocita_TXT)
             return RisultatiVelocita_TXTKeyDown(tasto);
+        if (oggetto == VelocitaVeicoli_TXT)
+            return VelocitaVeicoli_TXTKeyDown(tasto);
     }
     return QDialog::eventFilter(oggetto, evento);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class BottoneImmagine;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -38,11 +39,13 @@ public:
     void VediSimulazione_IMGClick();
     void Correzione_IMGClick();
     void RiepilogoVeicoli_IMGClick();
+    void SalvaVeicoli_IMGClick();
 
     // F12 in a list copies its whole text; other keys behave normally.
     bool RisultatiTemporali_TXTKeyDown(int tasto);
     bool RisultatiVeicolari_TXTKeyDown(int tasto);
     bool RisultatiVelocita_TXTKeyDown(int tasto);
+    bool VelocitaVeicoli_TXTKeyDown(int tasto);
 
     QLabel* Titolo_LAB;
     BottoneImmagine *Chiudi_IMG, *RisultatiTemporali_IMG, *RisultatiVeicolari_IMG, *RisultatiVelocita_IMG,
@@ -53,6 +56,11 @@ public:
     QLineEdit *Xc1_TXT, *Yc1_TXT, *Xc2_TXT, *Yc2_TXT;
     QLineEdit *VelocitaControllo_TXT, *NumeroControllo_TXT;
     QLabel* NumeroCorrezioni_TXT;
+    // Beside the summary: each vehicle's first-to-last and fitted speeds; the curve may count
+    // each vehicle once at its fitted speed; the per-vehicle table can be saved as CSV.
+    QPlainTextEdit* VelocitaVeicoli_TXT;
+    QCheckBox* UnaPerVeicolo_CHK;
+    BottoneImmagine* SalvaVeicoli_IMG;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

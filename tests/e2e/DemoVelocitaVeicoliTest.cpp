@@ -1,0 +1,194 @@
+// The per-vehicle speed fitted over whole views, read back from Veicoli.csv, against the demo's
+// true speeds: on every scenario and several seeds it is within 0,3 km/h of the truth on
+// average with a bias under 0,2 km/h, where first to last is biased low by the cut ends.
+#include "base/TestoNumeri.h"
+#include "e2e/EseguiCli.h"
+#include "survey/FileRilievo.h"
+#include "survey/LetturaRilievo.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Passaggio {
+    double t, X, Y;
+};
+struct VeicoloVero {
+    double kmh = 0, lunghezza = 0;
+    std::vector<Passaggio> passaggi;
+};
+
+std::vector<std::string> Campi(const std::string& riga, char separatore)
+{
+    std::vector<std::string> c;
+    std::stringstream s(riga);
+    for (std::string v; std::getline(s, v, separatore);)
+        c.push_back(v);
+    return c;
+}
+
+std::map<int, VeicoloVero> LeggiVerita(const fs::path& file)
+{
+    std::map<int, VeicoloVero> veri;
+    std::ifstream in(file);
+    std::string riga;
+    std::getline(in, riga);
+    while (std::getline(in, riga)) {
+        const auto c = Campi(riga, '\t');
+        VeicoloVero& v = veri[LeggiIntero(c[0])];
+        v.kmh = LeggiReale(c[2]);
+        v.lunghezza = LeggiReale(c[3]);
+        v.passaggi.push_back({LeggiReale(c[6]), LeggiReale(c[7]), LeggiReale(c[8])});
+    }
+    return veri;
+}
+
+// Veicoli.csv as a spreadsheet reads it: the header names the columns, then one row each.
+struct Csv {
+    std::map<std::string, size_t> colonne;
+    std::vector<std::vector<double>> righe;
+    double operator()(size_t riga, const std::string& nome) const { return righe[riga][colonne.at(nome)]; }
+};
+
+Csv LeggiCsv(const fs::path& file)
+{
+    Csv csv;
+    std::ifstream in(file, std::ios::binary);
+    std::string riga;
+    bool intestazione = true;
+    while (std::getline(in, riga)) {
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        const auto c = Campi(riga, ',');
+        if (intestazione) {
+            for (size_t i = 0; i < c.size(); ++i)
+                csv.colonne[c[i]] = i;
+            intestazione = false;
+            continue;
+        }
+        std::vector<double> valori;
+        for (const std::string& v : c) {
+            double x = 0;
+            const auto [fine, errore] = std::from_chars(v.data(), v.data() + v.size(), x);
+            EXPECT_TRUE(errore == std::errc() && fine == v.data() + v.size()) << v;  // point decimals only
+            valori.push_back(x);
+        }
+        EXPECT_EQ(valori.size(), csv.colonne.size()) << riga;
+        csv.righe.push_back(std::move(valori));
+    }
+    return csv;
+}
+
+struct Scenario {
+    const char* nome;
+    const char* opzioni;
+    int seme;
+};
+
+class DemoVelocitaVeicoli : public ::testing::TestWithParam<Scenario> {
+protected:
+    fs::path cartella = fs::temp_directory_path() /
+                        ("varnelo-e2e-velocita-" + std::string(GetParam().nome) + "-" +
+                         std::to_string(GetParam().seme) + "-" +
+                         std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    void SetUp() override { fs::remove_all(cartella); }
+    void TearDown() override { fs::remove_all(cartella); }
+};
+
+}  // namespace
+
+TEST_P(DemoVelocitaVeicoli, VelocitaAdattataVicinaAlVero)
+{
+    const Scenario& s = GetParam();
+    const fs::path rilievo = cartella / "Rilievo.vrn", elaborato = cartella / "Elaborato.vrn";
+    ASSERT_EQ(Esegui("demo \"" + cartella.string() + "\" --seed " + std::to_string(s.seme) + " " + s.opzioni), 0);
+    ASSERT_EQ(Esegui("process \"" + rilievo.string() + "\" --background-median 1:25 --output \"" +
+                     elaborato.string() + "\""),
+              0);
+    ASSERT_EQ(Esegui("results \"" + elaborato.string() + "\""), 0);
+
+    const Csv csv = LeggiCsv(cartella / "Veicoli.csv");
+    for (const char* nome : {"numero", "osservazioni", "viste_intere", "t_inizio_s", "t_fine_s", "lunghezza_m",
+                             "velocita_kmh", "velocita_primo_ultimo_kmh", "ripiego_primo_ultimo"})
+        ASSERT_TRUE(csv.colonne.count(nome)) << nome;
+
+    // Each number belongs to the true vehicle of its lane nearest to most of its rows.
+    const auto veri = LeggiVerita(cartella / "verita.txt");
+    const LetturaRilievo lettura = LeggiRilievo(LeggiFileRilievo(elaborato));
+    using L = ColListaVeicoli;
+    std::map<int, std::map<int, int>> voti;  // number -> true vehicle -> rows
+    std::map<int, int> righe;
+    for (const RigaLista& r : lettura.ListaVeicoli) {
+        int vero = -1;
+        double scarto = 0;
+        for (const auto& [id, v] : veri)
+            for (const Passaggio& p : v.passaggi)
+                if (std::fabs(p.t - r[L::Tempo]) < 1e-6 && std::fabs(p.Y - r[L::Yr]) < 2500 &&
+                    std::fabs(p.X - r[L::Xr]) < v.lunghezza && (vero < 0 || std::fabs(p.X - r[L::Xr]) < scarto)) {
+                    vero = id;
+                    scarto = std::fabs(p.X - r[L::Xr]);
+                }
+        ++voti[int(r[L::Numero])][vero];
+        ++righe[int(r[L::Numero])];
+    }
+    ASSERT_EQ(csv.righe.size(), righe.size());
+
+    double erroreAdattata = 0, distorsioneAdattata = 0, errorePrimoUltimo = 0, distorsionePrimoUltimo = 0;
+    int giudicati = 0, ripieghi = 0;
+    for (size_t i = 0; i < csv.righe.size(); ++i) {
+        const int numero = int(csv(i, "numero"));
+        if (i > 0) {
+            EXPECT_GT(numero, int(csv(i - 1, "numero")));
+        }
+        EXPECT_EQ(csv(i, "osservazioni"), righe[numero]);
+        EXPECT_LE(csv(i, "viste_intere"), csv(i, "osservazioni"));
+        if (csv(i, "ripiego_primo_ultimo") != 0) {
+            EXPECT_LT(csv(i, "viste_intere"), 2) << numero;
+            EXPECT_EQ(csv(i, "velocita_kmh"), csv(i, "velocita_primo_ultimo_kmh"));
+            ++ripieghi;
+            continue;
+        }
+        int vero = -1, massimo = 0;
+        for (const auto& [id, n] : voti[numero])
+            if (n > massimo)
+                std::tie(vero, massimo) = std::make_pair(id, n);
+        ASSERT_GE(vero, 0) << numero;
+        const double kmh = veri.at(vero).kmh;
+        erroreAdattata += std::fabs(csv(i, "velocita_kmh") - kmh);
+        distorsioneAdattata += csv(i, "velocita_kmh") - kmh;
+        errorePrimoUltimo += std::fabs(csv(i, "velocita_primo_ultimo_kmh") - kmh);
+        distorsionePrimoUltimo += csv(i, "velocita_primo_ultimo_kmh") - kmh;
+        ++giudicati;
+    }
+    ASSERT_GE(giudicati, 5);
+    const double n = giudicati;
+    std::cout << "[ velocita ] " << s.nome << " seme " << s.seme << ": " << giudicati << " veicoli, " << ripieghi
+              << " primo-ultimo; adattata errore " << erroreAdattata / n << " distorsione " << distorsioneAdattata / n
+              << "; primo-ultimo errore " << errorePrimoUltimo / n << " distorsione " << distorsionePrimoUltimo / n
+              << " km/h\n";
+    RecordProperty("errore_adattata_kmh", TestoReale(erroreAdattata / n));
+    RecordProperty("errore_primo_ultimo_kmh", TestoReale(errorePrimoUltimo / n));
+    EXPECT_LE(erroreAdattata / n, 0.3);
+    EXPECT_LT(std::fabs(distorsioneAdattata / n), 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenari, DemoVelocitaVeicoli,
+                         ::testing::Values(Scenario{"densa", "", 1}, Scenario{"densa", "", 2},
+                                           Scenario{"densa", "", 3}, Scenario{"singola", "--single --frames 400", 1},
+                                           Scenario{"singola", "--single --frames 400", 2}, Scenario{"singola", "--single --frames 400", 3}),
+                         [](const auto& info) {
+                             return std::string(info.param.nome) + "_" + std::to_string(info.param.seme);
+                         });
