@@ -88,9 +88,7 @@ void TRisultati::CreaControlli()
     VelocitaVeicoli_TXT->installEventFilter(this);
     UnaPerVeicolo_CHK = new QCheckBox(QStringLiteral("Un valore per veicolo"), this);
     UnaPerVeicolo_CHK->setFont(FontVarnelo(9, true));
-    QPalette testoCasella = UnaPerVeicolo_CHK->palette();
-    testoCasella.setColor(QPalette::WindowText, ColoreEtichetta);
-    UnaPerVeicolo_CHK->setPalette(testoCasella);
+    ColoraTesto(UnaPerVeicolo_CHK, ColoreEtichetta);
     SalvaVeicoli_IMG = new BottoneImmagine(QStringLiteral("Salva Veicoli.csv"), this);
     SalvaVeicoli_IMG->setEnabled(false);
 
