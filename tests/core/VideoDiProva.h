@@ -19,7 +19,7 @@ extern "C" {
 #include <vector>
 
 struct VideoDiProva {
-    const char* codec = "mpeg4";  // "mpeg4" (MPEG-4 part 2) or "mjpeg"
+    const char* codec = "mpeg4";  // "mpeg4" (MPEG-4 part 2), "libx264" (H.264) or "mjpeg"
     AVRational frequenza{25, 1};  // frames per second
     int fotogrammiB = 0;          // B-frames: the decoder then returns frames out of file order
     double rotazione = 0;         // display matrix: degrees clockwise a player turns the picture

@@ -43,7 +43,7 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
         StatoElaborazione& stato = nuovo.Stato;
         // The frame reached, as stored; its number is read here so a bad text refuses the open.
         const int32_t attuale = LeggiIntero(imp.NumeroAttuale);
-        CaricaImmagine(FileFotogramma(nuovo.Generali, attuale), stato.Fotogramma);
+        CaricaImmagine(FonteDelFotogramma(nuovo.Generali, attuale), stato.Fotogramma);
         MatriceRGB sfondo = stato.Sfondo;
         if (nuovo.Generali.FotogrammaSfondo == "si")
             CaricaImmagine(FileSfondo(nuovo.Generali), sfondo);

@@ -29,7 +29,7 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
         stato.ListaVeicoli = std::move(lista);
         stato.UltimoNumero = ultimo;
     }
-    CaricaImmagine(FileFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
+    CaricaImmagine(FonteDelFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
 }
 
 int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento)
