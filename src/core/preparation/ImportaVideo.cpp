@@ -407,3 +407,19 @@ EsitoImportaVideo ImportaVideo(const OpzioniImportaVideo& opzioni, const Avanzam
 {
     return Importazione(opzioni, avanzamento).Esegui();
 }
+
+EsitoCollegaVideo CollegaVideo(const fs::path& video, const fs::path& cartella)
+{
+    if (!SuffissoVideo(TestoDaPercorso(video.filename())))
+        throw Errore("Il file " + Virgolette(video) +
+                     " non ha il suffisso di un video (.mp4, .mov, .avi, .mkv, .mts, .mpg, ...): il rilievo non lo "
+                     "riconoscerebbe come video");
+    EsitoCollegaVideo esito;
+    esito.Misure = MisuraVideo(video);
+    std::error_code ec;
+    const fs::path assoluto = fs::weakly_canonical(fs::absolute(video, ec), ec);
+    const fs::path relativo = assoluto.lexically_relative(fs::weakly_canonical(fs::absolute(cartella, ec), ec));
+    const bool dentro = !relativo.empty() && *relativo.begin() != ".." && !relativo.is_absolute();
+    esito.NomeFotogrammi = TestoDaPercorso(dentro ? relativo : assoluto);
+    return esito;
+}
