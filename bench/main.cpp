@@ -4,6 +4,7 @@
 #include "base/TestoNumeri.h"
 #include "georef/Raddrizzamento.h"
 #include "imaging/FileImmagine.h"
+#include "imaging/FotogrammiVideo.h"
 #include "imaging/LetturaAnticipata.h"
 #include "preparation/Sfondo.h"
 #include "rilievo/ApriRilievo.h"
@@ -11,6 +12,8 @@
 #include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
+
+#include "VideoDiProva.h"
 
 #include <algorithm>
 #include <charconv>
@@ -110,6 +113,50 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
         inizializza);
     Stampa("process", w, h, process);
 
+    // The same steps on the same frames read straight from an H.264 file (B-frames, a key frame
+    // every 2 s at 25 frames/s, as traffic cameras write), the survey linked to it.
+    {
+        std::vector<MatriceRGB> tutti;
+        for (int n = 1; n <= o.fotogrammi; ++n)
+            tutti.push_back(CaricaImmagine(FileFotogramma(r.Generali, n)));
+        ScriviVideoDiProva(cartella / "demo.mp4", tutti, {"libx264", {25, 1}, 3, 0, 50});
+    }
+    Rilievo rv = r;
+    rv.Generali.NomeFotogrammi = "demo.mp4";
+    auto inizializzaVideo = [&] {
+        ChiudiVideo();  // each run reads the video from a fresh reader, as a new process does
+        ImpostaDati(rv.Generali, sfondo, rv.Stato);
+        rv.Impostazioni.NumeroAttuale = TestoIntero(primo);
+    };
+    const Misura processVideo = Misura_(
+        giri, passi,
+        [&] {
+            LetturaAnticipata lettura;
+            for (int i = 0; i < passi; ++i)
+                PassoAvanti(rv, &lettura);
+        },
+        inizializzaVideo);
+    Stampa("process video", w, h, processVideo);
+
+    // A viewer on a longer video: a step back and a jump of 100 frames, each from a reader left
+    // at frame 150 by reading in order.
+    {
+        std::vector<MatriceRGB> ciclo;
+        for (int i = 0; i < 300; ++i)
+            ciclo.push_back(CaricaImmagine(FileFotogramma(r.Generali, 1 + i % o.fotogrammi)));
+        ScriviVideoDiProva(cartella / "lungo.mp4", ciclo, {"libx264", {25, 1}, 3, 0, 50});
+    }
+    const std::filesystem::path lungo = cartella / "lungo.mp4";
+    auto a150 = [&] {
+        ChiudiVideo();
+        for (int n = 1; n <= 150; ++n)
+            CaricaFotogrammaVideo(lungo, n, fotogramma);
+    };
+    Stampa("video step back", w, h, Misura_(giri, 1, [&] { CaricaFotogrammaVideo(lungo, 149, fotogramma); }, a150));
+    Stampa("video jump 100", w, h, Misura_(giri, 1, [&] { CaricaFotogrammaVideo(lungo, 250, fotogramma); }, a150));
+    Stampa("video jump -100", w, h, Misura_(giri, 1, [&] { CaricaFotogrammaVideo(lungo, 50, fotogramma); }, a150));
+    ChiudiVideo();
+
     MediaFotogrammi media(h, w);
     const Misura background = Misura_(giri, int(file.size()), [&] {
         for (const auto& f : file) {
@@ -133,6 +180,8 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     Stampa("rectify", w, h, rectify);
     std::cout << "step/decode " << w << 'x' << h << ": " << Cifre(step.mediana / decode.mediana) << std::endl;
     std::cout << "step/process " << w << 'x' << h << ": " << Cifre(step.mediana / process.mediana) << std::endl;
+    std::cout << "process video/process " << w << 'x' << h << ": " << Cifre(processVideo.mediana / process.mediana)
+              << std::endl;
 }
 
 }  // namespace

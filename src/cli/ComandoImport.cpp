@@ -5,14 +5,32 @@
 #include "base/Codifica.h"
 #include "base/TestoNumeri.h"
 #include "preparation/ImportaVideo.h"
+#include "rilievo/NuovoRilievo.h"
 
 #include <iostream>
 
 int ComandoImport(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--base", "--every", "--interval", "--from", "--to"}, {});
+    const Argomenti a(argc, argv, 2, {"--base", "--every", "--interval", "--from", "--to"}, {"--link"});
     if (a.posizionali().size() != 2)
         throw ErroreUso("import vuole un video e una cartella");
+    if (a.presente("--link")) {
+        for (const char* opzione : {"--base", "--every", "--interval", "--from", "--to"})
+            if (a.presente(opzione))
+                throw ErroreUso(std::string("--link usa il video intero, senza ") + opzione);
+        const std::filesystem::path cartella = PercorsoDaTesto(a.posizionali()[1]);
+        const EsitoCollegaVideo esito = NuovoRilievoDaVideo(PercorsoDaTesto(a.posizionali()[0]), cartella);
+        const MisureVideo& m = esito.Misure;
+        std::cout << "Numero Fotogram.: " << m.NumeroFotogrammi << '\n'
+                  << "Intervallo [sec]: " << TestoReale(m.Intervallo) << '\n'
+                  << "Nome Fotogrammi: " << esito.NomeFotogrammi << '\n'
+                  << "Rilievo: " << TestoDaPercorso(cartella / "Rilievo.vrn") << '\n'
+                  << "Fotogrammi di " << m.Larghezza << " x " << m.Altezza << " pixel";
+        if (m.Rotazione != 0)
+            std::cout << ", ruotati di " << m.Rotazione << " gradi in senso orario";
+        std::cout << "\nScarto massimo dal passo costante: " << TestoReale(m.ScartoMassimo) << " s\n";
+        return 0;
+    }
     if (a.presente("--every") && a.presente("--interval"))
         throw ErroreUso("--every e --interval si escludono");
 

@@ -17,7 +17,7 @@ constexpr const char* kUso =
     "      scrive in DIR un rilievo dimostrativo: fotogrammi \"cam (n).jpg\", \"Rilievo.vrn\"\n"
     "      e \"verita.txt\" con la velocità e la posizione vera di ogni veicolo; più veicoli\n"
     "      in vista insieme sulle due corsie, uno alla volta con --single\n"
-    "  import VIDEO DIR [--base cam] [--every K | --interval S] [--from T0] [--to T1]\n"
+    "  import VIDEO DIR [--base cam] [--every K | --interval S] [--from T0] [--to T1] | --link\n"
     "      scrive in DIR un fotogramma ogni K del video (o il più vicino a ogni S secondi) fra i secondi\n"
     "      T0 e T1 come \"cam (n).jpg\"; stampa il numero dei fotogrammi e l'intervallo vero fra loro\n"
     "  process RILIEVO.vrn [--background DA:A | --background-median DA:A] [--rectify --scale K]\n"

@@ -57,8 +57,8 @@ TEST_F(LetturaSequenza, OgniFotogrammaComeUnaLetturaSemplice)
     MatriceRGB m;
     for (int n = 1; n <= 7; ++n) {
         if (n < 7)
-            lettura.Anticipa(File(n == 4 ? 6 : n + 1));
-        lettura.Carica(File(n), m);
+            lettura.Anticipa({File(n == 4 ? 6 : n + 1)});
+        lettura.Carica({File(n)}, m);
         ASSERT_EQ(m, attese_[n - 1]) << n;
     }
 }
@@ -70,15 +70,15 @@ TEST_F(LetturaSequenza, FotogrammaMancanteStessoErroreDellaLetturaSemplice)
     ASSERT_NE(atteso, "(nessun errore)");
     LetturaAnticipata lettura;
     MatriceRGB m;
-    EXPECT_TRUE(lettura.Anticipa(File(3)));
-    lettura.Carica(File(2), m);
-    EXPECT_EQ(MessaggioDi([&] { lettura.Carica(File(3), m); }), atteso);
+    EXPECT_TRUE(lettura.Anticipa({File(3)}));
+    lettura.Carica({File(2)}, m);
+    EXPECT_EQ(MessaggioDi([&] { lettura.Carica({File(3)}, m); }), atteso);
     EXPECT_EQ(m, attese_[1]);  // the failed load left the picture before it
 
     // Failed ahead, repaired before it is needed: read as it is now.
-    EXPECT_TRUE(lettura.Anticipa(File(3)));
-    lettura.Carica(File(1), m);
+    EXPECT_TRUE(lettura.Anticipa({File(3)}));
+    lettura.Carica({File(1)}, m);
     SalvaPng(File(3), attese_[2]);
-    lettura.Carica(File(3), m);
+    lettura.Carica({File(3)}, m);
     EXPECT_EQ(m, attese_[2]);
 }

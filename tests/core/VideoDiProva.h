@@ -19,10 +19,11 @@ extern "C" {
 #include <vector>
 
 struct VideoDiProva {
-    const char* codec = "mpeg4";  // "mpeg4" (MPEG-4 part 2) or "mjpeg"
+    const char* codec = "mpeg4";  // "mpeg4" (MPEG-4 part 2), "libx264" (H.264) or "mjpeg"
     AVRational frequenza{25, 1};  // frames per second
     int fotogrammiB = 0;          // B-frames: the decoder then returns frames out of file order
     double rotazione = 0;         // display matrix: degrees clockwise a player turns the picture
+    int gruppo = 12;              // frames from one key frame to the next
 };
 
 // A frame of the generated sequence: smooth gradients that JPEG and MPEG keep well, and a
@@ -64,7 +65,7 @@ inline void ScriviVideoDiProva(const std::filesystem::path& file, const std::vec
     c->framerate = o.frequenza;
     c->pix_fmt = mjpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
     c->color_range = mjpeg ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-    c->gop_size = 12;
+    c->gop_size = o.gruppo;
     c->max_b_frames = o.fotogrammiB;
     c->flags |= AV_CODEC_FLAG_QSCALE;
     c->global_quality = FF_QP2LAMBDA * 2;

@@ -7,6 +7,7 @@
 #include "core/VideoDiProva.h"
 #include "rilievo/NuovoRilievo.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -83,6 +84,23 @@ TEST_F(Importa, OgniDueFotogrammiRiempieITreCampiDelMenu)
     EXPECT_EQ(memo.at(8), "6");
     EXPECT_EQ(memo.at(10), "0,08");
     EXPECT_EQ(memo.at(12), "cam");
+}
+
+TEST_F(Importa, IlVideoCosiComEDiventaIFotogrammiDelRilievo)
+{
+    Apri();
+    // The survey folder holds the video: the survey names it relative to the folder.
+    schermata->Cartella_TXT->setText(QPercorso(cartella.percorso()));
+    schermata->UsaVideo_CHK->setChecked(true);
+    schermata->Importa_IMG->click();
+
+    ASSERT_EQ(dialoghi.testi(), std::vector<QString>{"Video pronto: 12 fotogrammi letti da \"strada.mp4\", uno ogni "
+                                                     "0,04 sec.\nProsegui con \"Inizializza nuovo rilievo\"."});
+    EXPECT_EQ(Fotogrammi(cartella.percorso()), 0);
+    EXPECT_EQ(menu->NumeroFotogrammiTXT->text(), "12");
+    EXPECT_EQ(menu->intervalloTXT->text(), "0,04");
+    EXPECT_EQ(menu->NomeFotogrammiTXT->text(), "strada.mp4");
+    EXPECT_FALSE(schermata->isVisible());
 }
 
 TEST_F(Importa, UnIntervalloInSecondiEUnaCartellaScelta)

@@ -3,6 +3,7 @@
 #include "base/Codifica.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "imaging/FotogrammiVideo.h"
 
 #include <png.h>
 #include <turbojpeg.h>
@@ -369,6 +370,21 @@ MatriceRGB CaricaImmagine(const std::filesystem::path& file)
 {
     MatriceRGB immagine;
     CaricaImmagine(file, immagine);
+    return immagine;
+}
+
+void CaricaImmagine(const FonteFotogramma& fonte, MatriceRGB& destinazione)
+{
+    if (fonte.Video())
+        CaricaFotogrammaVideo(fonte.File, fonte.Numero, destinazione);
+    else
+        CaricaImmagine(fonte.File, destinazione);
+}
+
+MatriceRGB CaricaImmagine(const FonteFotogramma& fonte)
+{
+    MatriceRGB immagine;
+    CaricaImmagine(fonte, immagine);
     return immagine;
 }
 

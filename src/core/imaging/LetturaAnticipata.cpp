@@ -4,19 +4,27 @@
 
 #include <utility>
 
-bool LetturaAnticipata::Anticipa(const std::filesystem::path& file)
+void LetturaAnticipata::Avvia(const FonteFotogramma& fonte)
 {
-    if (!file_.empty())
+    fonte_ = fonte;
+    lavoratore_.Avvia([this] { CaricaImmagine(fonte_, immagine_); });
+}
+
+bool LetturaAnticipata::Anticipa(const FonteFotogramma& fonte)
+{
+    if (!fonte_.File.empty()) {
+        if (fonte.Video() && fonte_.Video() && !(fonte == fonte_))
+            successiva_ = fonte;
         return false;
-    file_ = file;
-    lavoratore_.Avvia([this] { CaricaImmagine(file_, immagine_); });
+    }
+    Avvia(fonte);
     return true;
 }
 
-void LetturaAnticipata::Carica(const std::filesystem::path& file, MatriceRGB& destinazione)
+void LetturaAnticipata::Carica(const FonteFotogramma& fonte, MatriceRGB& destinazione)
 {
-    if (file_.empty() || file_ != file) {
-        CaricaImmagine(file, destinazione);
+    if (fonte_.File.empty() || !(fonte_ == fonte)) {
+        CaricaImmagine(fonte, destinazione);
         return;
     }
     bool riuscito = true;
@@ -25,9 +33,13 @@ void LetturaAnticipata::Carica(const std::filesystem::path& file, MatriceRGB& de
     } catch (...) {
         riuscito = false;
     }
-    file_.clear();  // only now: the task reads it
-    if (riuscito)
-        std::swap(destinazione, immagine_);
-    else
-        CaricaImmagine(file, destinazione);
+    fonte_ = {};  // only now: the task reads it
+    const FonteFotogramma successiva = std::exchange(successiva_, FonteFotogramma{});
+    if (!riuscito) {
+        CaricaImmagine(fonte, destinazione);
+        return;
+    }
+    std::swap(destinazione, immagine_);
+    if (!successiva.File.empty())
+        Avvia(successiva);
 }

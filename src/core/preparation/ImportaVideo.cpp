@@ -7,23 +7,17 @@
 #include "imaging/MatriceRGB.h"
 #include "survey/NomiFotogrammi.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/display.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
+#include "imaging/VideoFFmpeg.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace ffmpeg;
 
 namespace {
 
@@ -39,49 +33,9 @@ std::string TraVirgolette(const std::string& testo)
     return risultato;
 }
 
-std::string Virgolette(const fs::path& file) { return TraVirgolette(TestoDaPercorso(file.filename())); }
-
-std::string DettaglioFFmpeg(int codice)
-{
-    char testo[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(codice, testo, sizeof testo);
-    return testo;
-}
+std::string Virgolette(const fs::path& file) { return NomeVideo(file); }
 
 std::string NomeFotogramma(const std::string& base, long long n) { return base + " (" + TestoIntero(n) + ").jpg"; }
-
-// ---- owners of FFmpeg objects -----------------------------------------------------------
-
-struct Contenitore {
-    AVFormatContext* p = nullptr;
-    ~Contenitore() { avformat_close_input(&p); }
-};
-struct Decodificatore {
-    AVCodecContext* p = nullptr;
-    ~Decodificatore() { avcodec_free_context(&p); }
-};
-struct Fotogramma {
-    AVFrame* p = av_frame_alloc();
-    Fotogramma()
-    {
-        if (!p)
-            throw std::bad_alloc();
-    }
-    ~Fotogramma() { av_frame_free(&p); }
-};
-struct Pacchetto {
-    AVPacket* p = av_packet_alloc();
-    Pacchetto()
-    {
-        if (!p)
-            throw std::bad_alloc();
-    }
-    ~Pacchetto() { av_packet_free(&p); }
-};
-struct Conversione {
-    SwsContext* p = nullptr;
-    ~Conversione() { sws_freeContext(p); }
-};
 
 // ---- options ----------------------------------------------------------------------------
 
@@ -115,100 +69,6 @@ Parametri LeggiParametri(const OpzioniImportaVideo& o)
             throw Errore("Il tempo finale deve essere maggiore del tempo iniziale");
     }
     return p;
-}
-
-// ---- the stream ------------------------------------------------------------------------
-
-// The display matrix moved from the stream to its codec parameters in FFmpeg 6.1 and the old
-// accessor is gone from 7.0.
-const int32_t* MatriceVisualizzazione(const AVStream* flusso)
-{
-#if LIBAVFORMAT_VERSION_MAJOR >= 61
-    const AVPacketSideData* dati = av_packet_side_data_get(flusso->codecpar->coded_side_data,
-                                                           flusso->codecpar->nb_coded_side_data,
-                                                           AV_PKT_DATA_DISPLAYMATRIX);
-    return dati && dati->size >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(dati->data) : nullptr;
-#else
-    size_t dimensione = 0;
-    const uint8_t* dati = av_stream_get_side_data(flusso, AV_PKT_DATA_DISPLAYMATRIX, &dimensione);
-    return dati && dimensione >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(dati) : nullptr;
-#endif
-}
-
-// Degrees clockwise the picture must be turned to stand as it was filmed. The rotation read from
-// the display matrix is counterclockwise: a phone video filmed upright reads -90 and players turn
-// it 90 degrees clockwise.
-int RotazioneOraria(const AVStream* flusso, const fs::path& video)
-{
-    const int32_t* matrice = MatriceVisualizzazione(flusso);
-    if (!matrice)
-        return 0;
-    double gradi = -av_display_rotation_get(matrice);
-    if (std::isnan(gradi))
-        return 0;
-    gradi -= 360 * std::floor(gradi / 360);
-    const double quarti = std::round(gradi / 90);
-    if (std::abs(gradi - quarti * 90) > 1)
-        throw Errore("Il video " + Virgolette(video) + " chiede una rotazione di " + TestoReale(gradi) +
-                     " gradi: si sanno applicare solo rotazioni di 90, 180 e 270 gradi");
-    return static_cast<int>(quarti) % 4 * 90;
-}
-
-// ---- pictures -------------------------------------------------------------------------
-
-// Copies the converted picture (larghezza x altezza, rows of passo bytes) into uscita turned
-// clockwise by rotazione degrees. uscita already has the turned size.
-void Orienta(const uint8_t* sorgente, int passo, int larghezza, int altezza, int rotazione, MatriceRGB& uscita)
-{
-    const auto pixel = [&](int r, int c) { return sorgente + static_cast<size_t>(r) * passo + static_cast<size_t>(c) * 3; };
-    switch (rotazione) {
-    case 0:
-        for (int r = 0; r < altezza; ++r)
-            std::memcpy(uscita.riga(r), pixel(r, 0), uscita.byteRiga());
-        break;
-    case 180:
-        for (int r = 0; r < altezza; ++r) {
-            uint8_t* d = uscita.riga(r);
-            for (int c = 0; c < larghezza; ++c, d += 3)
-                std::memcpy(d, pixel(altezza - 1 - r, larghezza - 1 - c), 3);
-        }
-        break;
-    case 90:  // the left column becomes the top row
-        for (int r = 0; r < larghezza; ++r) {
-            uint8_t* d = uscita.riga(r);
-            for (int c = 0; c < altezza; ++c, d += 3)
-                std::memcpy(d, pixel(altezza - 1 - c, r), 3);
-        }
-        break;
-    case 270:  // the right column becomes the top row
-        for (int r = 0; r < larghezza; ++r) {
-            uint8_t* d = uscita.riga(r);
-            for (int c = 0; c < altezza; ++c, d += 3)
-                std::memcpy(d, pixel(c, larghezza - 1 - r), 3);
-        }
-        break;
-    default:
-        assert(false);
-    }
-}
-
-// The deprecated "yuvj" formats carry full range in their name rather than in color_range;
-// swscale wants the plain format and the range given apart.
-AVPixelFormat FormatoSenzaJ(int formato)
-{
-    switch (formato) {
-    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
-    default: return static_cast<AVPixelFormat>(formato);
-    }
-}
-
-bool GammaCompleta(const AVFrame* f)
-{
-    return f->color_range == AVCOL_RANGE_JPEG || FormatoSenzaJ(f->format) != f->format;
 }
 
 // ---- the folder -----------------------------------------------------------------------
@@ -269,8 +129,7 @@ private:
     const AvanzamentoImportazione& avanzamento_;
     Parametri p_{};
 
-    Contenitore contenitore_;
-    Decodificatore decodificatore_;
+    VideoAperto video_;
     AVStream* flusso_ = nullptr;
     double baseTempi_ = 0;      // seconds per time stamp tick
     double passoNominale_ = 0;  // seconds per frame by the frame rate, 0 if unknown
@@ -292,10 +151,8 @@ private:
     bool finito_ = false;
 
     // Output.
-    Conversione conversione_;
-    int larghezza_ = 0, altezza_ = 0, formato_ = -1;
-    std::vector<uint8_t> rgb_;
-    int passoRgb_ = 0;
+    ConversioneRGB conversione_;
+    int larghezza_ = 0, altezza_ = 0;
     MatriceRGB uscita_;
     int rotazione_ = 0;
     std::vector<double> tempi_;
@@ -313,52 +170,17 @@ private:
 
 void Importazione::Apri()
 {
-    const fs::path& video = opzioni_.Video;
-    std::error_code ec;
-    if (!fs::is_regular_file(video, ec))
-        throw Errore("Il file " + Virgolette(video) + " non esiste");
-    // FFmpeg takes a UTF-8 file name on every platform.
-    const std::string nome = TestoDaPercorso(video);
-    int r = avformat_open_input(&contenitore_.p, nome.c_str(), nullptr, nullptr);
-    if (r >= 0)
-        r = avformat_find_stream_info(contenitore_.p, nullptr);
-    if (r < 0)
-        throw Errore("Il file " + Virgolette(video) + " non è un video (" + DettaglioFFmpeg(r) + ")");
-    const int indice = av_find_best_stream(contenitore_.p, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    // A cover picture in a sound file is a one-picture "video" stream.
-    if (indice < 0 || (contenitore_.p->streams[indice]->disposition & AV_DISPOSITION_ATTACHED_PIC))
-        throw Errore("Il file " + Virgolette(video) + " non contiene un flusso video");
-    flusso_ = contenitore_.p->streams[indice];
-    for (unsigned i = 0; i < contenitore_.p->nb_streams; ++i)
-        if (static_cast<int>(i) != indice)
-            contenitore_.p->streams[i]->discard = AVDISCARD_ALL;
-
-    const AVCodec* codec = avcodec_find_decoder(flusso_->codecpar->codec_id);
-    if (!codec)
-        throw Errore("Il video " + Virgolette(video) + " è codificato in " +
-                     avcodec_get_name(flusso_->codecpar->codec_id) + ", che FFmpeg non sa decodificare");
-    decodificatore_.p = avcodec_alloc_context3(codec);
-    if (!decodificatore_.p)
-        throw std::bad_alloc();
-    r = avcodec_parameters_to_context(decodificatore_.p, flusso_->codecpar);
-    if (r >= 0) {
-        decodificatore_.p->pkt_timebase = flusso_->time_base;
-        decodificatore_.p->thread_count = 0;
-        r = avcodec_open2(decodificatore_.p, codec, nullptr);
-    }
-    if (r < 0)
-        throw Errore("Il video " + Virgolette(video) + " non si può decodificare (" + DettaglioFFmpeg(r) + ")");
-
-    rotazione_ = RotazioneOraria(flusso_, video);
-    baseTempi_ = av_q2d(flusso_->time_base);
-    const AVRational frequenza = av_guess_frame_rate(contenitore_.p, flusso_, nullptr);
-    passoNominale_ = frequenza.num > 0 && frequenza.den > 0 ? av_q2d(av_inv_q(frequenza)) : 0;
+    ApriVideo(opzioni_.Video, video_);
+    flusso_ = video_.flusso;
+    rotazione_ = video_.rotazione;
+    baseTempi_ = video_.baseTempi;
+    passoNominale_ = video_.passoNominale;
 
     double durata = 0;
     if (flusso_->duration != AV_NOPTS_VALUE)
         durata = static_cast<double>(flusso_->duration) * baseTempi_;
-    else if (contenitore_.p->duration != AV_NOPTS_VALUE)
-        durata = static_cast<double>(contenitore_.p->duration) / AV_TIME_BASE;
+    else if (video_.contenitore.p->duration != AV_NOPTS_VALUE)
+        durata = static_cast<double>(video_.contenitore.p->duration) / AV_TIME_BASE;
     const double fine = durata > 0 ? std::min(durata, p_.a) : (std::isinf(p_.a) ? 0 : p_.a);
     if (fine > p_.da) {
         const double stima = p_.scelta == SceltaFotogrammi::OgniK
@@ -373,10 +195,10 @@ void Importazione::Decodifica()
     Pacchetto pacchetto;
     Fotogramma fotogramma;
     const auto invia = [&](const AVPacket* pk) {
-        int r = avcodec_send_packet(decodificatore_.p, pk);
+        int r = avcodec_send_packet(video_.decodificatore.p, pk);
         if (r < 0)
             throw Interruzione{"decodifica: " + DettaglioFFmpeg(r)};
-        while (!finito_ && (r = avcodec_receive_frame(decodificatore_.p, fotogramma.p)) >= 0) {
+        while (!finito_ && (r = avcodec_receive_frame(video_.decodificatore.p, fotogramma.p)) >= 0) {
             Ricevi(fotogramma.p);
             av_frame_unref(fotogramma.p);
         }
@@ -384,7 +206,7 @@ void Importazione::Decodifica()
             throw Interruzione{"decodifica: " + DettaglioFFmpeg(r)};
     };
     while (!finito_) {
-        const int r = av_read_frame(contenitore_.p, pacchetto.p);
+        const int r = av_read_frame(video_.contenitore.p, pacchetto.p);
         if (r == AVERROR_EOF)
             break;
         if (r < 0)
@@ -491,42 +313,15 @@ void Importazione::Scrivi(AVFrame* f, double t)
     if (tempi_.empty()) {
         larghezza_ = f->width;
         altezza_ = f->height;
-        // Rows padded beyond what RGB24 needs: swscale may store whole vector blocks.
-        passoRgb_ = (larghezza_ * 3 + 63) / 64 * 64;
-        rgb_.assign(static_cast<size_t>(passoRgb_) * static_cast<size_t>(altezza_) + 64, 0);
-        if (rotazione_ == 90 || rotazione_ == 270)
-            uscita_.ridimensiona(larghezza_, altezza_);
-        else
-            uscita_.ridimensiona(altezza_, larghezza_);
     } else if (f->width != larghezza_ || f->height != altezza_) {
         throw Interruzione{"le dimensioni dei fotogrammi cambiano da " + TestoIntero(larghezza_) + " x " +
                            TestoIntero(altezza_) + " a " + TestoIntero(f->width) + " x " + TestoIntero(f->height)};
     }
-    if (f->format != formato_) {
-        const AVPixelFormat formato = FormatoSenzaJ(f->format);
-        conversione_.p = sws_getCachedContext(conversione_.p, larghezza_, altezza_, formato, larghezza_, altezza_,
-                                              AV_PIX_FMT_RGB24,
-                                              SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
-                                              nullptr, nullptr, nullptr);
-        if (!conversione_.p)
-        {
-            const char* nome = av_get_pix_fmt_name(formato);
-            throw Interruzione{std::string("formato dei pixel ") + (nome ? nome : "sconosciuto") +
-                               " non convertibile in RGB"};
-        }
-        // swscale assumes BT.601 limited range unless told: HD cameras write BT.709.
-        const int spazio = f->colorspace == AVCOL_SPC_UNSPECIFIED || f->colorspace == AVCOL_SPC_RGB
-                               ? SWS_CS_DEFAULT
-                               : static_cast<int>(f->colorspace);
-        sws_setColorspaceDetails(conversione_.p, sws_getCoefficients(spazio), GammaCompleta(f) ? 1 : 0,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        formato_ = f->format;
+    try {
+        conversione_.Converti(f, rotazione_, uscita_);
+    } catch (const Errore& e) {
+        throw Interruzione{e.what()};
     }
-    uint8_t* destinazione[4] = {rgb_.data(), nullptr, nullptr, nullptr};
-    const int passi[4] = {passoRgb_, 0, 0, 0};
-    if (sws_scale(conversione_.p, f->data, f->linesize, 0, altezza_, destinazione, passi) != altezza_)
-        throw Interruzione{"conversione in RGB non riuscita"};
-    Orienta(rgb_.data(), passoRgb_, larghezza_, altezza_, rotazione_, uscita_);
 
     const std::string nome = NomeFotogramma(opzioni_.NomeBase, static_cast<long long>(tempi_.size()) + 1);
     const fs::path file = opzioni_.Cartella / PercorsoDaTesto(nome);
@@ -611,4 +406,20 @@ EsitoImportaVideo Importazione::Esegui()
 EsitoImportaVideo ImportaVideo(const OpzioniImportaVideo& opzioni, const AvanzamentoImportazione& avanzamento)
 {
     return Importazione(opzioni, avanzamento).Esegui();
+}
+
+EsitoCollegaVideo CollegaVideo(const fs::path& video, const fs::path& cartella)
+{
+    if (!SuffissoVideo(TestoDaPercorso(video.filename())))
+        throw Errore("Il file " + Virgolette(video) +
+                     " non ha il suffisso di un video (.mp4, .mov, .avi, .mkv, .mts, .mpg, ...): il rilievo non lo "
+                     "riconoscerebbe come video");
+    EsitoCollegaVideo esito;
+    esito.Misure = MisuraVideo(video);
+    std::error_code ec;
+    const fs::path assoluto = fs::weakly_canonical(fs::absolute(video, ec), ec);
+    const fs::path relativo = assoluto.lexically_relative(fs::weakly_canonical(fs::absolute(cartella, ec), ec));
+    const bool dentro = !relativo.empty() && *relativo.begin() != ".." && !relativo.is_absolute();
+    esito.NomeFotogrammi = TestoDaPercorso(dentro ? relativo : assoluto);
+    return esito;
 }

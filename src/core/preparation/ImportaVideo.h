@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/FotogrammiVideo.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -56,3 +58,16 @@ using AvanzamentoImportazione = std::function<void(int fatti, int totale)>;
 // the Errore says how many and at which interval. Fewer than two frames in the range refuses and
 // leaves no frame behind.
 EsitoImportaVideo ImportaVideo(const OpzioniImportaVideo& opzioni, const AvanzamentoImportazione& avanzamento = {});
+
+// A video used as it is, with no picture written: its frames as a survey in cartella reads them.
+struct EsitoCollegaVideo {
+    MisureVideo Misure;
+    // "Nome Fotogrammi": the video relative to cartella when it lies inside it, its whole path
+    // otherwise.
+    std::string NomeFotogrammi;
+};
+
+// Counts the frames from the time stamps (MisuraVideo) and names the video for a survey in
+// cartella. Refuses a file whose suffix is not a video's (the survey tells a video from a base
+// name by it) and whatever MisuraVideo refuses. Writes nothing.
+EsitoCollegaVideo CollegaVideo(const std::filesystem::path& video, const std::filesystem::path& cartella);

@@ -21,16 +21,17 @@ std::string NomeTraVirgolette(const std::filesystem::path& file)
     return nome;
 }
 
+
 SequenzaDaPreparare ApriSequenza(const DatiGenerali& dati, const std::string& suffisso)
 {
     SequenzaDaPreparare s;
     s.Totale = LeggiIntero(dati.NumeroFotogrammi);
     if (s.Totale < 1)
         throw Errore("Il rilievo non ha fotogrammi (numero di fotogrammi: \"" + dati.NumeroFotogrammi + "\")");
-    s.FileRiferimento = FileFotogramma(dati, kFotogrammaRiferimento, false);
-    s.NuovoNome = dati.NomeFotogrammi + suffisso;
+    s.FonteRiferimento = FonteDelFotogramma(dati, kFotogrammaRiferimento, false);
+    s.NuovoNome = NomeBaseImmagini(dati) + suffisso;
     VerificaNomeBase(s.NuovoNome);
-    CaricaImmagine(s.FileRiferimento, s.Riferimento);
+    CaricaImmagine(s.FonteRiferimento, s.Riferimento);
     return s;
 }
 
@@ -38,7 +39,7 @@ std::string MessaggioMisureDiverse(std::string_view cosa, int larghezza, int alt
                                    const SequenzaDaPreparare& sequenza)
 {
     return std::string(cosa) + " misura " + TestoIntero(larghezza) + " x " + TestoIntero(altezza) +
-           " pixel, diverso dal fotogramma " + NomeTraVirgolette(sequenza.FileRiferimento) + " (" +
+           " pixel, diverso dal fotogramma " + NomeFonte(sequenza.FonteRiferimento) + " (" +
            TestoIntero(sequenza.Riferimento.larghezza()) + " x " + TestoIntero(sequenza.Riferimento.altezza()) +
            " pixel)";
 }
@@ -51,11 +52,11 @@ void ScriviNuovaSequenza(const DatiGenerali& dati, const SequenzaDaPreparare& se
     uscita.NomeFotogrammi = sequenza.NuovoNome;
     MatriceRGB fotogramma;
     for (int n = 1; n <= sequenza.Totale; ++n) {
-        const std::filesystem::path file = FileFotogramma(dati, n, false);
+        const FonteFotogramma file = FonteDelFotogramma(dati, n, false);
         CaricaImmagine(file, fotogramma);
         if (fotogramma.larghezza() != sequenza.Riferimento.larghezza() ||
             fotogramma.altezza() != sequenza.Riferimento.altezza())
-            throw Errore(MessaggioMisureDiverse("Il fotogramma " + NomeTraVirgolette(file), fotogramma.larghezza(),
+            throw Errore(MessaggioMisureDiverse("Il fotogramma " + NomeFonte(file), fotogramma.larghezza(),
                                                 fotogramma.altezza(), sequenza));
         SalvaJpeg(FileFotogramma(uscita, n, false), lavora(fotogramma));
         if (avanzamento)

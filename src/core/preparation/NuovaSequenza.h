@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FonteFotogramma.h"
 #include "imaging/MatriceRGB.h"
 #include "preparation/Ritaglio.h"
 #include "survey/DatiRilievo.h"
@@ -9,11 +10,12 @@
 #include <string>
 
 // What the crop and the cleaning share: a new ".jpg" sequence made frame by frame from the
-// survey's unrectified one, under the base name plus a suffix.
+// survey's unrectified one (pictures or a video), under the base name plus a suffix (a video's
+// name without its suffix).
 
 struct SequenzaDaPreparare {
     int Totale = 0;                            // frames 1..Totale
-    std::filesystem::path FileRiferimento;     // frame 2, on which the operator marked the frame
+    FonteFotogramma FonteRiferimento;          // frame 2, on which the operator marked the frame
     MatriceRGB Riferimento;                    // its pixels
     std::string NuovoNome;                     // base name + suffix, checked
 };

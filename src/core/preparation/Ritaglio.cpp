@@ -111,7 +111,7 @@ std::vector<VerticeRitaglio> VerticiDaDisegnare(const PuntiArea& vertici)
 MatriceRGB AnteprimaLuminosita(const DatiGenerali& dati, std::string_view luceTesto)
 {
     const int luce = LeggiLuminosita(luceTesto);
-    MatriceRGB fotogramma = CaricaImmagine(FileFotogramma(dati, 2, false));
+    MatriceRGB fotogramma = CaricaImmagine(FonteDelFotogramma(dati, 2, false));
     SchiarisciImmagine(fotogramma, luce);
     return fotogramma;
 }
@@ -123,7 +123,7 @@ std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, const PuntiArea& are
     const int luce = LeggiLuminosita(luceTesto);
     const SequenzaDaPreparare sequenza = ApriSequenza(dati, SuffissoRitaglio);
     VerificaRettangoloNelFotogramma(rettangolo, sequenza.Riferimento.larghezza(), sequenza.Riferimento.altezza(),
-                                    NomeTraVirgolette(sequenza.FileRiferimento));
+                                    NomeFonte(sequenza.FonteRiferimento));
 
     MatriceRGB tagliata(rettangolo.Altezza, rettangolo.Larghezza);
     ScriviNuovaSequenza(

@@ -23,11 +23,6 @@ std::string Misure(int larghezza, int altezza)
     return TestoIntero(larghezza) + " x " + TestoIntero(altezza) + " pixel";
 }
 
-std::string Nome(const std::filesystem::path& file)
-{
-    return "\"" + TestoDaPercorso(file.filename()) + "\"";
-}
-
 }  // namespace
 
 MediaFotogrammi::MediaFotogrammi(int altezza, int larghezza)
@@ -128,7 +123,7 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
     const bool mediana = metodo == MetodoSfondo::Mediana;
     const int passate = mediana ? MedianaFotogrammi::Passate : 1;
 
-    const std::filesystem::path primo = FileFotogramma(dati, da);
+    const FonteFotogramma primo = FonteDelFotogramma(dati, da);
     MatriceRGB fotogramma;
     int altezza = 0, larghezza = 0;
     int fatti = 0;
@@ -137,17 +132,17 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
     auto percorri = [&](auto&& usa) {
         LetturaAnticipata lettura;
         for (int64_t n = da; n <= a; ++n) {
-            const std::filesystem::path file = FileFotogramma(dati, n);
+            const FonteFotogramma file = FonteDelFotogramma(dati, n);
             if (n < a)
-                lettura.Anticipa(FileFotogramma(dati, n + 1));
+                lettura.Anticipa(FonteDelFotogramma(dati, n + 1));
             lettura.Carica(file, fotogramma);
             if (n == da && altezza == 0) {
                 altezza = fotogramma.altezza();
                 larghezza = fotogramma.larghezza();
             } else if (fotogramma.altezza() != altezza || fotogramma.larghezza() != larghezza) {
-                throw Errore("Il fotogramma " + Nome(file) + " misura " +
+                throw Errore("Il fotogramma " + NomeFonte(file) + " misura " +
                              Misure(fotogramma.larghezza(), fotogramma.altezza()) + ", diverso dal fotogramma " +
-                             Nome(primo) + " (" + Misure(larghezza, altezza) + ")");
+                             NomeFonte(primo) + " (" + Misure(larghezza, altezza) + ")");
             }
             usa(fotogramma);
             if (avanzamento)

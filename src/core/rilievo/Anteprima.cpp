@@ -33,7 +33,7 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
     const int32_t s = LeggiIntero(soglia);
     PassoAnteprima passoAnteprima;
     passoAnteprima.Fotogramma = *f;
-    const std::filesystem::path file = FileFotogramma(rilievo.Generali, *f);
+    const FonteFotogramma file = FonteDelFotogramma(rilievo.Generali, *f);
     CaricaImmagine(file, passoAnteprima.Immagine);
 
     const int H = rilievo.Stato.AltezzaFotogramma;
@@ -43,7 +43,7 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
     const MatriceRGB& fotogramma = passoAnteprima.Immagine;
     if (fotogramma.altezza() != H || fotogramma.larghezza() != W || sfondo.altezza() != H ||
         sfondo.larghezza() != W)
-        throw Errore("Il fotogramma \"" + TestoDaPercorso(file.filename()) + "\" misura " +
+        throw Errore("Il fotogramma " + NomeFonte(file) + " misura " +
                      TestoIntero(fotogramma.larghezza()) + " x " + TestoIntero(fotogramma.altezza()) +
                      " pixel, lo sfondo " + TestoIntero(sfondo.larghezza()) + " x " + TestoIntero(sfondo.altezza()));
 

@@ -1,5 +1,6 @@
 #include "rilievo/ApriRilievo.h"
 
+#include "base/Codifica.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "georef/CalcoloCoefficienti.h"
@@ -20,6 +21,13 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
     nuovo.Testo = std::move(testo);
     nuovo.Generali.Cartella = CartellaDelRilievo(file);
     ApplicaLettura(lettura, nuovo);
+    if (FotogrammiDaVideo(nuovo.Generali)) {
+        const std::filesystem::path video = FileVideo(nuovo.Generali);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(video, ec))
+            throw Errore("Il video del rilievo \"" + TestoDaPercorso(video.filename()) + "\" non si trova (" +
+                         TestoDaPercorso(video) + ")");
+    }
 
     EsitoApertura esito;
     if (lettura.Punti) {
@@ -43,7 +51,7 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
         StatoElaborazione& stato = nuovo.Stato;
         // The frame reached, as stored; its number is read here so a bad text refuses the open.
         const int32_t attuale = LeggiIntero(imp.NumeroAttuale);
-        CaricaImmagine(FileFotogramma(nuovo.Generali, attuale), stato.Fotogramma);
+        CaricaImmagine(FonteDelFotogramma(nuovo.Generali, attuale), stato.Fotogramma);
         MatriceRGB sfondo = stato.Sfondo;
         if (nuovo.Generali.FotogrammaSfondo == "si")
             CaricaImmagine(FileSfondo(nuovo.Generali), sfondo);

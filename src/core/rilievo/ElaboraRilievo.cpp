@@ -30,7 +30,7 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
         stato.ListaVeicoli = std::move(lista);
         stato.UltimoNumero = ultimo;
     }
-    CaricaImmagine(FileFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
+    CaricaImmagine(FonteDelFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
 }
 
 EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata* lettura,

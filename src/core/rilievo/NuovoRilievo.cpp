@@ -1,6 +1,8 @@
 #include "rilievo/NuovoRilievo.h"
 
+#include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "survey/FileRilievo.h"
 #include "survey/TestoNuovoRilievo.h"
 
@@ -17,4 +19,24 @@ void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
     rilievo.Generali.FotogrammaSfondo = "no";
     rilievo.Generali.Raddrizzati = false;
     rilievo.Generali.Cartella = CartellaDelRilievo(file);
+}
+
+EsitoCollegaVideo NuovoRilievoDaVideo(const std::filesystem::path& video, const std::filesystem::path& cartella)
+{
+    const std::filesystem::path file = cartella / "Rilievo.vrn";
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec))
+        throw Errore("Nella cartella \"" + TestoDaPercorso(cartella) +
+                     "\" c'è già un rilievo \"Rilievo.vrn\": scegli un'altra cartella");
+    const EsitoCollegaVideo esito = CollegaVideo(video, cartella);
+    if (!std::filesystem::is_directory(cartella, ec) && (!std::filesystem::create_directories(cartella, ec) || ec))
+        throw Errore("La cartella \"" + TestoDaPercorso(cartella) + "\" non si può creare (" + ec.message() + ")");
+    Rilievo rilievo;
+    DatiGenerali& g = rilievo.Generali;
+    g.Luogo = TestoDaPercorso(video.stem());
+    g.NumeroFotogrammi = TestoIntero(esito.Misure.NumeroFotogrammi);
+    g.Intervallo = TestoReale(esito.Misure.Intervallo);
+    g.NomeFotogrammi = esito.NomeFotogrammi;
+    NuovoRilievo(rilievo, file);
+    return esito;
 }

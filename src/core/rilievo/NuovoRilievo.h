@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preparation/ImportaVideo.h"
 #include "rilievo/Rilievo.h"
 
 #include <filesystem>
@@ -15,3 +16,8 @@ inline constexpr const char* MessaggioCartellaInizializzata =
 // with the save error. Either way nothing has changed. On success the screen shows
 // MessaggioCartellaInizializzata.
 void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file);
+
+// A new survey cartella/"Rilievo.vrn" on a video used as it is (CollegaVideo): the number of
+// frames, the interval and the video's name filled in, the place named after the video. Creates
+// the folder when missing and refuses one that already holds "Rilievo.vrn".
+EsitoCollegaVideo NuovoRilievoDaVideo(const std::filesystem::path& video, const std::filesystem::path& cartella);

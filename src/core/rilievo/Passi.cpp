@@ -48,7 +48,7 @@ void VerificaInizializzazione(const StatoElaborazione& stato)
 // swaps them.
 void CaricaFotogramma(const Rilievo& rilievo, int32_t n, MatriceRGB& destinazione)
 {
-    CaricaImmagine(FileFotogramma(rilievo.Generali, n), destinazione);
+    CaricaImmagine(FonteDelFotogramma(rilievo.Generali, n), destinazione);
 }
 
 }  // namespace
@@ -80,15 +80,14 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
     VerificaInizializzazione(stato);
     if (lettura) {
         if (f < numeroFotogrammi)
-            lettura->Anticipa(FileFotogramma(rilievo.Generali, f + 1));
-        lettura->Carica(FileFotogramma(rilievo.Generali, f), stato.FotogrammaCaricato);
+            lettura->Anticipa(FonteDelFotogramma(rilievo.Generali, f + 1));
+        lettura->Carica(FonteDelFotogramma(rilievo.Generali, f), stato.FotogrammaCaricato);
     } else {
         CaricaFotogramma(rilievo, f, stato.FotogrammaCaricato);
     }
     if (!HaDimensione(stato.FotogrammaCaricato, stato))
-        throw Errore("Il fotogramma \"" + TestoDaPercorso(FileFotogramma(rilievo.Generali, f).filename()) +
-                     "\" misura " + TestoIntero(stato.FotogrammaCaricato.larghezza()) + " x " +
-                     TestoIntero(stato.FotogrammaCaricato.altezza()) + " pixel, lo sfondo " +
+        throw Errore("Il fotogramma " + NomeFonte(FonteDelFotogramma(rilievo.Generali, f)) + " misura " +
+                     TestoIntero(stato.FotogrammaCaricato.larghezza()) + " x " + TestoIntero(stato.FotogrammaCaricato.altezza()) + " pixel, lo sfondo " +
                      TestoIntero(stato.LarghezzaFotogramma) + " x " + TestoIntero(stato.AltezzaFotogramma));
 
     std::swap(stato.Fotogramma, stato.FotogrammaCaricato);

@@ -45,7 +45,7 @@ void RaddrizzaTuttiFotogrammi(Rilievo& rilievo, std::string_view scala, const Op
         CalcolaGrigliaRaddrizzata(rilievo.Coeff, rilievo.AreaScansione.Xp, rilievo.AreaScansione.Yp, scala);
 
     MatriceRGB fotogramma;
-    CaricaImmagine(FileFotogramma(dati, 1, false), fotogramma);
+    CaricaImmagine(FonteDelFotogramma(dati, 1, false), fotogramma);
     const int larghezza = fotogramma.larghezza(), altezza = fotogramma.altezza();
     const MappaRaddrizzamento mappa = CostruisciMappaRaddrizzamento(griglia, rilievo.Coeff, larghezza, altezza,
                                                                     VarianteRaddrizzamento::TuttiFotogrammi);
@@ -65,7 +65,7 @@ void RaddrizzaTuttiFotogrammi(Rilievo& rilievo, std::string_view scala, const Op
     };
     for (int n = 1; n <= totale; ++n) {
         if (n > 1) {
-            const auto file = FileFotogramma(dati, n, false);
+            const auto file = FonteDelFotogramma(dati, n, false);
             try {
                 CaricaImmagine(file, fotogramma);
             } catch (...) {
@@ -75,7 +75,7 @@ void RaddrizzaTuttiFotogrammi(Rilievo& rilievo, std::string_view scala, const Op
             // The map holds offsets into frames of the first frame's size.
             if (fotogramma.larghezza() != larghezza || fotogramma.altezza() != altezza) {
                 fineDispari(n - 1);
-                throw Errore("Il fotogramma \"" + TestoDaPercorso(file.filename()) + "\" è di " +
+                throw Errore("Il fotogramma " + NomeFonte(file) + " è di " +
                              Dimensioni(fotogramma) + " pixel, il primo di " + TestoIntero(larghezza) + " x " +
                              TestoIntero(altezza));
             }

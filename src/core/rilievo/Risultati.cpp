@@ -114,6 +114,6 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
 
 FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale, long long n)
 {
-    return DisegnaFotogrammaSimulazione(CaricaImmagine(FileFotogramma(rilievo.Generali, n)), temporale, n,
+    return DisegnaFotogrammaSimulazione(CaricaImmagine(FonteDelFotogramma(rilievo.Generali, n)), temporale, n,
                                         rilievo.Stato.Intervallo);
 }

@@ -71,7 +71,7 @@ private:
         // An empty name is kept: a new survey does not require one, and it names no other folder.
         if (!g.NomeFotogrammi.empty()) {
             try {
-                VerificaNomeBase(g.NomeFotogrammi);
+                VerificaNomeFotogrammi(g.NomeFotogrammi);
             } catch (const Errore& e) {
                 throw Errore(Dove(h, h + O::NomeFotogrammi) + e.what());
             }

@@ -15,10 +15,46 @@ void VerificaNomeBase(const std::string& nomeBase)
                      "e non può essere \".\" o \"..\"");
 }
 
+void VerificaNomeFotogrammi(const std::string& nome)
+{
+    if (!SuffissoVideo(nome))
+        VerificaNomeBase(nome);
+}
+
+bool FotogrammiDaVideo(const DatiGenerali& dati) { return SuffissoVideo(dati.NomeFotogrammi); }
+
+std::filesystem::path FileVideo(const DatiGenerali& dati)
+{
+    const std::filesystem::path video = PercorsoDaTesto(dati.NomeFotogrammi);
+    return video.is_absolute() ? video : PercorsoDaTesto(dati.Cartella) / video;
+}
+
+std::string NomeBaseImmagini(const DatiGenerali& dati)
+{
+    if (!FotogrammiDaVideo(dati)) {
+        VerificaNomeBase(dati.NomeFotogrammi);
+        return dati.NomeFotogrammi;
+    }
+    std::string base = TestoDaPercorso(PercorsoDaTesto(dati.NomeFotogrammi).stem());
+    VerificaNomeBase(base);
+    return base;
+}
+
+FonteFotogramma FonteDelFotogramma(const DatiGenerali& dati, long long n, bool raddrizzato)
+{
+    if (!raddrizzato && FotogrammiDaVideo(dati))
+        return {FileVideo(dati), n};
+    return {FileFotogramma(dati, n, raddrizzato), 0};
+}
+
+FonteFotogramma FonteDelFotogramma(const DatiGenerali& dati, long long n)
+{
+    return FonteDelFotogramma(dati, n, dati.Raddrizzati);
+}
+
 std::filesystem::path FileFotogramma(const DatiGenerali& dati, long long n, bool raddrizzato)
 {
-    VerificaNomeBase(dati.NomeFotogrammi);
-    return PercorsoDaTesto(dati.Cartella + dati.NomeFotogrammi + " (" + TestoIntero(n) +
+    return PercorsoDaTesto(dati.Cartella + NomeBaseImmagini(dati) + " (" + TestoIntero(n) +
                            (raddrizzato ? ").png" : ").jpg"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FonteFotogramma.h"
 #include "survey/DatiRilievo.h"
 
 #include <filesystem>
@@ -11,7 +12,23 @@
 // which would make the steps read or write outside the survey folder.
 void VerificaNomeBase(const std::string& nomeBase);
 
-// F + B + " (" + n + ").jpg", or ".png" when raddrizzato.
+// The base name, or the name of a video file (SuffissoVideo): relative to the survey folder,
+// or a whole path for a video outside it. Refuses anything else VerificaNomeBase refuses.
+void VerificaNomeFotogrammi(const std::string& nome);
+// The base name names a video file.
+bool FotogrammiDaVideo(const DatiGenerali& dati);
+// The video file of a survey whose base name names one.
+std::filesystem::path FileVideo(const DatiGenerali& dati);
+// The base name of the pictures: the video's name without its suffix for a survey on a video,
+// so that the steps writing new frames write "<name> (n).jpg" beside the survey.
+std::string NomeBaseImmagini(const DatiGenerali& dati);
+
+// Where frame n is read from: frame n of the video for a survey on a video (unless the
+// rectified sequence, which is always pictures, is asked for), FileFotogramma otherwise.
+FonteFotogramma FonteDelFotogramma(const DatiGenerali& dati, long long n, bool raddrizzato);
+FonteFotogramma FonteDelFotogramma(const DatiGenerali& dati, long long n);
+
+// F + B + " (" + n + ").jpg", or ".png" when raddrizzato (B as NomeBaseImmagini).
 std::filesystem::path FileFotogramma(const DatiGenerali& dati, long long n, bool raddrizzato);
 // The same with the rectified flag of the general data.
 std::filesystem::path FileFotogramma(const DatiGenerali& dati, long long n);

@@ -71,7 +71,7 @@ TGeoreferenzia::TGeoreferenzia(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 void TGeoreferenzia::Prepara()
 {
     const Rilievo& r = menu_.rilievo();
-    MatriceRGB primo = CaricaImmagine(FileFotogramma(r.Generali, 1, false));
+    MatriceRGB primo = CaricaImmagine(FonteDelFotogramma(r.Generali, 1, false));
     const Segni croci = SegniPuntiFissi(r.Punti, primo.altezza());
     fotogramma_ = std::move(primo);
     numero_ = 1;
@@ -112,7 +112,7 @@ void TGeoreferenzia::CambiaFotogramma(int passo)
         if (nuovo == numero_)
             return;
         // Read before anything changes: a missing frame leaves the number and the picture.
-        MatriceRGB fotogramma = CaricaImmagine(FileFotogramma(g, nuovo, false));
+        MatriceRGB fotogramma = CaricaImmagine(FonteDelFotogramma(g, nuovo, false));
         fotogramma_ = std::move(fotogramma);
         numero_ = nuovo;
         NumeroAttualeTXT->setText(QTesto(TestoIntero(numero_)));

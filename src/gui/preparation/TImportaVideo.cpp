@@ -10,6 +10,7 @@
 #include "ui/Testi.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,6 +61,9 @@ TImportaVideo::TImportaVideo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     scelta->addButton(OgniQuanti_RAD);
     scelta->addButton(Intervallo_RAD);
     OgniQuanti_RAD->setChecked(true);
+    UsaVideo_CHK = new QCheckBox(QStringLiteral("Usa il video così com'è, senza scrivere immagini"), this);
+    ColoraTesto(UsaVideo_CHK, ColoreTestoBottone);
+    UsaVideo_CHK->setFont(FontVarnelo(9, true));
     barra = CreaBarra(this, 460);
     Importa_IMG = new BottoneImmagine(QStringLiteral("Importa"), this);
     Annulla_IMG = new BottoneImmagine(QStringLiteral("Annulla"), this, ColoreRossoChiudi);
@@ -84,13 +88,14 @@ TImportaVideo::TImportaVideo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     griglia->addWidget(Da_TXT, 5, 1);
     griglia->addWidget(A_LAB, 6, 0);
     griglia->addWidget(A_TXT, 6, 1);
-    griglia->addWidget(barra, 7, 1, 1, 3);
+    griglia->addWidget(UsaVideo_CHK, 7, 0, 1, 4);
+    griglia->addWidget(barra, 8, 1, 1, 3);
     auto* comandi = new QHBoxLayout;
     comandi->addWidget(Importa_IMG);
     comandi->addSpacing(24);
     comandi->addWidget(Annulla_IMG);
     comandi->addStretch();
-    griglia->addLayout(comandi, 8, 1, 1, 4);
+    griglia->addLayout(comandi, 9, 1, 1, 4);
     griglia->setColumnStretch(3, 1);
     // The form in the middle of the (maximised) window.
     auto* centro = new QHBoxLayout;
@@ -114,7 +119,7 @@ void TImportaVideo::Abilita(bool inCorso)
     inCorso_ = inCorso;
     for (QWidget* w : std::initializer_list<QWidget*>{
              Video_TXT, Cartella_TXT, NomeBase_TXT, OgniQuanti_TXT, Intervallo_TXT, Da_TXT, A_TXT, OgniQuanti_RAD,
-             Intervallo_RAD, ScegliVideo_IMG, ScegliCartella_IMG, Importa_IMG})
+             Intervallo_RAD, UsaVideo_CHK, ScegliVideo_IMG, ScegliCartella_IMG, Importa_IMG})
         w->setEnabled(!inCorso);
     Annulla_IMG->setEnabled(inCorso);
 }
@@ -167,6 +172,26 @@ void TImportaVideo::Importa_IMGClick()
     o.A = TestoUtf8(A_TXT->text());
 
     Dialoghi& dialoghi = menu_.dialoghi();
+    if (UsaVideo_CHK->isChecked()) {
+        try {
+            const EsitoCollegaVideo esito = CollegaVideo(o.Video, o.Cartella);
+            DatiGenerali& g = menu_.rilievo().Generali;
+            g.NumeroFotogrammi = TestoIntero(esito.Misure.NumeroFotogrammi);
+            g.Intervallo = TestoReale(esito.Misure.Intervallo);
+            g.NomeFotogrammi = esito.NomeFotogrammi;
+            std::error_code ec;
+            const std::filesystem::path cartella = std::filesystem::absolute(o.Cartella, ec);
+            g.Cartella = TestoDaPercorso((ec ? o.Cartella : cartella) / "");
+            menu_.MostraDati();
+            dialoghi.Messaggio(QStringLiteral("Video pronto: %1 fotogrammi letti da \"%2\", uno ogni %3 sec.\n"
+                                              "Prosegui con \"Inizializza nuovo rilievo\".")
+                                   .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)));
+            accept();
+        } catch (const Errore& e) {
+            dialoghi.MessaggioErrore(QTesto(e.what()));
+        }
+        return;
+    }
     annullato_ = false;
     Abilita(true);
     barra->setValue(0);

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class BottoneImmagine;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -10,7 +11,8 @@ class QRadioButton;
 class TMenuGEN;
 
 // "Importa video": turns a video file into a numbered frame sequence in a folder and fills the
-// main menu's number of frames, interval and base name, so that a new survey follows at once.
+// main menu's number of frames, interval and base name, so that a new survey follows at once;
+// or, with "Usa il video così com'è", names the video itself as the survey's frames.
 class TImportaVideo : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
     QLabel *Video_LAB, *Cartella_LAB, *NomeBase_LAB, *Da_LAB, *A_LAB, *Fotogrammi_LAB, *Secondi_LAB;
     QLineEdit *Video_TXT, *Cartella_TXT, *NomeBase_TXT, *OgniQuanti_TXT, *Intervallo_TXT, *Da_TXT, *A_TXT;
     QRadioButton *OgniQuanti_RAD, *Intervallo_RAD;
+    // The video used as it is: no picture written, the survey reads its frames from the video.
+    QCheckBox* UsaVideo_CHK;
     QProgressBar* barra;
     BottoneImmagine *ScegliVideo_IMG, *ScegliCartella_IMG, *Importa_IMG, *Annulla_IMG;
 

@@ -71,11 +71,11 @@ TPuliziaFotogramma::TPuliziaFotogramma(TMenuGEN& menu) : QDialog(&menu), menu_(m
 
 void TPuliziaFotogramma::Prepara()
 {
-    const std::filesystem::path file = FileFotogramma(menu_.rilievo().Generali, 2, false);
+    const FonteFotogramma file = FonteDelFotogramma(menu_.rilievo().Generali, 2, false);
     const MatriceRGB secondo = CaricaImmagine(file);
     Contenitore->Mostra(secondo);
     pulitore_ = PulitoreVuoto(secondo.altezza(), secondo.larghezza());
-    nomeFotogramma_ = TraVirgolette(file);
+    nomeFotogramma_ = QTesto(NomeFonte(file));
     dipingendo_ = false;
 }
 

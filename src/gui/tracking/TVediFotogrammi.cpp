@@ -94,7 +94,7 @@ void TVediFotogrammi::Passo(int passo)
         const auto f = FotogrammaDelPasso(g, TestoUtf8(NumeroAttualeTXT->text()), passo);
         if (!f)
             return;
-        const MatriceRGB fotogramma = CaricaImmagine(FileFotogramma(g, *f));
+        const MatriceRGB fotogramma = CaricaImmagine(FonteDelFotogramma(g, *f));
         NumeroAttualeTXT->setText(QTesto(TestoIntero(*f)));
         MostraConStringi(*Contenitore, ImmagineDaMatrice(fotogramma), Stringi->isChecked());
     } catch (const Errore& e) {

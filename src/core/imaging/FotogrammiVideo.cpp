@@ -1,0 +1,371 @@
+#include "imaging/FotogrammiVideo.h"
+
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
+#include "imaging/VideoFFmpeg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace ffmpeg;
+
+namespace {
+
+// Decoded frames kept for steps back: at 1920 x 1080 a frame in 4:2:0 is 3 MB.
+constexpr size_t kFotogrammiTenuti = 12;
+// Videos kept open: the survey's and one more (a preview of another file, a test).
+constexpr size_t kVideoAperti = 2;
+
+struct Chiave {
+    int64_t pts;  // presentation time, for choosing
+    int64_t dts;  // decoding time, for seeking: never after the frame in the file
+};
+
+// A fault that stops the reading of frame n; the caller names the frame.
+struct Guasto {
+    std::string motivo;
+};
+
+class LettoreVideo {
+public:
+    explicit LettoreVideo(const fs::path& video);
+    LettoreVideo(const LettoreVideo&) = delete;
+    LettoreVideo& operator=(const LettoreVideo&) = delete;
+    ~LettoreVideo()
+    {
+        for (auto& [n, f] : tenuti_)
+            av_frame_free(&f);
+    }
+
+    const fs::path& Video() const { return video_; }
+    bool Cambiato() const;
+    int64_t Numero() const { return static_cast<int64_t>(tempi_.size()); }
+    MisureVideo Misure();
+    void Carica(int64_t n, MatriceRGB& destinazione);
+
+private:
+    enum class Esito { Trovato, Oltre, Danneggiato, Fine };
+
+    void Indicizza();
+    int64_t NumeroDi(int64_t pts) const;  // 0: not a frame of the index
+    void Cerca(int chiave);               // -1: the start of the file
+    bool Prossimo(AVFrame* f);            // false at the end of the stream
+    Esito DecodificaFinoA(int64_t n, MatriceRGB& destinazione);
+    void Tieni(int64_t n, const AVFrame* f);
+    [[noreturn]] void Rifiuta(int64_t n, const std::string& motivo) const;
+
+    std::mutex mutex_;
+    fs::path video_;
+    fs::file_time_type data_{};
+    uintmax_t dimensione_ = 0;
+
+    VideoAperto v_;
+    ConversioneRGB conversione_;
+    std::vector<int64_t> tempi_;   // pts of frame n at [n - 1]
+    std::vector<Chiave> chiavi_;   // key frames by pts
+    Pacchetto pacchetto_;
+    Fotogramma fotogramma_;
+
+    int64_t posizione_ = 0;      // frame the decoder gave last; 0 when it must seek first
+    bool fineLettura_ = false;   // the demuxer is at the end, the decoder drained
+    std::deque<std::pair<int64_t, AVFrame*>> tenuti_;
+};
+
+LettoreVideo::LettoreVideo(const fs::path& video) : video_(video)
+{
+    std::error_code ec;
+    data_ = fs::last_write_time(video, ec);
+    dimensione_ = fs::file_size(video, ec);
+    ApriVideo(video, v_);
+    Indicizza();
+}
+
+bool LettoreVideo::Cambiato() const
+{
+    std::error_code ec1, ec2;
+    return fs::last_write_time(video_, ec1) != data_ || fs::file_size(video_, ec2) != dimensione_ || ec1 || ec2;
+}
+
+void LettoreVideo::Indicizza()
+{
+    const int flusso = v_.flusso->index;
+    std::vector<Chiave> chiavi;
+    for (;;) {
+        const int r = av_read_frame(v_.contenitore.p, pacchetto_.p);
+        if (r == AVERROR_EOF)
+            break;
+        if (r < 0)  // the frames before the damage stay readable
+            break;
+        const AVPacket* p = pacchetto_.p;
+        if (p->stream_index == flusso && !(p->flags & AV_PKT_FLAG_DISCARD)) {
+            if (p->pts == AV_NOPTS_VALUE) {
+                av_packet_unref(pacchetto_.p);
+                throw Errore("Il video " + NomeVideo(video_) +
+                             " non dà il tempo di ogni fotogramma: va importato come immagini");
+            }
+            tempi_.push_back(p->pts);
+            if (p->flags & AV_PKT_FLAG_KEY)
+                chiavi.push_back({p->pts, p->dts == AV_NOPTS_VALUE ? p->pts : p->dts});
+        }
+        av_packet_unref(pacchetto_.p);
+    }
+    std::sort(tempi_.begin(), tempi_.end());
+    tempi_.erase(std::unique(tempi_.begin(), tempi_.end()), tempi_.end());
+    tempi_.shrink_to_fit();
+    std::sort(chiavi.begin(), chiavi.end(), [](const Chiave& a, const Chiave& b) { return a.pts < b.pts; });
+    chiavi_ = std::move(chiavi);
+    posizione_ = 0;
+}
+
+int64_t LettoreVideo::NumeroDi(int64_t pts) const
+{
+    const auto i = std::lower_bound(tempi_.begin(), tempi_.end(), pts);
+    return i != tempi_.end() && *i == pts ? (i - tempi_.begin()) + 1 : 0;
+}
+
+MisureVideo LettoreVideo::Misure()
+{
+    if (tempi_.size() < 2)
+        throw Errore("Il video " + NomeVideo(video_) + " ha meno di due fotogrammi");
+    MatriceRGB primo;
+    Carica(1, primo);
+    std::lock_guard blocco(mutex_);
+    MisureVideo m;
+    m.NumeroFotogrammi = Numero();
+    const double base = v_.baseTempi;
+    const double t0 = static_cast<double>(tempi_.front()) * base;
+    m.Intervallo = (static_cast<double>(tempi_.back()) * base - t0) / static_cast<double>(tempi_.size() - 1);
+    for (size_t i = 0; i < tempi_.size(); ++i)
+        m.ScartoMassimo = std::max(m.ScartoMassimo, std::abs(static_cast<double>(tempi_[i]) * base - t0 -
+                                                             static_cast<double>(i) * m.Intervallo));
+    m.Rotazione = v_.rotazione;
+    m.Larghezza = primo.larghezza();
+    m.Altezza = primo.altezza();
+    return m;
+}
+
+void LettoreVideo::Rifiuta(int64_t n, const std::string& motivo) const
+{
+    throw Errore("Il fotogramma " + TestoIntero(n) + " del video " + NomeVideo(video_) + " non si può leggere (" +
+                 motivo + ")");
+}
+
+void LettoreVideo::Cerca(int chiave)
+{
+    // Seeking by decoding time backward lands on that key frame or an earlier one: both
+    // decode forward to the frame asked for.
+    const int64_t bersaglio = chiave >= 0 ? chiavi_[static_cast<size_t>(chiave)].dts : INT64_MIN;
+    int r = av_seek_frame(v_.contenitore.p, v_.flusso->index, bersaglio, AVSEEK_FLAG_BACKWARD);
+    if (r < 0 && chiave >= 0)
+        r = av_seek_frame(v_.contenitore.p, v_.flusso->index, INT64_MIN, AVSEEK_FLAG_BACKWARD);
+    if (r < 0)
+        r = avformat_seek_file(v_.contenitore.p, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
+    if (r < 0)
+        throw Guasto{"ricerca nel video: " + DettaglioFFmpeg(r)};
+    avcodec_flush_buffers(v_.decodificatore.p);
+    posizione_ = 0;
+    fineLettura_ = false;
+}
+
+bool LettoreVideo::Prossimo(AVFrame* f)
+{
+    for (;;) {
+        int r = avcodec_receive_frame(v_.decodificatore.p, f);
+        if (r >= 0)
+            return true;
+        if (r == AVERROR_EOF) {
+            fineLettura_ = true;
+            return false;
+        }
+        if (r != AVERROR(EAGAIN))
+            throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+        r = av_read_frame(v_.contenitore.p, pacchetto_.p);
+        if (r == AVERROR_EOF) {
+            r = avcodec_send_packet(v_.decodificatore.p, nullptr);  // the frames the decoder still holds
+            if (r < 0 && r != AVERROR_EOF)
+                throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+            continue;
+        }
+        if (r < 0)
+            throw Guasto{"lettura: " + DettaglioFFmpeg(r)};
+        if (pacchetto_.p->stream_index == v_.flusso->index)
+            r = avcodec_send_packet(v_.decodificatore.p, pacchetto_.p);
+        av_packet_unref(pacchetto_.p);
+        if (r < 0 && r != AVERROR(EAGAIN))
+            throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+    }
+}
+
+void LettoreVideo::Tieni(int64_t n, const AVFrame* f)
+{
+    for (const auto& [m, g] : tenuti_)
+        if (m == n)
+            return;
+    AVFrame* copia = nullptr;
+    if (tenuti_.size() == kFotogrammiTenuti) {
+        copia = tenuti_.front().second;
+        av_frame_unref(copia);
+        tenuti_.pop_front();
+    } else {
+        copia = av_frame_alloc();
+        if (!copia)
+            throw std::bad_alloc();
+    }
+    // A reference, not a copy: the decoder hands out a new buffer for its next frame.
+    if (av_frame_ref(copia, f) < 0) {
+        av_frame_free(&copia);
+        throw std::bad_alloc();
+    }
+    tenuti_.emplace_back(n, copia);
+}
+
+LettoreVideo::Esito LettoreVideo::DecodificaFinoA(int64_t n, MatriceRGB& destinazione)
+{
+    AVFrame* f = fotogramma_.p;
+    for (;;) {
+        if (fineLettura_ || !Prossimo(f))
+            return Esito::Fine;
+        const int64_t pts = f->best_effort_timestamp;
+        const int64_t m = pts == AV_NOPTS_VALUE ? 0 : NumeroDi(pts);
+        // A frame the decoder patched over a damaged packet, or over a reference it never saw
+        // after a seek, is not what the camera saw.
+        const bool guasto = (f->flags & AV_FRAME_FLAG_CORRUPT) || f->decode_error_flags;
+        if (m == 0 || (guasto && m < n)) {
+            av_frame_unref(f);
+            continue;
+        }
+        posizione_ = m;
+        if (guasto) {
+            av_frame_unref(f);
+            return m == n ? Esito::Danneggiato : Esito::Oltre;
+        }
+        if (m + static_cast<int64_t>(kFotogrammiTenuti) > n)
+            Tieni(m, f);
+        if (m < n) {
+            av_frame_unref(f);
+            continue;
+        }
+        if (m > n) {
+            av_frame_unref(f);
+            return Esito::Oltre;
+        }
+        try {
+            conversione_.Converti(f, v_.rotazione, destinazione);
+        } catch (const Errore& e) {
+            av_frame_unref(f);
+            throw Guasto{e.what()};
+        }
+        av_frame_unref(f);
+        return Esito::Trovato;
+    }
+}
+
+void LettoreVideo::Carica(int64_t n, MatriceRGB& destinazione)
+{
+    std::lock_guard blocco(mutex_);
+    if (n < 1 || n > Numero())
+        throw Errore("Il video " + NomeVideo(video_) + " ha " + TestoIntero(Numero()) + " fotogrammi: il fotogramma " +
+                     TestoIntero(n) + " non c'è");
+    for (const auto& [m, f] : tenuti_)
+        if (m == n) {
+            try {
+                conversione_.Converti(f, v_.rotazione, destinazione);
+            } catch (const Errore& e) {
+                Rifiuta(n, e.what());
+            }
+            return;
+        }
+
+    const int64_t t = tempi_[static_cast<size_t>(n - 1)];
+    const auto dopo = std::upper_bound(chiavi_.begin(), chiavi_.end(), t,
+                                       [](int64_t x, const Chiave& c) { return x < c.pts; });
+    const int chiave = static_cast<int>(dopo - chiavi_.begin()) - 1;  // -1: before every key frame
+    const int64_t numeroChiave = chiave >= 0 ? NumeroDi(chiavi_[static_cast<size_t>(chiave)].pts) : 1;
+    // Decoding on costs no more than seeking once the decoder has reached the key frame.
+    const bool avanti = posizione_ >= 1 && !fineLettura_ && posizione_ < n && posizione_ + 1 >= numeroChiave;
+    Esito esito = Esito::Fine;
+    try {
+        if (avanti)
+            esito = DecodificaFinoA(n, destinazione);
+        if (esito != Esito::Trovato) {
+            Cerca(chiave);
+            esito = DecodificaFinoA(n, destinazione);
+        }
+        // An open group of pictures needs the key frame before for its first frames.
+        if ((esito == Esito::Oltre || esito == Esito::Danneggiato) && chiave >= 0) {
+            Cerca(chiave - 1);
+            esito = DecodificaFinoA(n, destinazione);
+        }
+    } catch (const Guasto& g) {
+        posizione_ = 0;
+        Rifiuta(n, g.motivo);
+    }
+    if (esito == Esito::Trovato)
+        return;
+    posizione_ = 0;
+    Rifiuta(n, esito == Esito::Danneggiato ? "fotogramma danneggiato"
+                : esito == Esito::Fine     ? "il video finisce prima"
+                                           : "fotogramma mancante");
+}
+
+// ---- the open videos ----------------------------------------------------------------------
+
+std::mutex& MutexAperti()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::deque<std::shared_ptr<LettoreVideo>>& Aperti()
+{
+    static std::deque<std::shared_ptr<LettoreVideo>> aperti;
+    return aperti;
+}
+
+std::shared_ptr<LettoreVideo> Lettore(const fs::path& video)
+{
+    std::lock_guard blocco(MutexAperti());
+    auto& aperti = Aperti();
+    for (auto i = aperti.begin(); i != aperti.end(); ++i) {
+        if ((*i)->Video() != video)
+            continue;
+        if ((*i)->Cambiato()) {
+            aperti.erase(i);
+            break;
+        }
+        std::shared_ptr<LettoreVideo> l = *i;
+        aperti.erase(i);
+        aperti.push_front(l);
+        return l;
+    }
+    // Opened under the lock: two threads asking for a new video open it once.
+    auto l = std::make_shared<LettoreVideo>(video);
+    aperti.push_front(l);
+    if (aperti.size() > kVideoAperti)
+        aperti.pop_back();
+    return l;
+}
+
+}  // namespace
+
+MisureVideo MisuraVideo(const fs::path& video)
+{
+    return Lettore(video)->Misure();
+}
+
+void CaricaFotogrammaVideo(const fs::path& video, int64_t n, MatriceRGB& destinazione)
+{
+    Lettore(video)->Carica(n, destinazione);
+}
+
+void ChiudiVideo()
+{
+    std::lock_guard blocco(MutexAperti());
+    Aperti().clear();
+}

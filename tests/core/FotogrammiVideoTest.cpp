@@ -1,0 +1,242 @@
+// Frames read straight from a video: whichever way a frame is reached (in order, by a seek,
+// by a step back, through the read-ahead), it is the same picture, and it is the source frame
+// of the same number.
+#include "imaging/FotogrammiVideo.h"
+
+#include "base/Errore.h"
+#include "imaging/FileImmagine.h"
+#include "imaging/LetturaAnticipata.h"
+#include "preparation/ImportaVideo.h"
+
+#include "MessaggioDi.h"
+#include "survey/CartellaTemporanea.h"
+#include "VideoDiProva.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kAltezza = 64, kLarghezza = 96;
+
+std::vector<MatriceRGB> Sequenza(int quanti, int altezza = kAltezza, int larghezza = kLarghezza)
+{
+    std::vector<MatriceRGB> v;
+    for (int i = 0; i < quanti; ++i)
+        v.push_back(FotogrammaDiProva(i, altezza, larghezza));
+    return v;
+}
+
+double DifferenzaMedia(const MatriceRGB& a, const MatriceRGB& b)
+{
+    if (a.altezza() != b.altezza() || a.larghezza() != b.larghezza())
+        return 1e9;
+    double somma = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        somma += std::abs(int(a.data()[i]) - int(b.data()[i]));
+    return somma / static_cast<double>(a.size());
+}
+
+// Frame n read from the video is source frame n - 1: close to it, nearer to it than to its
+// neighbours (the moving square alone puts a neighbour about 8 away).
+void VerificaNumerazione(const std::vector<MatriceRGB>& letti, const std::vector<MatriceRGB>& sorgente)
+{
+    ASSERT_EQ(letti.size(), sorgente.size());
+    for (size_t i = 0; i < letti.size(); ++i) {
+        const double propria = DifferenzaMedia(letti[i], sorgente[i]);
+        EXPECT_LT(propria, 3.0) << "fotogramma " << i + 1;
+        for (size_t vicino : {i - 1, i + 1}) {
+            if (vicino < sorgente.size()) {
+                EXPECT_LT(propria * 2, DifferenzaMedia(letti[i], sorgente[vicino])) << "fotogramma " << i + 1;
+            }
+        }
+    }
+}
+
+std::vector<MatriceRGB> InOrdine(const fs::path& video, int quanti)
+{
+    ChiudiVideo();  // decoded from the start, not from what another test left open
+    std::vector<MatriceRGB> letti(static_cast<size_t>(quanti));
+    for (int n = 1; n <= quanti; ++n)
+        CaricaFotogrammaVideo(video, n, letti[static_cast<size_t>(n - 1)]);
+    return letti;
+}
+
+const struct CasoVideo {
+    const char* nome;
+    VideoDiProva video;
+} kVideo[] = {
+    // B-frames: the decoder returns frames in another order than the file holds them.
+    {"mpeg4.mp4", {"mpeg4", {25, 1}, 2, 0}},
+    {"h264.mp4", {"libx264", {25, 1}, 3, 0}},
+    {"mjpeg.mkv", {"mjpeg", {30000, 1001}, 0, 0}},
+};
+
+}  // namespace
+
+TEST(FotogrammiVideo, OgniFotogrammaUgualeInOrdineECercato)
+{
+    constexpr int kQuanti = 50;
+    const std::vector<MatriceRGB> sorgente = Sequenza(kQuanti);
+    for (const CasoVideo& c : kVideo) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemporanea tmp;
+        const fs::path video = tmp / c.nome;
+        ScriviVideoDiProva(video, sorgente, c.video);
+        const std::vector<MatriceRGB> inOrdine = InOrdine(video, kQuanti);
+        VerificaNumerazione(inOrdine, sorgente);
+
+        // Every frame by a jump from somewhere else: forward, backward, within and across the
+        // groups of pictures, from a fresh reader and from one left anywhere.
+        std::vector<int> ordine(kQuanti);
+        for (int i = 0; i < kQuanti; ++i)
+            ordine[static_cast<size_t>(i)] = i + 1;
+        std::shuffle(ordine.begin(), ordine.end(), std::mt19937(7));
+        ChiudiVideo();
+        MatriceRGB letto;
+        for (int n : ordine) {
+            CaricaFotogrammaVideo(video, n, letto);
+            EXPECT_EQ(letto, inOrdine[static_cast<size_t>(n - 1)]) << "fotogramma " << n << " cercato";
+        }
+        // Backward one at a time, the way a viewer steps back.
+        for (int n = kQuanti; n >= 1; --n) {
+            CaricaFotogrammaVideo(video, n, letto);
+            EXPECT_EQ(letto, inOrdine[static_cast<size_t>(n - 1)]) << "fotogramma " << n << " all'indietro";
+        }
+        // Through the read-ahead, as the processing and the background read them.
+        LetturaAnticipata lettura;
+        for (int n = 3; n <= kQuanti; ++n) {
+            if (n < kQuanti)
+                lettura.Anticipa({video, n + 1});
+            lettura.Carica({video, n}, letto);
+            EXPECT_EQ(letto, inOrdine[static_cast<size_t>(n - 1)]) << "fotogramma " << n << " anticipato";
+        }
+    }
+}
+
+TEST(FotogrammiVideo, MisureComeLImportazione)
+{
+    const struct {
+        const char* nome;
+        VideoDiProva video;
+        int quanti;
+        double intervallo;
+        int rotazione, larghezza, altezza;
+    } casi[] = {
+        {"diritto.mp4", {"libx264", {25, 1}, 2, 0}, 30, 0.04, 0, kLarghezza, kAltezza},
+        {"girato.mp4", {"mpeg4", {30000, 1001}, 2, 90}, 30, 1001.0 / 30000, 90, kAltezza, kLarghezza},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemporanea tmp;
+        const fs::path video = tmp / c.nome;
+        ScriviVideoDiProva(video, Sequenza(c.quanti), c.video);
+        const MisureVideo m = MisuraVideo(video);
+        EXPECT_EQ(m.NumeroFotogrammi, c.quanti);
+        EXPECT_NEAR(m.Intervallo, c.intervallo, 1e-6);
+        EXPECT_LT(m.ScartoMassimo, 1e-6);
+        EXPECT_EQ(m.Rotazione, c.rotazione);
+        EXPECT_EQ(m.Larghezza, c.larghezza);
+        EXPECT_EQ(m.Altezza, c.altezza);
+
+        // The import writes the same pictures, turned the same way, up to JPEG.
+        OpzioniImportaVideo o;
+        o.Video = video;
+        o.Cartella = tmp / "importati";
+        const EsitoImportaVideo importati = ImportaVideo(o);
+        ASSERT_EQ(importati.NumeroFotogrammi, m.NumeroFotogrammi);
+        EXPECT_DOUBLE_EQ(importati.Intervallo, m.Intervallo);
+        for (int n : {1, 17, c.quanti}) {
+            const MatriceRGB jpeg = CaricaImmagine(o.Cartella / ("cam (" + std::to_string(n) + ").jpg"));
+            EXPECT_LT(DifferenzaMedia(CaricaImmagine(FonteFotogramma{video, n}), jpeg), 1.5) << n;
+        }
+    }
+}
+
+TEST(FotogrammiVideo, Rifiuti)
+{
+    CartellaTemporanea tmp;
+    const fs::path video = tmp / "corto.mp4";
+    ScriviVideoDiProva(video, Sequenza(20), {"mpeg4", {25, 1}, 2, 0});
+    MatriceRGB m;
+    const struct {
+        fs::path video;
+        int64_t n;
+        const char* messaggio;
+    } casi[] = {
+        {video, 0, "Il video \"corto.mp4\" ha 20 fotogrammi: il fotogramma 0 non c'è"},
+        {video, 21, "Il video \"corto.mp4\" ha 20 fotogrammi: il fotogramma 21 non c'è"},
+        {tmp / "manca.mp4", 1, "Il file \"manca.mp4\" non esiste"},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(c.video, c.n, m); }), c.messaggio);
+}
+
+// A video cut short (a copy broken off, a full card) reads up to the cut; a frame past it
+// refuses naming it.
+TEST(FotogrammiVideo, VideoTroncato)
+{
+    CartellaTemporanea tmp;
+    const fs::path video = tmp / "troncato.mkv";
+    ScriviVideoDiProva(video, Sequenza(60), {"mjpeg", {25, 1}, 0, 0});
+    fs::resize_file(video, fs::file_size(video) / 2);
+    ChiudiVideo();
+    const MisureVideo m = MisuraVideo(video);
+    EXPECT_GT(m.NumeroFotogrammi, 20);
+    EXPECT_LT(m.NumeroFotogrammi, 40);
+    MatriceRGB letto;
+    for (int64_t n = 1; n <= m.NumeroFotogrammi; ++n)
+        EXPECT_NO_THROW(CaricaFotogrammaVideo(video, n, letto)) << n;
+    const std::string oltre = std::to_string(m.NumeroFotogrammi + 1);
+    EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(video, m.NumeroFotogrammi + 1, letto); }),
+              "Il video \"troncato.mkv\" ha " + std::to_string(m.NumeroFotogrammi) + " fotogrammi: il fotogramma " +
+                  oltre + " non c'è");
+}
+
+// A video damaged half-way reads up to the damage; the damaged frame refuses naming itself,
+// and the frames before it stay readable.
+TEST(FotogrammiVideo, GuastoAMetaVideo)
+{
+    CartellaTemporanea tmp;
+    const std::vector<MatriceRGB> sorgente = Sequenza(75);
+    const fs::path video = tmp / "rotto.avi";
+    ScriviVideoDiProva(video, sorgente, {"mpeg4", {25, 1}, 0, 0});
+    {
+        // Scramble 400 bytes in the middle: a P-frame there decodes with errors.
+        std::fstream f(video, std::ios::in | std::ios::out | std::ios::binary);
+        const auto meta = static_cast<std::streamoff>(fs::file_size(video) / 2);
+        std::string byte(400, '\0');
+        f.seekg(meta);
+        f.read(byte.data(), 400);
+        for (char& b : byte)
+            b = static_cast<char>(b ^ 0x5a);
+        f.seekp(meta);
+        f.write(byte.data(), 400);
+    }
+    ChiudiVideo();
+    MatriceRGB letto;
+    int64_t n = 1;
+    std::string messaggio;
+    for (; n <= 75 && messaggio.empty(); ++n) {
+        messaggio = MessaggioDi([&] { CaricaFotogrammaVideo(video, n, letto); });
+        if (messaggio == "(nessun errore)") {
+            messaggio.clear();
+            EXPECT_LT(DifferenzaMedia(letto, sorgente[static_cast<size_t>(n - 1)]), 3.0) << n;
+        }
+    }
+    const int64_t guasto = n - 1;
+    ASSERT_GT(guasto, 2);
+    ASSERT_LT(guasto, 75);
+    const std::string inizio = "Il fotogramma " + std::to_string(guasto) + " del video \"rotto.avi\" non si può leggere (";
+    EXPECT_EQ(messaggio.substr(0, inizio.size()), inizio) << messaggio;
+    CaricaFotogrammaVideo(video, 1, letto);
+    EXPECT_LT(DifferenzaMedia(letto, sorgente[0]), 3.0);
+}

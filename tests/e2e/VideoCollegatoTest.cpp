@@ -1,0 +1,136 @@
+// A survey read straight from a video: the demo survey made into an H.264 file with B-frames
+// gives the vehicles and speeds its pictures give, and the command line links a video as a new
+// survey without writing a picture.
+#include "base/Codifica.h"
+#include "base/TestoNumeri.h"
+#include "core/VideoDiProva.h"
+#include "core/survey/CartellaTemporanea.h"
+#include "e2e/EseguiCli.h"
+#include "imaging/FileImmagine.h"
+#include "survey/FileRilievo.h"
+#include "survey/LetturaRilievo.h"
+#include "survey/Memorizza.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFotogrammi = 120;
+
+// Vehicle number -> speed of the vehicle summary.
+std::map<int, double> VelocitaDelRiepilogo(const fs::path& cartella)
+{
+    std::map<int, double> velocita;
+    std::ifstream in(cartella / "RiepilogoVeicoli.txt");
+    std::string riga;
+    std::getline(in, riga);  // header
+    while (std::getline(in, riga)) {
+        if (!riga.empty() && riga.back() == '\r')
+            riga.pop_back();
+        std::vector<std::string> c;
+        std::stringstream s(riga);
+        for (std::string v; std::getline(s, v, '\t');)
+            c.push_back(v);
+        if (c.size() >= 3)
+            velocita[int(LeggiReale(c[0]))] = LeggiReale(c[2]);
+    }
+    return velocita;
+}
+
+std::map<int, double> ElaboraEMisura(const fs::path& rilievo, const fs::path& risultati)
+{
+    EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --background-median 1:15"), 0);
+    fs::create_directories(risultati);
+    EXPECT_EQ(Esegui("results \"" + rilievo.string() + "\" --dir \"" + risultati.string() + "\""), 0);
+    return VelocitaDelRiepilogo(risultati);
+}
+
+// Frame pictures "<base> (n).jpg/png"; the background picture is not a frame.
+size_t Fotogrammi(const fs::path& cartella)
+{
+    size_t n = 0;
+    for (const auto& voce : fs::directory_iterator(cartella)) {
+        const std::string s = voce.path().extension().string();
+        n += (s == ".jpg" || s == ".png") && voce.path().stem().string().back() == ')';
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(VideoCollegato, StessiVeicoliEVelocitaDelleImmagini)
+{
+    CartellaTemporanea tmp;
+    const fs::path immagini = tmp / "immagini", video = tmp / "video";
+    ASSERT_EQ(Esegui("demo \"" + immagini.string() + "\" --frames " + std::to_string(kFotogrammi)), 0);
+
+    // The demo's frames as a 25 frames/s H.264 file with B-frames.
+    fs::create_directories(video);
+    std::vector<MatriceRGB> fotogrammi;
+    for (int n = 1; n <= kFotogrammi; ++n)
+        fotogrammi.push_back(CaricaImmagine(immagini / ("cam (" + std::to_string(n) + ").jpg")));
+    ScriviVideoDiProva(video / "demo.mp4", fotogrammi, {"libx264", {25, 1}, 3, 0});
+    fotogrammi.clear();
+
+    // Linked: the survey names the video, with its frame count and interval.
+    ASSERT_EQ(Esegui("import \"" + (video / "demo.mp4").string() + "\" \"" + video.string() + "\" --link"), 0);
+    const LetturaRilievo collegato = LeggiRilievo(LeggiFileRilievo(video / "Rilievo.vrn"));
+    ASSERT_TRUE(collegato.Generali);
+    EXPECT_EQ(collegato.Generali->NomeFotogrammi, "demo.mp4");
+    EXPECT_EQ(collegato.Generali->NumeroFotogrammi, std::to_string(kFotogrammi));
+    EXPECT_EQ(collegato.Generali->Intervallo, "0,04");
+    EXPECT_EQ(Esegui("import \"" + (video / "demo.mp4").string() + "\" \"" + video.string() + "\" --link"), 1)
+        << "un rilievo esistente non si sovrascrive";
+
+    // The demo's survey (fixed points, scan area, its true interval between frames) on the video.
+    TestoRilievo testo = LeggiFileRilievo(immagini / "Rilievo.vrn");
+    MemorizzaNomeBase(testo, "demo.mp4");
+    SalvaFileRilievo(testo, video / "Rilievo.vrn");
+
+    const std::map<int, double> daImmagini = ElaboraEMisura(immagini / "Rilievo.vrn", tmp / "r-immagini");
+    const std::map<int, double> daVideo = ElaboraEMisura(video / "Rilievo.vrn", tmp / "r-video");
+    EXPECT_EQ(Fotogrammi(video), 0u) << "l'elaborazione sul video non scrive fotogrammi";
+
+    ASSERT_GE(daImmagini.size(), 5u);
+    EXPECT_EQ(daVideo.size(), daImmagini.size());
+    double scartoMassimo = 0;
+    for (const auto& [numero, kmh] : daImmagini) {
+        const auto v = daVideo.find(numero);
+        ASSERT_NE(v, daVideo.end()) << "veicolo " << numero;
+        // H.264 and JPEG lose different details: a blob edge moves by a pixel here and there.
+        EXPECT_NEAR(v->second, kmh, kmh * 0.02) << "veicolo " << numero;
+        if (kmh > 0)
+            scartoMassimo = std::max(scartoMassimo, std::fabs(v->second - kmh) / kmh);
+        std::cout << "veicolo " << numero << ": " << kmh << " km/h dalle immagini, " << v->second
+                  << " km/h dal video\n";
+    }
+    std::cout << daImmagini.size() << " veicoli dalle immagini, " << daVideo.size()
+              << " dal video; scarto massimo di velocità " << scartoMassimo * 100 << " %\n";
+}
+
+TEST(VideoCollegato, VideoMancanteAllApertura)
+{
+    CartellaTemporanea tmp;
+    const fs::path video = tmp / "v.mp4";
+    std::vector<MatriceRGB> f;
+    for (int i = 0; i < 10; ++i)
+        f.push_back(FotogrammaDiProva(i, 64, 96));
+    ScriviVideoDiProva(video, f, {"mpeg4", {25, 1}, 2, 0});
+    ASSERT_EQ(Esegui("import \"" + video.string() + "\" \"" + (tmp / "rilievo").string() + "\" --link"), 0);
+    const LetturaRilievo l = LeggiRilievo(LeggiFileRilievo(tmp / "rilievo" / "Rilievo.vrn"));
+    // Outside the survey folder: the whole path.
+    EXPECT_EQ(l.Generali->NomeFotogrammi, TestoDaPercorso(fs::weakly_canonical(video)));
+    EXPECT_EQ(Esegui("import \"" + video.string() + "\" \"" + (tmp / "altro").string() + "\" --link --every 2"), 2);
+    fs::remove(video);
+    EXPECT_EQ(Esegui("process \"" + (tmp / "rilievo" / "Rilievo.vrn").string() + "\""), 1);
+}
