@@ -65,7 +65,7 @@ void TVediFotogrammi::Prepara(const QImage& fotogramma, const std::string& numer
 void TVediFotogrammi::MostraPunto(const PuntoDaControllare& punto)
 {
     try {
-        QImage immagine = ImmagineDaMatrice(CaricaImmagine(FileFotogramma(menu_.rilievo().Generali, punto.Fotogramma)));
+        QImage immagine = ImmagineDaMatrice(CaricaImmagine(FonteDelFotogramma(menu_.rilievo().Generali, punto.Fotogramma)));
         QPainter pittore(&immagine);
         pittore.setPen(QPen(Qt::magenta, 3));
         pittore.drawRect(QRect(QPoint(punto.Sinistra, punto.Alto), QPoint(punto.Destra, punto.Basso)).adjusted(-3, -3, 3, 3));
