@@ -19,6 +19,7 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
     Rilievo nuovo = rilievo;
     nuovo.Testo = std::move(testo);
     nuovo.Generali.Cartella = CartellaDelRilievo(file);
+    nuovo.File = file;
     ApplicaLettura(lettura, nuovo);
 
     EsitoApertura esito;

@@ -17,4 +17,5 @@ void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
     rilievo.Generali.FotogrammaSfondo = "no";
     rilievo.Generali.Raddrizzati = false;
     rilievo.Generali.Cartella = CartellaDelRilievo(file);
+    rilievo.File = file;
 }
