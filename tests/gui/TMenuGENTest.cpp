@@ -54,7 +54,7 @@ TEST_F(Menu, NuovoRilievoScriveLe63RigheEImpostaLaCartella)
     const DialogoFile& d = dialoghi.dialoghiFile[0];
     EXPECT_EQ(d.Titolo, "Cartella del Rilievo");
     EXPECT_EQ(d.NomeProposto, "Rilievo");
-    EXPECT_EQ(d.Filtro, "Riliervo Varnelo|*.vrn");
+    EXPECT_EQ(d.Filtro, "Rilievo Varnelo|*.vrn");
     EXPECT_EQ(d.Estensione, "*.vrn");
     EXPECT_TRUE(d.ConfermaSovrascrittura);
 }
@@ -99,7 +99,7 @@ TEST_F(Menu, SalvaPoiApriRipristinaOgniCampo)
                                                    MessaggioDatiCaricati}));
     EXPECT_EQ(altri.beep, 1);
     EXPECT_GE(altri.eventi, 1);  // the wait label was painted before reading
-    EXPECT_EQ(altri.dialoghiFile.at(0).Filtro, "Riliervo Varnelo|*.vrn");
+    EXPECT_EQ(altri.dialoghiFile.at(0).Filtro, "Rilievo Varnelo|*.vrn");
     EXPECT_EQ(altri.dialoghiFile.at(0).Estensione, "*.vrn");
     EXPECT_EQ(riaperto->luogoTXT->text(), "Varnelo");
     EXPECT_EQ(riaperto->elaboratoreTXT->text(), "Anna Bianchi");

@@ -214,6 +214,7 @@ TEST_F(SchermataRisultati, AprireUnRilievoSvuotaGliElenchiMaNonLeTabelle)
         b->click();
     const TabellaRisultati tabella = schermata->risultati().TabellaVeicolare;
 
+    dialoghi.risposteDomanda.push_back(Risposta::No);  // the vehicles above are not stored
     dialoghi.fileDaAprire.push_back(file);
     menu->ApriRilievo_IMG->click();
     ASSERT_EQ(dialoghi.testi().back(), MessaggioDatiCaricati);

@@ -20,6 +20,7 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
     Rilievo nuovo = rilievo;
     nuovo.Testo = std::move(testo);
     nuovo.Generali.Cartella = CartellaDelRilievo(file);
+    nuovo.File = file;
     ApplicaLettura(lettura, nuovo);
     if (FotogrammiDaVideo(nuovo.Generali)) {
         const std::filesystem::path video = FileVideo(nuovo.Generali);

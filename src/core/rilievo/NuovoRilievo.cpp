@@ -19,6 +19,7 @@ void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
     rilievo.Generali.FotogrammaSfondo = "no";
     rilievo.Generali.Raddrizzati = false;
     rilievo.Generali.Cartella = CartellaDelRilievo(file);
+    rilievo.File = file;
 }
 
 EsitoCollegaVideo NuovoRilievoDaVideo(const std::filesystem::path& video, const std::filesystem::path& cartella)

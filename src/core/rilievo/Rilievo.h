@@ -4,6 +4,8 @@
 #include "survey/DatiRilievo.h"
 #include "tracking/StatoElaborazione.h"
 
+#include <filesystem>
+
 // A whole open survey: its text, the texts of the screens' fields, the fit of the transform
 // and the processing state. The use cases in this folder compose the subsystems on it.
 struct Rilievo {
@@ -15,4 +17,5 @@ struct Rilievo {
     ImpostazioniElaborazione Impostazioni;
     Coefficienti Coeff{};
     StatoElaborazione Stato;
+    std::filesystem::path File;  // the file the text was last read from or written to; empty: none
 };

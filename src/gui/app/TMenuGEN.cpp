@@ -10,6 +10,8 @@
 #include "preparation/TImportaVideo.h"
 #include "preparation/TRitaglioFotogrammi.h"
 #include "rilievo/NuovoRilievo.h"
+#include "rilievo/Passi.h"
+#include "rilievo/Salvataggio.h"
 #include "survey/FileRilievo.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/TestoNuovoRilievo.h"
@@ -160,8 +162,10 @@ void TMenuGEN::CreaControlli()
     Image1 = new QLabel(this);
     Image1->setPixmap(BandieraInglese(QSize(36, 24)));
     Image1->setGeometry(kSinistraCampi + 46, 720, 36, 24);
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->installEventFilter(this);
+    for (QLabel* bandiera : {LogoITA_IMG, Image1}) {
+        bandiera->setCursor(Qt::PointingHandCursor);
+        bandiera->installEventFilter(this);
+    }
 
     FileProgettoTXT = CreaElenco(this);
     FileProgettoTXT->setFrameShape(QFrame::NoFrame);
@@ -207,10 +211,8 @@ void TMenuGEN::RegistraDidascalie()
     for (QLabel* e : {Luogo_LAB, Elaboratore_LAB, data_LAB, NumeroFotogrammi_LAB, intervallo_LAB,
                       NomeFotogrammi_LAB, FotogrammiRaddrizzati_LAB, ISOpixel_LAB})
         didascalie_.Registra(riga++, e);
-    // Not a line of Lingua_TXT, whose 45 lines are fixed: switched with the others.
-    didascalie_.Registra(1, [b = ImportaVideo_IMG](const QString&) {
-        b->setDidascalia(QStringLiteral("Import video"));
-    });
+    didascalie_.RegistraFuoriLinee([b = ImportaVideo_IMG](const QString& t) { b->setDidascalia(t); },
+                                   ImportaVideo_IMG->didascalia(), QStringLiteral("Import video"));
 }
 
 void TMenuGEN::RaccogliDati()
@@ -247,7 +249,7 @@ void TMenuGEN::RegistraProprietario(Proprietario proprietario)
 DialogoFile TMenuGEN::DialogoApri()
 {
     DialogoFile d;
-    d.Filtro = QStringLiteral("Riliervo Varnelo|*.vrn");
+    d.Filtro = QStringLiteral("Rilievo Varnelo|*.vrn");
     d.Estensione = QStringLiteral("*.vrn");
     d.ConfermaSovrascrittura = false;
     return d;
@@ -257,7 +259,7 @@ DialogoFile TMenuGEN::DialogoSalva()
 {
     DialogoFile d;
     d.Titolo = QStringLiteral("Cartella del Rilievo");
-    d.Filtro = QStringLiteral("Riliervo Varnelo|*.vrn");
+    d.Filtro = QStringLiteral("Rilievo Varnelo|*.vrn");
     d.NomeProposto = QStringLiteral("Rilievo");
     d.Estensione = QStringLiteral("*.vrn");
     return d;
@@ -271,8 +273,36 @@ DialogoFile TMenuGEN::NellaCartella(DialogoFile dialogo) const
     return dialogo;
 }
 
+bool TMenuGEN::LasciaRilievo(const char* domanda, const QString& senzaSalvare)
+{
+    RaccogliDati();
+    if (!ModificheNonSalvate(rilievo_))
+        return true;
+    switch (dialoghi_.Domanda(QTesto(domanda), TestoSalva(), senzaSalvare)) {
+    case Risposta::Si:
+        return Salva();
+    case Risposta::No:
+        return true;
+    case Risposta::Annulla:
+        break;
+    }
+    return false;
+}
+
+QString TMenuGEN::TestoSalva() const
+{
+    return inglese_ ? QStringLiteral("Save") : QStringLiteral("Salva");
+}
+
+QString TMenuGEN::TestoSenzaSalvare() const
+{
+    return inglese_ ? QStringLiteral("Go on without saving") : QStringLiteral("Prosegui senza salvare");
+}
+
 void TMenuGEN::NuovoRilievo_IMGClick()
 {
+    if (!LasciaRilievo(DomandaNuovoNonSalvato, TestoSenzaSalvare()))
+        return;
     const auto file = dialoghi_.SalvaFile(NellaCartella(DialogoSalva()));
     if (!file) {
         dialoghi_.Messaggio(MessaggioDatiGeneraliMancanti);
@@ -289,6 +319,8 @@ void TMenuGEN::NuovoRilievo_IMGClick()
 
 void TMenuGEN::ApriRilievo_IMGClick()
 {
+    if (!LasciaRilievo(DomandaAperturaNonSalvata, TestoSenzaSalvare()))
+        return;
     const auto file = dialoghi_.ApriFile(NellaCartella(DialogoApri()));
     if (file)
         ApriFileRilievo(*file);
@@ -325,14 +357,33 @@ void TMenuGEN::ApriFileRilievo(const std::filesystem::path& file)
 
 void TMenuGEN::SalvaRilievo_IMGClick()
 {
+    Salva();
+}
+
+bool TMenuGEN::Salva()
+{
+    RaccogliDati();
+    if (VeicoliNonMemorizzati(rilievo_)) {
+        switch (dialoghi_.Domanda(QTesto(DomandaVeicoliNonMemorizzati))) {
+        case Risposta::Si:
+            ::MemorizzaVeicoli(rilievo_);
+            MostraDati();
+            break;
+        case Risposta::No:
+            break;
+        case Risposta::Annulla:
+            return false;
+        }
+    }
     const auto file = dialoghi_.SalvaFile(NellaCartella(DialogoSalva()));
     if (!file)
-        return;
-    RaccogliDati();
+        return false;
     try {
-        SalvaFileRilievo(rilievo_.Testo, *file);
+        SalvaRilievo(rilievo_, *file);
+        return true;
     } catch (const Errore& e) {
         dialoghi_.MessaggioErrore(QTesto(e.what()));
+        return false;
     }
 }
 
@@ -345,7 +396,11 @@ void TMenuGEN::Chiudi_IMGClick()
 
 bool TMenuGEN::FormClose()
 {
-    return dialoghi_.ConfermaUscita();
+    RaccogliDati();
+    if (!ModificheNonSalvate(rilievo_))
+        return dialoghi_.ConfermaUscita();
+    return LasciaRilievo(DomandaUscitaNonSalvata,
+                         inglese_ ? QStringLiteral("Quit without saving") : QStringLiteral("Esci senza salvare"));
 }
 
 void TMenuGEN::closeEvent(QCloseEvent* evento)
@@ -433,13 +488,28 @@ void TMenuGEN::ImportaVideo_IMGClick()
 
 void TMenuGEN::Image1Click()
 {
+    inglese_ = true;
+    TraduciFinestre(*this, true);
     didascalie_.Applica(Lingua_TXT->toPlainText().split(QLatin1Char('\n')));
+    dialoghi_.ImpostaInglese(true);
+}
+
+void TMenuGEN::LogoITA_IMGClick()
+{
+    inglese_ = false;
+    TraduciFinestre(*this, false);
+    didascalie_.Ripristina();
+    dialoghi_.ImpostaInglese(false);
 }
 
 bool TMenuGEN::eventFilter(QObject* oggetto, QEvent* evento)
 {
     if (oggetto == Image1 && evento->type() == QEvent::MouseButtonRelease) {
         Image1Click();
+        return true;
+    }
+    if (oggetto == LogoITA_IMG && evento->type() == QEvent::MouseButtonRelease) {
+        LogoITA_IMGClick();
         return true;
     }
     return QWidget::eventFilter(oggetto, evento);

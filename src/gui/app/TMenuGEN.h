@@ -61,7 +61,8 @@ public:
     void AreaDaScansire_IMGClick();
     void CercaSfondo_IMGClick();
     void ElaboraFotogrammi_IMGClick();
-    void Image1Click();
+    void Image1Click();      // English
+    void LogoITA_IMGClick();  // Italian again
     void ImportaVideo_IMGClick();
 
     // The controls, named as the system names them.
@@ -97,6 +98,14 @@ private:
     DialogoFile NellaCartella(DialogoFile dialogo) const;
     void FormShow();
     bool FormClose();
+    // "Salva rilievo attuale": offers to store vehicles not stored yet, then saves; true
+    // when the survey was written.
+    bool Salva();
+    // Before work in memory is left behind (closing, opening, a new survey): with unsaved
+    // work asks domanda, offering to save first; true when the command may go on.
+    bool LasciaRilievo(const char* domanda, const QString& senzaSalvare);
+    QString TestoSalva() const;
+    QString TestoSenzaSalvare() const;
 
     Dialoghi& dialoghi_;
     Rilievo rilievo_;
@@ -104,4 +113,5 @@ private:
     Didascalie didascalie_;
     std::vector<Proprietario> proprietari_;
     QPixmap sfondo_;
+    bool inglese_ = false;
 };

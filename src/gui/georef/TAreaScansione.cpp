@@ -173,7 +173,7 @@ void TAreaScansione::MemorizzaDatiClick()
 
 void TAreaScansione::MostraZoomClick()
 {
-    zoom_.MostraSopra(*this);
+    zoom_.Alterna(*this);
 }
 
 void TAreaScansione::CambiaFotogramma(int nuovo)

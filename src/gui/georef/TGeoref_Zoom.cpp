@@ -78,13 +78,33 @@ TGeoref_Zoom::~TGeoref_Zoom()
 void TGeoref_Zoom::MostraSopra(QWidget& schermata)
 {
     if (parentWidget() != &schermata) {
+        if (parentWidget())
+            parentWidget()->removeEventFilter(this);
         const QPoint dove = pos();
         setParent(&schermata, FlagsLente());
         move(dove);
     }
+    // A window of a screen stays on show when the screen hides: the lens watches it (a
+    // second install only moves the filter to the front).
+    schermata.installEventFilter(this);
     ingrandimento_TIMER->start(IntervalloMs);
     show();
     raise();
+}
+
+void TGeoref_Zoom::Alterna(QWidget& schermata)
+{
+    if (isVisible() && parentWidget() == &schermata)
+        close();
+    else
+        MostraSopra(schermata);
+}
+
+bool TGeoref_Zoom::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == parentWidget() && (evento->type() == QEvent::Hide || evento->type() == QEvent::Close))
+        close();
+    return QWidget::eventFilter(oggetto, evento);
 }
 
 void TGeoref_Zoom::ingrandimento_TIMERTimer()

@@ -19,8 +19,10 @@ public:
     ~TGeoref_Zoom() override;
 
     // Shows the lens over a step screen (as its window, so that it takes input while that
-    // screen is modal) and starts the timer.
+    // screen is modal) and starts the timer. The lens closes with that screen.
     void MostraSopra(QWidget& schermata);
+    // The lens button: shows the lens over the screen, or closes it when it is shown there.
+    void Alterna(QWidget& schermata);
 
     // One refresh with the pointer at that global position.
     void Aggiorna(QPoint puntatore);
@@ -36,5 +38,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
 };

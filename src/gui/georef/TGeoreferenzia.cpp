@@ -147,5 +147,5 @@ void TGeoreferenzia::MostraComandi_IMGClick()
 void TGeoreferenzia::MostraZoom_IMGClick()
 {
     if (zoom_)
-        zoom_->MostraSopra(*this);
+        zoom_->Alterna(*this);
 }

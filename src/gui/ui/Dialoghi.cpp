@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
-// "Riliervo Varnelo|*.vrn|Tutti|*.*" as Qt writes it: "Riliervo Varnelo (*.vrn);;Tutti (*.*)".
+// "Rilievo Varnelo|*.vrn|Tutti|*.*" as Qt writes it: "Rilievo Varnelo (*.vrn);;Tutti (*.*)".
 QString FiltroQt(const QString& filtro)
 {
     const QStringList parti = filtro.split(QLatin1Char('|'));
@@ -54,20 +57,52 @@ QWidget* DialoghiQt::finestra() const
     return genitore_ ? genitore_ : QApplication::activeWindow();
 }
 
+int DialoghiQt::Scatola(QMessageBox::Icon icona, const QString& titolo, const QString& testo,
+                        const QStringList& bottoni)
+{
+    QMessageBox scatola(icona, titolo, testo, QMessageBox::NoButton, finestra());
+    std::vector<QAbstractButton*> premibili;
+    for (const QString& b : bottoni)
+        premibili.push_back(scatola.addButton(b, premibili.empty() ? QMessageBox::YesRole : QMessageBox::NoRole));
+    scatola.setDefaultButton(static_cast<QPushButton*>(premibili.back()));
+    scatola.setEscapeButton(premibili.back());
+    scatola.exec();
+    const auto premuto = std::find(premibili.begin(), premibili.end(), scatola.clickedButton());
+    return premuto == premibili.end() ? -1 : static_cast<int>(premuto - premibili.begin());
+}
+
 void DialoghiQt::Messaggio(const QString& testo)
 {
-    QMessageBox::information(finestra(), QApplication::applicationName(), testo);
+    Scatola(QMessageBox::Information, QApplication::applicationName(), testo, {QStringLiteral("OK")});
 }
 
 void DialoghiQt::MessaggioErrore(const QString& testo)
 {
-    QMessageBox::critical(finestra(), QApplication::applicationName(), testo);
+    Scatola(QMessageBox::Critical, QApplication::applicationName(), testo, {QStringLiteral("OK")});
 }
 
 bool DialoghiQt::ConfermaUscita()
 {
-    return QMessageBox::question(finestra(), TitoloConferma, TestoUscita, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    const QString titolo = inglese_ ? QStringLiteral("Confirm") : TitoloConferma;
+    const QStringList bottoni = inglese_ ? QStringList{QStringLiteral("Yes"), QStringLiteral("No")}
+                                         : QStringList{QStringLiteral("Sì"), QStringLiteral("No")};
+    return Scatola(QMessageBox::Question, titolo, TestoUscita, bottoni) == 0;
+}
+
+Risposta DialoghiQt::Domanda(const QString& testo, const QString& si, const QString& no)
+{
+    const QString titolo = inglese_ ? QStringLiteral("Confirm") : TitoloConferma;
+    const QStringList bottoni = {si.isEmpty() ? (inglese_ ? QStringLiteral("Yes") : QStringLiteral("Sì")) : si,
+                                 no.isEmpty() ? QStringLiteral("No") : no,
+                                 inglese_ ? QStringLiteral("Cancel") : QStringLiteral("Annulla")};
+    switch (Scatola(QMessageBox::Question, titolo, testo, bottoni)) {
+    case 0:
+        return Risposta::Si;
+    case 1:
+        return Risposta::No;
+    default:
+        return Risposta::Annulla;
+    }
 }
 
 std::optional<std::filesystem::path> DialoghiQt::ApriFile(const DialogoFile& dialogo)
@@ -140,6 +175,17 @@ bool DialoghiCopione::ConfermaUscita()
     const bool si = risposteUscita.front();
     risposteUscita.pop_front();
     return si;
+}
+
+Risposta DialoghiCopione::Domanda(const QString& testo, const QString& si, const QString& no)
+{
+    mostrati.push_back({Mostrato::Domanda, testo});
+    bottoniDomanda.push_back({si, no});
+    if (risposteDomanda.empty())
+        return Risposta::Annulla;
+    const Risposta r = risposteDomanda.front();
+    risposteDomanda.pop_front();
+    return r;
 }
 
 std::optional<std::filesystem::path> DialoghiCopione::ApriFile(const DialogoFile& dialogo)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <filesystem>
@@ -13,12 +15,15 @@ class QWidget;
 // What an open or save file dialog shows.
 struct DialogoFile {
     QString Titolo;           // empty: the platform's own title
-    QString Filtro;           // "Riliervo Varnelo|*.vrn": description and pattern
+    QString Filtro;           // "Rilievo Varnelo|*.vrn": description and pattern
     QString NomeProposto;     // proposed file name, without folder
     QString Estensione;       // default extension, "*.vrn" or "vrn"
     bool ConfermaSovrascrittura = true;  // save only: ask before overwriting a file
     QString Cartella;         // folder shown first; empty: the user's home folder
 };
+
+// The three answers of a question that may also be cancelled.
+enum class Risposta { Si, No, Annulla };
 
 // Every contact of the screens with the operator outside their own widgets: message boxes,
 // the exit question, file dialogs, modal screens, the beep, the clipboard and letting
@@ -34,6 +39,11 @@ public:
     virtual void MessaggioErrore(const QString& testo) = 0;
     // "Uscire da Varnelo ?", titled "Conferma", Yes and No: true for Yes.
     virtual bool ConfermaUscita() = 0;
+    // A question titled "Conferma" with three buttons: si and no caption the first two
+    // (empty: Yes and No), the third cancels, as closing the box does.
+    virtual Risposta Domanda(const QString& testo, const QString& si = {}, const QString& no = {}) = 0;
+    // The captions of the boxes' own buttons and titles: English after the English flag.
+    virtual void ImpostaInglese(bool inglese) = 0;
     // The chosen file, or nothing when the operator cancels.
     virtual std::optional<std::filesystem::path> ApriFile(const DialogoFile& dialogo) = 0;
     virtual std::optional<std::filesystem::path> SalvaFile(const DialogoFile& dialogo) = 0;
@@ -63,6 +73,8 @@ public:
     void Messaggio(const QString& testo) override;
     void MessaggioErrore(const QString& testo) override;
     bool ConfermaUscita() override;
+    Risposta Domanda(const QString& testo, const QString& si, const QString& no) override;
+    void ImpostaInglese(bool inglese) override { inglese_ = inglese; }
     std::optional<std::filesystem::path> ApriFile(const DialogoFile& dialogo) override;
     std::optional<std::filesystem::path> SalvaFile(const DialogoFile& dialogo) override;
     void MostraModale(QDialog& schermata) override;
@@ -73,7 +85,11 @@ public:
 
 private:
     QWidget* finestra() const;
+    // A box with the given buttons, captioned in the chosen language; the index of the
+    // button pressed, or -1 when the box was closed.
+    int Scatola(QMessageBox::Icon icona, const QString& titolo, const QString& testo, const QStringList& bottoni);
     QWidget* genitore_;
+    bool inglese_ = false;
 };
 
 // Scripted dialogs for tests: every message is recorded in the order shown, answers are
@@ -88,6 +104,9 @@ public:
 
     std::vector<Mostrato> mostrati;
     std::deque<bool> risposteUscita;
+    std::deque<Risposta> risposteDomanda;   // an empty queue cancels
+    std::vector<QStringList> bottoniDomanda;  // the captions of every question's first two buttons
+    bool inglese = false;
     std::deque<std::optional<std::filesystem::path>> fileDaAprire, fileDaSalvare;
     std::vector<DialogoFile> dialoghiFile;   // every file dialog shown, open and save
     std::vector<QDialog*> schermateModali;   // every screen shown modally
@@ -102,6 +121,8 @@ public:
     void Messaggio(const QString& testo) override;
     void MessaggioErrore(const QString& testo) override;
     bool ConfermaUscita() override;
+    Risposta Domanda(const QString& testo, const QString& si, const QString& no) override;
+    void ImpostaInglese(bool si) override { inglese = si; }
     std::optional<std::filesystem::path> ApriFile(const DialogoFile& dialogo) override;
     std::optional<std::filesystem::path> SalvaFile(const DialogoFile& dialogo) override;
     void MostraModale(QDialog& schermata) override;
