@@ -147,7 +147,8 @@ TEST(FotogrammiVideo, MisureComeLImportazione)
         EXPECT_EQ(m.Larghezza, c.larghezza);
         EXPECT_EQ(m.Altezza, c.altezza);
 
-        // The import writes the same pictures, turned the same way, up to JPEG.
+        // The import writes the same pictures, turned the same way, up to JPEG and to the
+        // reader's faster chroma interpolation.
         OpzioniImportaVideo o;
         o.Video = video;
         o.Cartella = tmp / "importati";
@@ -156,7 +157,7 @@ TEST(FotogrammiVideo, MisureComeLImportazione)
         EXPECT_DOUBLE_EQ(importati.Intervallo, m.Intervallo);
         for (int n : {1, 17, c.quanti}) {
             const MatriceRGB jpeg = CaricaImmagine(o.Cartella / ("cam (" + std::to_string(n) + ").jpg"));
-            EXPECT_LT(DifferenzaMedia(CaricaImmagine(FonteFotogramma{video, n}), jpeg), 1.5) << n;
+            EXPECT_LT(DifferenzaMedia(CaricaImmagine(FonteFotogramma{video, n}), jpeg), 2.5) << n;
         }
     }
 }

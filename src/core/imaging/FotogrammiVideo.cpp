@@ -66,7 +66,7 @@ private:
     uintmax_t dimensione_ = 0;
 
     VideoAperto v_;
-    ConversioneRGB conversione_;
+    ConversioneRGB conversione_{false};
     std::vector<int64_t> tempi_;   // pts of frame n at [n - 1]
     std::vector<Chiave> chiavi_;   // key frames by pts
     Pacchetto pacchetto_;

@@ -185,7 +185,8 @@ void ConversioneRGB::Converti(const AVFrame* f, int rotazione, MatriceRGB& uscit
     if (f->format != formato_) {
         const AVPixelFormat formato = FormatoSenzaJ(f->format);
         sws_ = sws_getCachedContext(sws_, larghezza_, altezza_, formato, larghezza_, altezza_, AV_PIX_FMT_RGB24,
-                                    SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
+                                    precisa_ ? SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP
+                                             : SWS_BILINEAR,
                                     nullptr, nullptr, nullptr);
         if (!sws_) {
             const char* nome = av_get_pix_fmt_name(formato);

@@ -82,7 +82,9 @@ void ApriVideo(const std::filesystem::path& video, VideoAperto& v, int threadDec
 // between frames, so that a sequence allocates nothing per frame.
 class ConversioneRGB {
 public:
-    ConversioneRGB() = default;
+    // precisa: bicubic chroma and exact rounding, for pictures written once (the import);
+    // otherwise swscale's vector path, several times faster, for frames read at every step.
+    explicit ConversioneRGB(bool precisa = true) : precisa_(precisa) {}
     ConversioneRGB(const ConversioneRGB&) = delete;
     ConversioneRGB& operator=(const ConversioneRGB&) = delete;
     ~ConversioneRGB();
@@ -92,6 +94,7 @@ public:
     void Converti(const AVFrame* f, int rotazione, MatriceRGB& uscita);
 
 private:
+    bool precisa_;
     SwsContext* sws_ = nullptr;
     int larghezza_ = 0, altezza_ = 0, formato_ = -1;
     int passo_ = 0;
