@@ -55,7 +55,7 @@ int ComandoProcess(int argc, char** argv)
 {
     const Argomenti a(argc, argv, 2,
                       {"--background", "--background-median", "--scale", "--until", "--output", "--criteria",
-                       "--grouping", "--merge-distance"},
+                       "--grouping", "--merge-distance", "--tracking"},
                       {"--rectify"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("process vuole un file di rilievo");
@@ -77,6 +77,12 @@ int ComandoProcess(int argc, char** argv)
         if (*v != ValoreCatena && *v != ValoreContatto)
             throw ErroreUso("--grouping vuole catena o contatto");
         gruppi = *v == ValoreContatto ? Raggruppamento::Contatto : Raggruppamento::Catena;
+    }
+    std::optional<MetodoTracciamento> tracciamento;
+    if (auto v = a.valore("--tracking")) {
+        if (*v != ValoreCriteri && *v != ValorePredittivo)
+            throw ErroreUso("--tracking vuole criteri o predittivo");
+        tracciamento = *v == ValorePredittivo ? MetodoTracciamento::Predittivo : MetodoTracciamento::Criteri;
     }
     std::string distanza;
     if (auto v = a.valore("--merge-distance"))
@@ -106,6 +112,8 @@ int ComandoProcess(int argc, char** argv)
         rilievo.Impostazioni.Gruppi = *gruppi;
     if (!distanza.empty())
         rilievo.Impostazioni.DistanzaUnione = distanza;
+    if (tracciamento)
+        rilievo.Impostazioni.Tracciamento = *tracciamento;
 
     DatiGenerali& dati = rilievo.Generali;
     StatoElaborazione& stato = rilievo.Stato;

@@ -3,6 +3,7 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "georef/CalcoloCoefficienti.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "imaging/FileImmagine.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
@@ -59,5 +60,7 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
     }
 
     rilievo = std::move(nuovo);
+    if (esito.ParametriLetti)
+        CaricaDispersione(rilievo);
     return esito;
 }

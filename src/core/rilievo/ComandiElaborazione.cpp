@@ -1,13 +1,26 @@
 #include "rilievo/ComandiElaborazione.h"
 
+#include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "georef/Trasformazione.h"
 #include "imaging/FileImmagine.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
+#include "tracking/PrimoPiano.h"
+
+#include <filesystem>
 
 #include <cmath>
 #include <utility>
+
+namespace {
+
+bool HaMisura(const MatriceRGB& a, const MatriceRGB& b)
+{
+    return a.altezza() == b.altezza() && a.larghezza() == b.larghezza();
+}
+
+}  // namespace
 
 EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
 {
@@ -21,7 +34,26 @@ EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
     if (daFile)
         media = std::move(sfondo);
     rilievo.Impostazioni.NumeroAttuale = rilievo.Impostazioni.FotogrammaIniziale;
+    CaricaDispersione(rilievo);
     return esito;
+}
+
+void CaricaDispersione(Rilievo& rilievo)
+{
+    StatoElaborazione& stato = rilievo.Stato;
+    stato.Dispersione = MatriceRGB();
+    const std::filesystem::path file = FileDispersioneSfondo(rilievo.Generali);
+    std::error_code e;
+    if (!rilievo.Generali.Cartella.empty() && std::filesystem::exists(file, e)) {
+        try {
+            CaricaImmagine(file, stato.Dispersione);
+        } catch (const Errore&) {
+            stato.Dispersione = MatriceRGB();
+        }
+        if (!HaMisura(stato.Dispersione, stato.Sfondo))
+            stato.Dispersione = MatriceRGB();
+    }
+    SogliePerPixel(stato.Dispersione, stato.AltezzaFotogramma, stato.LarghezzaFotogramma, stato.SogliePixel);
 }
 
 RiquadroDuePunti RiquadroDaDuePunti(const Rilievo& rilievo, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -19,6 +19,12 @@ struct EsitoInizializzazione {
 // is not a number or an unreadable background refuses with the survey and media unchanged.
 EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media);
 
+// The spread of the background range beside the survey's background (FileDispersioneSfondo)
+// and the per-pixel thresholds the predictive method makes of it. A missing or unreadable file,
+// or one of another size than the background, leaves no spread: every pixel then has one
+// threshold.
+void CaricaDispersione(Rilievo& rilievo);
+
 // The box a new vehicle gets from two clicked corners (frame pixels, rows from the top), in
 // either order: its centre in pixels and its extent in millimetres, as the new-vehicle
 // dialog receives them.

@@ -4,6 +4,7 @@
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/LetturaAnticipata.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "rilievo/Passi.h"
 #include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
@@ -30,6 +31,7 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
         stato.UltimoNumero = ultimo;
     }
     CaricaImmagine(FileFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
+    CaricaDispersione(rilievo);
 }
 
 int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento)

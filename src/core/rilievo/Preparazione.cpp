@@ -1,6 +1,9 @@
 #include "rilievo/Preparazione.h"
 
 #include "survey/Memorizza.h"
+#include "tracking/PrimoPiano.h"
+
+#include <iterator>
 
 MatriceRGB AnteprimaLuminosita(const Rilievo& rilievo, std::string_view luce)
 {
@@ -26,6 +29,8 @@ MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view da, std::stri
                                 const AvanzamentoSfondo& avanzamento)
 {
     MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, rilievo.Impostazioni.Sfondo, da, a, avanzamento);
+    // The predictive method tests each pixel against the noise it shows over the same range.
+    CreaDispersioneSfondo(rilievo.Generali, sfondo, da, a, LivelliDispersione, int(std::size(LivelliDispersione)));
     MemorizzaSfondo(rilievo.Testo);
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     rilievo.Generali.FotogrammaSfondo = "si";
