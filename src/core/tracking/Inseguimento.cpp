@@ -22,7 +22,7 @@ using L = ColListaVeicoli;
 // vehicle may cross a tenth of a frame per step at 10 frames/s.
 constexpr double kRumoreModello = 1.0;
 constexpr double kRumoreMisura = 4.0;
-constexpr double kVarianzaVelocitaIniziale = 400.0;
+constexpr double kVarianzaVelocitaIniziale = 100.0;
 
 struct Tratto {
     int32_t riga, inizio, fine;
@@ -302,7 +302,7 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
     std::vector<Riquadro> previsti(nt), larghi(nt);
     for (size_t i = 0; i < nt; ++i) {
         previsti[i] = RiquadroPrevisto(tracce[i], 0);
-        const double margine = std::min(30.0, 2 * std::sqrt(std::max(tracce[i].X.P00, tracce[i].Y.P00)));
+        const double margine = std::min(15.0, 2 * std::sqrt(std::max(tracce[i].X.P00, tracce[i].Y.P00)));
         larghi[i] = RiquadroPrevisto(tracce[i], margine);
     }
 
@@ -360,10 +360,35 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
             const size_t c = size_t(scelta[r]);
             if (c < colonne.size() && costi[r * n + c] < 0) {
                 const size_t i = righe[r], j = colonne[c];
+                preso[j] = 1;
+                assegnata[i] = 1;
+                // A piece far larger than an established vehicle's box holds something else
+                // too (a vehicle not yet followed, joined by the mask): the vehicle keeps what
+                // lies in its box, the rest is left for others.
+                if (tracce[i].Viste >= 3 && pezzi[j].box.area() > 1.8 * previsti[i].area()) {
+                    const Riquadro b = RiquadroPrevisto(tracce[i], 3);
+                    Pezzo resto;
+                    for (const Tratto& t : pezzi[j].tratti) {
+                        if (t.riga < b.y0 || t.riga > b.y1) {
+                            resto.aggiungi(t);
+                            continue;
+                        }
+                        const Tratto dentro{t.riga, std::max(t.inizio, b.x0), std::min(t.fine, b.x1)};
+                        if (dentro.inizio <= dentro.fine)
+                            osservato[i].aggiungi(dentro);
+                        if (t.inizio < dentro.inizio || dentro.inizio > dentro.fine)
+                            resto.aggiungi({t.riga, t.inizio, std::min(t.fine, b.x0 - 1)});
+                        if (t.fine > dentro.fine && dentro.inizio <= dentro.fine)
+                            resto.aggiungi({t.riga, std::max(t.inizio, b.x1 + 1), t.fine});
+                    }
+                    if (resto.pixel > 0) {
+                        pezzi.push_back(std::move(resto));
+                        preso.push_back(0);
+                    }
+                    continue;
+                }
                 for (const Tratto& t : pezzi[j].tratti)
                     osservato[i].aggiungi(t);
-                assegnata[i] = 1;
-                preso[j] = 1;
             }
         }
     }
@@ -372,10 +397,10 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
     for (size_t j = 0; j < pezzi.size(); ++j) {
         if (preso[j])
             continue;
-        double migliore = 0.5;
+        double migliore = 0.7;
         size_t chi = nt;
         for (size_t i = 0; i < nt; ++i) {
-            const double a = Intersezione(pezzi[j].box, larghi[i]) / pezzi[j].box.area();
+            const double a = Intersezione(pezzi[j].box, previsti[i]) / pezzi[j].box.area();
             if (a >= migliore) {
                 migliore = a;
                 chi = i;
