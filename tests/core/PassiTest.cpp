@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -494,4 +496,93 @@ TEST_F(PassiElaborazione, RilievoRiapertoTornaIndietro)
     // Frame 3 was committed a second time in restored order (2, 1), so it comes back as 1, 2.
     EXPECT_EQ(Numeri(riaperto.Stato), (std::vector<double>{1, 2}));
     EXPECT_EQ(riaperto.Stato.ListaVeicoli.size(), a3.lista.size());
+}
+
+// The predictive method on the same two vehicles.
+class PassiPredittivi : public PassiElaborazione {
+protected:
+    void SetUp() override
+    {
+        PassiElaborazione::SetUp();
+        Prepara();
+        rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    }
+
+    // The frames each number holds in the history.
+    std::map<double, std::vector<double>> FotogrammiPerNumero() const
+    {
+        std::map<double, std::vector<double>> f;
+        for (const RigaLista& r : rilievo_.Stato.ListaVeicoli)
+            f[r[L::Numero]].push_back(r[L::Tempo] / Intervallo);
+        return f;
+    }
+};
+
+TEST_F(PassiPredittivi, NumeroConfermatoDopoTreFotogrammiConLeRigheDiPrima)
+{
+    Avanza(2);  // frames 2 and 3: seen, not yet confirmed
+    EXPECT_TRUE(rilievo_.Stato.VeicoliMisure.empty());
+    EXPECT_TRUE(rilievo_.Stato.ListaVeicoli.empty());
+    Avanza(1);  // frame 4 confirms both
+    EXPECT_EQ(Numeri(rilievo_.Stato), (std::vector<double>{1, 2}));
+    Avanza(3);  // frame 7: 2..6 committed
+    EXPECT_EQ(FotogrammiPerNumero(), (std::map<double, std::vector<double>>{{1, {2, 3, 4, 5, 6}}, {2, {2, 3, 4, 5, 6}}}));
+    // Frame order kept, so the history reads back as before.
+    const auto& lista = rilievo_.Stato.ListaVeicoli;
+    for (size_t i = 1; i < lista.size(); ++i)
+        EXPECT_LE(lista[i - 1][L::Tempo], lista[i][L::Tempo]) << i;
+    // The box is the vehicle's own: the painted rectangle.
+    const RigaTrovati& t = rilievo_.Stato.VeicoliTrovati[0];
+    EXPECT_EQ(t[T::Lung], Mezzi[0].larghezza);
+    EXPECT_EQ(t[T::Alt], Mezzi[0].altezza);
+    EXPECT_EQ(t[T::Xb], Mezzi[0].x1 + Mezzi[0].passo * 6 + Mezzi[0].larghezza / 2);
+}
+
+TEST_F(PassiPredittivi, IndietroRiportaLoStatoEsatto)
+{
+    for (int passi : {2, 3, 5}) {  // before, at and after the confirmation
+        SCOPED_TRACE(passi);
+        Prepara();
+        rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+        Avanza(passi);
+        const Istantanea prima = Fotografa();
+        const StatoTracce tracce = rilievo_.Stato.Tracce;
+        Avanza(1);
+        const Istantanea dopo = Fotografa();
+        ASSERT_TRUE(PassoIndietro(rilievo_).Eseguito);
+        Istantanea tornato = Fotografa();
+        tornato.segmenti = prima.segmenti;  // the runs are scratch of the step
+        tornato.differenza = prima.differenza;
+        tornato.precedenti = prima.precedenti;
+        EXPECT_EQ(tornato.numeroAttuale, prima.numeroAttuale);
+        EXPECT_EQ(tornato.trovati, prima.trovati);
+        EXPECT_EQ(tornato.misure, prima.misure);
+        EXPECT_EQ(tornato.lista, prima.lista);
+        EXPECT_EQ(tornato.ultimo, prima.ultimo);
+        EXPECT_EQ(tornato.fotogramma, prima.fotogramma);
+        EXPECT_EQ(rilievo_.Stato.Tracce, tracce);
+        Avanza(1);
+        const Istantanea ancora = Fotografa();
+        EXPECT_EQ(ancora.misure, dopo.misure);
+        EXPECT_EQ(ancora.trovati, dopo.trovati);
+        EXPECT_EQ(ancora.lista, dopo.lista);
+        EXPECT_EQ(ancora.differenza, dopo.differenza);
+    }
+}
+
+TEST_F(PassiPredittivi, LeCorrezioniValgonoPerIPassiDopo)
+{
+    Avanza(4);  // frame 5
+    auto& misure = rilievo_.Stato.VeicoliMisure;
+    ASSERT_EQ(misure.size(), 2u);
+    misure[0][M::Num] = 9;   // renumbered by hand
+    misure[1][M::Num] = -1;  // deleted by hand
+    Avanza(1);
+    EXPECT_EQ(Numeri(rilievo_.Stato), (std::vector<double>{9}));
+    // A survey reopened has no tracks: they come back from the rows, with the same numbers.
+    Avanza(1);
+    rilievo_.Stato.Tracce = {};
+    rilievo_.Stato.Storia.clear();
+    Avanza(1);
+    EXPECT_EQ(Numeri(rilievo_.Stato).front(), 9);
 }

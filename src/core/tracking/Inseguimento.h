@@ -16,6 +16,7 @@
 struct AsseKalman {
     double Posizione = 0, Velocita = 0;
     double P00 = 0, P01 = 0, P11 = 0;
+    friend bool operator==(const AsseKalman&, const AsseKalman&) = default;
 };
 
 struct TracciaVeicolo {
