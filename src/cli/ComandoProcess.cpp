@@ -6,6 +6,7 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "rilievo/ApriRilievo.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "rilievo/ElaboraRilievo.h"
 #include "rilievo/Passi.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
@@ -137,6 +138,10 @@ int ComandoProcess(int argc, char** argv)
         RicostruisciSfondo(rilievo, da, finoA, raddrizza, [&](int n, int tot) { avanzamento(n, tot); });
         avanzamento.fine();
     }
+
+    // The predictive method's thresholds, read for the method chosen now.
+    if (const std::string avviso = CaricaDispersione(rilievo); !avviso.empty())
+        std::cerr << avviso << '\n';
 
     const int32_t numero = LeggiIntero(dati.NumeroFotogrammi);
     const int32_t inizio = LeggiIntero(rilievo.Impostazioni.NumeroAttuale);

@@ -6,6 +6,7 @@
 #include "base/Errore.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/ApriRilievo.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 #include "survey/Memorizza.h"
@@ -14,15 +15,15 @@
 #include "tracking/EstrazioneVeicoli.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Numerazione.h"
+#include "tracking/PrimoPiano.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -585,4 +586,34 @@ TEST_F(PassiPredittivi, LeCorrezioniValgonoPerIPassiDopo)
     rilievo_.Stato.Storia.clear();
     Avanza(1);
     EXPECT_EQ(Numeri(rilievo_.Stato).front(), 9);
+}
+
+TEST_F(PassiPredittivi, SenzaDispersioneSogliaFissaEAvviso)
+{
+    // Chosen after the background was built: there is no spread beside it.
+    const EsitoPasso primo = PassoAvanti(rilievo_);
+    ASSERT_TRUE(primo.Eseguito);
+    EXPECT_NE(primo.Messaggio.find("DispersioneSfondoR.png"), std::string::npos) << primo.Messaggio;
+    EXPECT_NE(primo.Messaggio.find("soglia fissa 30"), std::string::npos) << primo.Messaggio;
+    EXPECT_NE(primo.Messaggio.find("costruire di nuovo lo sfondo"), std::string::npos) << primo.Messaggio;
+    const std::vector<uint8_t>& soglie = rilievo_.Stato.SogliePixel;
+    ASSERT_EQ(soglie.size(), size_t(rilievo_.Stato.LarghezzaFotogramma) * size_t(rilievo_.Stato.AltezzaFotogramma));
+    EXPECT_TRUE(std::all_of(soglie.begin(), soglie.end(), [](uint8_t s) { return s == SogliaSenzaDispersione; }));
+    // Said once, not at every step.
+    const EsitoPasso secondo = PassoAvanti(rilievo_);
+    ASSERT_TRUE(secondo.Eseguito);
+    EXPECT_EQ(secondo.Messaggio, "");
+
+    // With a spread of the background's size the thresholds are its own, and nothing is said.
+    MatriceRGB dispersione(rilievo_.Stato.AltezzaFotogramma, rilievo_.Stato.LarghezzaFotogramma);
+    std::fill(dispersione.data(), dispersione.data() + dispersione.size(), uint8_t{10});
+    SalvaPng(FileDispersioneSfondo(rilievo_.Generali), dispersione);
+    EXPECT_EQ(CaricaDispersione(rilievo_), "");
+    EXPECT_TRUE(std::all_of(soglie.begin(), soglie.end(), [](uint8_t s) { return s == 59; }));  // 4 x 1.4826 x 10
+
+    // "criteri" keeps no thresholds and reads nothing.
+    rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
+    EXPECT_EQ(CaricaDispersione(rilievo_), "");
+    EXPECT_TRUE(rilievo_.Stato.SogliePixel.empty());
+    EXPECT_EQ(rilievo_.Stato.Dispersione.size(), 0u);
 }

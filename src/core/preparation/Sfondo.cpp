@@ -235,7 +235,8 @@ void DispersioneFotogrammi::Dispersione(MatriceRGB& destinazione) const
 }
 
 MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfondo, std::string_view daTesto,
-                                 std::string_view aTesto, const uint8_t* livelli, int numeroLivelli)
+                                 std::string_view aTesto, const uint8_t* livelli, int numeroLivelli,
+                                 const AvanzamentoSfondo& avanzamento)
 {
     const int32_t da = LeggiIntero(daTesto);
     const int32_t a = LeggiIntero(aTesto);
@@ -252,6 +253,8 @@ MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfo
                          Misure(fotogramma.larghezza(), fotogramma.altezza()) + ", diverso dallo sfondo (" +
                          Misure(sfondo.larghezza(), sfondo.altezza()) + ")");
         dispersione.Aggiungi(fotogramma);
+        if (avanzamento)
+            avanzamento(int(n - da + 1), int(a - da + 1));
     }
     MatriceRGB risultato;
     dispersione.Dispersione(risultato);

@@ -95,4 +95,5 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
 // Reads frames da..a once more and writes their spread around sfondo (DispersioneFotogrammi
 // on the given levels) as FileDispersioneSfondo; returns it. Errors as CreaFotogrammaSfondo.
 MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfondo, std::string_view da,
-                                 std::string_view a, const uint8_t* livelli, int numeroLivelli);
+                                 std::string_view a, const uint8_t* livelli, int numeroLivelli,
+                                 const AvanzamentoSfondo& avanzamento = {});

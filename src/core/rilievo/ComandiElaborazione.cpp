@@ -1,5 +1,6 @@
 #include "rilievo/ComandiElaborazione.h"
 
+#include "base/Codifica.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "georef/Trasformazione.h"
@@ -8,9 +9,9 @@
 #include "tracking/ImpostaDati.h"
 #include "tracking/PrimoPiano.h"
 
-#include <filesystem>
-
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -34,14 +35,19 @@ EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
     if (daFile)
         media = std::move(sfondo);
     rilievo.Impostazioni.NumeroAttuale = rilievo.Impostazioni.FotogrammaIniziale;
-    CaricaDispersione(rilievo);
+    const std::string avviso = CaricaDispersione(rilievo);
+    if (!avviso.empty())
+        esito.Messaggio += "\n" + avviso;
     return esito;
 }
 
-void CaricaDispersione(Rilievo& rilievo)
+std::string CaricaDispersione(Rilievo& rilievo)
 {
     StatoElaborazione& stato = rilievo.Stato;
     stato.Dispersione = MatriceRGB();
+    stato.SogliePixel = {};
+    if (rilievo.Impostazioni.Tracciamento != MetodoTracciamento::Predittivo)
+        return {};
     const std::filesystem::path file = FileDispersioneSfondo(rilievo.Generali);
     std::error_code e;
     if (!rilievo.Generali.Cartella.empty() && std::filesystem::exists(file, e)) {
@@ -54,6 +60,11 @@ void CaricaDispersione(Rilievo& rilievo)
             stato.Dispersione = MatriceRGB();
     }
     SogliePerPixel(stato.Dispersione, stato.AltezzaFotogramma, stato.LarghezzaFotogramma, stato.SogliePixel);
+    if (stato.Dispersione.altezza() > 0)
+        return {};
+    return "Il tracciamento predittivo non trova il rumore dello sfondo (" + TestoDaPercorso(file.filename()) +
+           ", scritto quando si costruisce lo sfondo con il tracciamento predittivo): ogni pixel usa la soglia fissa " +
+           TestoIntero(SogliaSenzaDispersione) + ". Per misurarlo costruire di nuovo lo sfondo.";
 }
 
 RiquadroDuePunti RiquadroDaDuePunti(const Rilievo& rilievo, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -4,6 +4,7 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/GruppiContatto.h"
@@ -13,6 +14,7 @@
 #include "tracking/Rilevamento.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -68,8 +70,9 @@ size_t PrimaRigaDa(const std::vector<RigaLista>& lista, double tempo)
 
 // The predictive step from frame n to f on the frame just loaded: the tracks follow the
 // operator's corrections of frame n, n is committed, and f's foreground is tracked. Earlier
-// observations of a vehicle confirmed in f go into the history at their frames.
-void PassoPredittivo(Rilievo& rilievo, const ParametriRilevamento& parametri, int32_t n, int32_t f)
+// observations of a vehicle confirmed in f go into the history at their frames. Returns
+// CaricaDispersione's notice when this step had to load the thresholds and found no spread.
+std::string PassoPredittivo(Rilievo& rilievo, const ParametriRilevamento& parametri, int32_t n, int32_t f)
 {
     StatoElaborazione& stato = rilievo.Stato;
     ParametriInseguimento inseguimento;
@@ -96,8 +99,10 @@ void PassoPredittivo(Rilievo& rilievo, const ParametriRilevamento& parametri, in
                            inseguimento, stato.Tracce);
     RegistraFotogramma(stato, n);
 
+    // The method may have been chosen after the survey was opened or initialised.
+    std::string avviso;
     if (stato.SogliePixel.size() != size_t(stato.LarghezzaFotogramma) * size_t(stato.AltezzaFotogramma))
-        SogliePerPixel(stato.Dispersione, stato.AltezzaFotogramma, stato.LarghezzaFotogramma, stato.SogliePixel);
+        avviso = CaricaDispersione(rilievo);
     CalcolaPrimoPiano(stato.Fotogramma, stato.Sfondo, stato.SogliePixel, stato.MascheraNuova, stato.MascheraLavoro);
     if (stato.Maschera.stessaMisura(stato.MatriceDifferenza))
         AggiornaMatriceMaschera(stato.MascheraNuova, stato.Maschera, stato.MatriceDifferenza);
@@ -121,6 +126,7 @@ void PassoPredittivo(Rilievo& rilievo, const ParametriRilevamento& parametri, in
     stato.Storia.push_back(std::move(istantanea));
     if (stato.Storia.size() > kPassiRicordati)
         stato.Storia.pop_front();
+    return avviso;
 }
 
 // Undoes the predictive step that led to frame n when it is the last one remembered and the
@@ -187,8 +193,10 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
     std::swap(stato.Fotogramma, stato.FotogrammaCaricato);
     impostazioni.NumeroAttuale = TestoIntero(f);
     if (impostazioni.Tracciamento == MetodoTracciamento::Predittivo) {
-        PassoPredittivo(rilievo, parametri, n, f);
-        return Riuscito(stato, f);
+        std::string avviso = PassoPredittivo(rilievo, parametri, n, f);
+        EsitoPasso esito = Riuscito(stato, f);
+        esito.Messaggio = std::move(avviso);
+        return esito;
     }
     RegistraFotogramma(stato, n);
     CalcolaMaschera(stato.Fotogramma, parametri.Soglia, stato);

@@ -11,7 +11,7 @@
 // shadows (darker than the background with about its chromaticity) stay background.
 
 // The spread of a pixel is the median over the background range of the largest channel
-// deviation from the background, rounded up to one of these levels (0 below the first).
+// deviation from the background, rounded up to one of these levels (the first at least).
 inline constexpr uint8_t LivelliDispersione[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 19, 24, 30, 40};
 
 // The foreground threshold of a pixel from its spread d (grey levels): K x 1.4826 x d (the

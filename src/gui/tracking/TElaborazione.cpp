@@ -383,6 +383,8 @@ void TElaborazione::Avanti_IMGClick()
         if (fotoPrecedente_)
             fotoPrecedente_->Consegna(lasciato, riquadri);
         MostraFotogramma();
+        if (!esito.Messaggio.empty())
+            dialoghi.Messaggio(QTesto(esito.Messaggio));
         if (MostraOperazioni->isChecked()) {
             const StatoElaborazione& stato = menu_.rilievo().Stato;
             Contenitore->MostraMaschera(stato.MatriceDifferenza, stato.AltezzaFotogramma, stato.LarghezzaFotogramma);
