@@ -121,6 +121,14 @@ void TElaborazione::CreaControlli()
     AltezMin_TXT = Campo(this, 40);
     Label3 = Etichetta(QStringLiteral("Larg. Min"), this);
     LargMin_TXT = Campo(this, 40);
+    Tracciamento_LAB = Etichetta(QStringLiteral("Tracciamento"), this);
+    Tracciamento_CMB = new QComboBox(this);
+    Tracciamento_CMB->addItem(QTesto(ValoreCriteri), static_cast<int>(MetodoTracciamento::Criteri));
+    Tracciamento_CMB->addItem(QTesto(ValorePredittivo), static_cast<int>(MetodoTracciamento::Predittivo));
+    StileScelta(Tracciamento_CMB);
+    Tracciamento_CMB->setToolTip(QStringLiteral(
+        "criteri: numera confrontando i veicoli con quelli del fotogramma prima; predittivo: segue il moto "
+        "di ogni veicolo, con una soglia per pixel misurata costruendo lo sfondo"));
     Raggruppamento_LAB = Etichetta(QStringLiteral("Raggruppamento"), this);
     Raggruppamento_CMB = new QComboBox(this);
     Raggruppamento_CMB->addItem(QTesto(ValoreCatena), static_cast<int>(Raggruppamento::Catena));
@@ -153,6 +161,9 @@ void TElaborazione::CreaControlli()
     }
     auto* gruppi = new QHBoxLayout;
     gruppi->addStretch();
+    gruppi->addWidget(Tracciamento_LAB);
+    gruppi->addWidget(Tracciamento_CMB);
+    gruppi->addSpacing(8);
     gruppi->addWidget(Raggruppamento_LAB);
     gruppi->addWidget(Raggruppamento_CMB);
     gruppi->addSpacing(8);
@@ -245,6 +256,9 @@ void TElaborazione::CollegaCampi()
         connect(Criteri[k], &QCheckBox::toggled, this, [&imp, k](bool si) { imp.Criteri[k] = si; });
     connect(ePosizione, &QCheckBox::toggled, this, [&imp](bool si) { imp.ePosizione = si; });
     collega(DistanzaUnione_TXT, imp.DistanzaUnione);
+    connect(Tracciamento_CMB, &QComboBox::currentIndexChanged, this, [this, &imp] {
+        imp.Tracciamento = static_cast<MetodoTracciamento>(Tracciamento_CMB->currentData().toInt());
+    });
     connect(Raggruppamento_CMB, &QComboBox::currentIndexChanged, this, [this, &imp] {
         imp.Gruppi = static_cast<Raggruppamento>(Raggruppamento_CMB->currentData().toInt());
         DistanzaUnione_TXT->setEnabled(imp.Gruppi == Raggruppamento::Contatto);
@@ -275,6 +289,7 @@ void TElaborazione::MostraImpostazioni()
     LargMin_TXT->setText(QTesto(imp.LargMin));
     Soglia_Errore_TXT->setText(QTesto(imp.SogliaErrore));
     DistanzaUnione_TXT->setText(QTesto(imp.DistanzaUnione));
+    Tracciamento_CMB->setCurrentIndex(Tracciamento_CMB->findData(static_cast<int>(imp.Tracciamento)));
     Raggruppamento_CMB->setCurrentIndex(Raggruppamento_CMB->findData(static_cast<int>(imp.Gruppi)));
     DistanzaUnione_TXT->setEnabled(imp.Gruppi == Raggruppamento::Contatto);
     const auto criteri = imp.Criteri;  // a toggled box writes back into imp.Criteri
