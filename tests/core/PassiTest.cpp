@@ -611,6 +611,20 @@ TEST_F(PassiPredittivi, SenzaDispersioneSogliaFissaEAvviso)
     EXPECT_EQ(CaricaDispersione(rilievo_), "");
     EXPECT_TRUE(std::all_of(soglie.begin(), soglie.end(), [](uint8_t s) { return s == 59; }));  // 4 x 1.4826 x 10
 
+    // Saved and opened again without the spread, the first step says it again.
+    fs::remove(FileDispersioneSfondo(rilievo_.Generali));
+    rilievo_.Testo = TestoNuovoRilievo(rilievo_.Generali);
+    MemorizzaRaddrizzati(rilievo_.Testo, rilievo_.Generali.ISOpixel);
+    MemorizzaSfondo(rilievo_.Testo);
+    MemorizzaVeicoli(rilievo_);
+    SalvaFileRilievo(rilievo_.Testo, cartella_ / "Rilievo.vrn");
+    Rilievo riaperto;
+    ApriRilievo(cartella_ / "Rilievo.vrn", riaperto);
+    ASSERT_EQ(riaperto.Impostazioni.Tracciamento, MetodoTracciamento::Predittivo);
+    const EsitoPasso riaperto1 = PassoAvanti(riaperto);
+    ASSERT_TRUE(riaperto1.Eseguito) << riaperto1.Messaggio;
+    EXPECT_NE(riaperto1.Messaggio.find("soglia fissa 30"), std::string::npos) << riaperto1.Messaggio;
+
     // "criteri" keeps no thresholds and reads nothing.
     rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
     EXPECT_EQ(CaricaDispersione(rilievo_), "");

@@ -3,7 +3,6 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "georef/CalcoloCoefficienti.h"
-#include "rilievo/ComandiElaborazione.h"
 #include "imaging/FileImmagine.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
@@ -59,8 +58,8 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
         imp.NumeroAttuale = imp.FotogrammaIniziale;
     }
 
+    // The predictive method's thresholds are read by its first step, which also tells when
+    // the noise file is missing.
     rilievo = std::move(nuovo);
-    if (esito.ParametriLetti)
-        CaricaDispersione(rilievo);
     return esito;
 }
