@@ -41,6 +41,23 @@ EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
     return esito;
 }
 
+MatriceRGB LeggiDispersione(const Rilievo& rilievo)
+{
+    MatriceRGB dispersione;
+    const std::filesystem::path file = FileDispersioneSfondo(rilievo.Generali);
+    std::error_code e;
+    if (rilievo.Generali.Cartella.empty() || !std::filesystem::exists(file, e))
+        return dispersione;
+    try {
+        CaricaImmagine(file, dispersione);
+    } catch (const Errore&) {
+        return MatriceRGB();
+    }
+    if (!HaMisura(dispersione, rilievo.Stato.Sfondo))
+        return MatriceRGB();
+    return dispersione;
+}
+
 std::string CaricaDispersione(Rilievo& rilievo)
 {
     StatoElaborazione& stato = rilievo.Stato;
@@ -48,21 +65,12 @@ std::string CaricaDispersione(Rilievo& rilievo)
     stato.SogliePixel = {};
     if (rilievo.Impostazioni.Tracciamento != MetodoTracciamento::Predittivo)
         return {};
-    const std::filesystem::path file = FileDispersioneSfondo(rilievo.Generali);
-    std::error_code e;
-    if (!rilievo.Generali.Cartella.empty() && std::filesystem::exists(file, e)) {
-        try {
-            CaricaImmagine(file, stato.Dispersione);
-        } catch (const Errore&) {
-            stato.Dispersione = MatriceRGB();
-        }
-        if (!HaMisura(stato.Dispersione, stato.Sfondo))
-            stato.Dispersione = MatriceRGB();
-    }
+    stato.Dispersione = LeggiDispersione(rilievo);
     SogliePerPixel(stato.Dispersione, stato.AltezzaFotogramma, stato.LarghezzaFotogramma, stato.SogliePixel);
     if (stato.Dispersione.altezza() > 0)
         return {};
-    return "Il tracciamento predittivo non trova il rumore dello sfondo (" + TestoDaPercorso(file.filename()) +
+    return "Il tracciamento predittivo non trova il rumore dello sfondo (" +
+           TestoDaPercorso(FileDispersioneSfondo(rilievo.Generali).filename()) +
            ", scritto quando si costruisce lo sfondo con il tracciamento predittivo): ogni pixel usa la soglia fissa " +
            TestoIntero(SogliaSenzaDispersione) + ". Per misurarlo costruire di nuovo lo sfondo.";
 }

@@ -28,6 +28,9 @@ EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media);
 // building the background again measures the spread. For "criteri" both are emptied and
 // nothing is read. Returns an empty text when there is nothing to say.
 std::string CaricaDispersione(Rilievo& rilievo);
+// The spread file as CaricaDispersione reads it, without changing the survey; empty when it
+// is missing, unreadable or of another size than the background.
+MatriceRGB LeggiDispersione(const Rilievo& rilievo);
 
 // The box a new vehicle gets from two clicked corners (frame pixels, rows from the top), in
 // either order: its centre in pixels and its extent in millimetres, as the new-vehicle
