@@ -157,6 +157,19 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     Stampa("video jump -100", w, h, Misura_(giri, 1, [&] { CaricaFotogrammaVideo(lungo, 50, fotogramma); }, a150));
     ChiudiVideo();
 
+    // The predictive method on the same frames, its noise measured over the same range.
+    r.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    sfondo = CreaFotogrammaSfondo(r, "1", TestoIntero(demo.fotogrammiSenzaTraffico));
+    const Misura predittivo = Misura_(
+        giri, passi,
+        [&] {
+            for (int i = 0; i < passi; ++i)
+                PassoAvanti(r);
+        },
+        inizializza);
+    Stampa("step-predittivo", w, h, predittivo);
+    r.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
+
     MediaFotogrammi media(h, w);
     const Misura background = Misura_(giri, int(file.size()), [&] {
         for (const auto& f : file) {
@@ -179,6 +192,8 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     });
     Stampa("rectify", w, h, rectify);
     std::cout << "step/decode " << w << 'x' << h << ": " << Cifre(step.mediana / decode.mediana) << std::endl;
+    std::cout << "step-predittivo/decode " << w << 'x' << h << ": " << Cifre(predittivo.mediana / decode.mediana)
+              << std::endl;
     std::cout << "step/process " << w << 'x' << h << ": " << Cifre(step.mediana / process.mediana) << std::endl;
     std::cout << "process video/process " << w << 'x' << h << ": " << Cifre(processVideo.mediana / process.mediana)
               << std::endl;

@@ -6,6 +6,7 @@
 #include "imaging/FileImmagine.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
+#include "tracking/Assegnazione.h"
 #include "tracking/StatoElaborazione.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ std::optional<long long> NumeroFotogrammaVerita(std::string_view nome)
 struct Rilevamento {
     int64_t fotogramma;
     RiquadroPixel riquadro;
+    int64_t numero;
 };
 
 int64_t Area(const RiquadroPixel& r)
@@ -121,7 +123,8 @@ std::vector<Rilevamento> LeggiRilevamenti(const fs::path& file, int da, int a)
             if (!(std::fabs(riga[c]) <= kMassimoPixel))
                 RifiutaRilievo(file, "il riquadro della riga " + TestoIntero(static_cast<long long>(i + 1)) +
                         " di LISTA VEICOLI è fuori misura");
-        rilevamenti.push_back({static_cast<int64_t>(fotogramma), RiquadroRilevamento(riga)});
+        rilevamenti.push_back({static_cast<int64_t>(fotogramma), RiquadroRilevamento(riga),
+                               static_cast<int64_t>(riga[L::Numero])});
     }
     std::stable_sort(rilevamenti.begin(), rilevamenti.end(),
                      [](const Rilevamento& x, const Rilevamento& y) { return x.fotogramma < y.fotogramma; });
@@ -197,6 +200,7 @@ struct ConteggioFotogramma {
     std::vector<RiquadroPixel> rilevamenti, veicoli;
     std::vector<Coppia> coppie;
     std::vector<uint8_t> rilevamentoPreso, veicoloPreso;
+    std::vector<int> veicoloDi;  // per detection: the vehicle matched, -1 when none
 
     void Conta(Punteggio& p)
     {
@@ -218,9 +222,11 @@ struct ConteggioFotogramma {
         std::sort(coppie.begin(), coppie.end(), Prima);
         rilevamentoPreso.assign(rilevamenti.size(), 0);
         veicoloPreso.assign(veicoli.size(), 0);
+        veicoloDi.assign(rilevamenti.size(), -1);
         for (const Coppia& c : coppie)
             if (!rilevamentoPreso[c.rilevamento] && !veicoloPreso[c.veicolo]) {
                 rilevamentoPreso[c.rilevamento] = veicoloPreso[c.veicolo] = 1;
+                veicoloDi[c.rilevamento] = int(c.veicolo);
                 ++p.Corrispondenze;
             }
 
@@ -305,6 +311,15 @@ Punteggio CalcolaPunteggio(const fs::path& rilievo, const fs::path& cartellaVeri
     VeicoliVerita verita;
     ConteggioFotogramma conteggio;
     auto prossimo = rilevamenti.begin();
+    // Tracking: the truth track of every vehicle of the frame before, the matches (truth
+    // track, number) of every frame, and each track's and number's box centres in frame order.
+    std::vector<RiquadroPixel> veicoliPrima;
+    std::vector<long> traccePrima;
+    std::map<std::pair<long, int64_t>, long> coppieId;  // (track, number) -> frames matched
+    std::map<long, int64_t> ultimoNumero;               // track -> number at its last match
+    std::map<long, std::vector<int64_t>> centriTraccia;  // track -> centre rows
+    std::map<int64_t, std::vector<int64_t>> centriNumero;
+    std::map<long, std::vector<int64_t>> numeriTraccia;  // track -> numbers matched, in order
     for (const auto& [k, file] : maschere) {
         CaricaImmagine(file, maschera);
         conteggio.veicoli.clear();
@@ -312,10 +327,107 @@ Punteggio CalcolaPunteggio(const fs::path& rilievo, const fs::path& cartellaVeri
             if (!ignorato(v))
                 conteggio.veicoli.push_back(v);
         conteggio.rilevamenti.clear();
+        std::vector<int64_t> numeri;
         for (; prossimo != rilevamenti.end() && prossimo->fotogramma == k; ++prossimo)
-            if (!ignorato(prossimo->riquadro))
+            if (!ignorato(prossimo->riquadro)) {
                 conteggio.rilevamenti.push_back(prossimo->riquadro);
+                numeri.push_back(prossimo->numero);
+                centriNumero[prossimo->numero].push_back(CentroY(prossimo->riquadro));
+            }
         conteggio.Conta(p);
+
+        // Link this frame's vehicles to the frame before by the largest overlap, one to one.
+        std::vector<long> tracce(conteggio.veicoli.size(), -1);
+        std::vector<Coppia> legami;
+        for (size_t v = 0; v < conteggio.veicoli.size(); ++v)
+            for (size_t u = 0; u < veicoliPrima.size(); ++u) {
+                const RiquadroPixel& a = conteggio.veicoli[v];
+                const RiquadroPixel& b = veicoliPrima[u];
+                const RiquadroPixel comune = {std::max(a.Sinistra, b.Sinistra), std::max(a.Alto, b.Alto),
+                                              std::min(a.Destra, b.Destra), std::min(a.Basso, b.Basso)};
+                const int64_t i = (comune.Destra >= comune.Sinistra && comune.Basso >= comune.Alto) ? Area(comune) : 0;
+                if (i > 0)
+                    legami.push_back({i, Area(a) + Area(b) - i, u, v});
+            }
+        std::sort(legami.begin(), legami.end(), Prima);
+        std::vector<uint8_t> usato(veicoliPrima.size(), 0);
+        for (const Coppia& l : legami)
+            if (!usato[l.rilevamento] && tracce[l.veicolo] < 0) {
+                usato[l.rilevamento] = 1;
+                tracce[l.veicolo] = traccePrima[l.rilevamento];
+            }
+        for (size_t v = 0; v < tracce.size(); ++v) {
+            if (tracce[v] < 0)
+                tracce[v] = p.TracceVerita++;
+            centriTraccia[tracce[v]].push_back(CentroY(conteggio.veicoli[v]));
+        }
+        for (size_t d = 0; d < numeri.size(); ++d) {
+            const int v = conteggio.veicoloDi[d];
+            if (v < 0)
+                continue;
+            const long t = tracce[size_t(v)];
+            ++coppieId[{t, numeri[d]}];
+            const auto u = ultimoNumero.find(t);
+            if (u != ultimoNumero.end() && u->second != numeri[d])
+                ++p.CambiIdentita;
+            ultimoNumero[t] = numeri[d];
+            auto& visti = numeriTraccia[t];
+            if (std::find(visti.begin(), visti.end(), numeri[d]) == visti.end())
+                visti.push_back(numeri[d]);
+        }
+        veicoliPrima = conteggio.veicoli;
+        traccePrima = std::move(tracce);
+    }
+
+    // IDF1: truth tracks and numbers paired one to one to hold the most matched frames.
+    std::vector<long> idTracce;
+    std::vector<int64_t> idNumeri;
+    for (const auto& [coppia, n] : coppieId) {
+        if (std::find(idTracce.begin(), idTracce.end(), coppia.first) == idTracce.end())
+            idTracce.push_back(coppia.first);
+        if (std::find(idNumeri.begin(), idNumeri.end(), coppia.second) == idNumeri.end())
+            idNumeri.push_back(coppia.second);
+    }
+    const size_t lato = std::max(idTracce.size(), idNumeri.size());
+    long idtp = 0;
+    if (lato > 0) {
+        std::vector<double> costi(lato * lato, 0.0);
+        for (const auto& [coppia, n] : coppieId) {
+            const size_t r = size_t(std::find(idTracce.begin(), idTracce.end(), coppia.first) - idTracce.begin());
+            const size_t c = size_t(std::find(idNumeri.begin(), idNumeri.end(), coppia.second) - idNumeri.begin());
+            costi[r * lato + c] = -double(n);
+        }
+        const std::vector<int> scelta = AssegnazioneOttima(costi, int(lato), int(lato));
+        for (size_t r = 0; r < lato; ++r)
+            idtp += long(-costi[r * lato + size_t(scelta[r])]);
+    }
+    p.IDF1 = p.Rilevamenti + p.Veicoli > 0 ? 2.0 * double(idtp) / double(p.Rilevamenti + p.Veicoli) : 0.0;
+    p.Numeri = long(centriNumero.size());
+    for (const auto& [numero, centri] : centriNumero)
+        p.NumeriSingoli += centri.size() == 1;
+    long numeriAbbinati = 0;
+    for (const auto& [t, visti] : numeriTraccia)
+        numeriAbbinati += long(visti.size());
+    p.NumeriPerTraccia = numeriTraccia.empty() ? 0.0 : double(numeriAbbinati) / double(numeriTraccia.size());
+    if (opzioni.Linea) {
+        const int64_t y = *opzioni.Linea;
+        const auto attraversa = [y](const std::vector<int64_t>& centri) {
+            for (size_t i = 1; i < centri.size(); ++i)
+                if ((centri[i - 1] < y) != (centri[i] < y))
+                    return true;
+            return false;
+        };
+        long numeriDiTracceAttraverso = 0;
+        for (const auto& [t, centri] : centriTraccia)
+            if (attraversa(centri)) {
+                ++p.TracceAttraverso;
+                const auto n = numeriTraccia.find(t);
+                numeriDiTracceAttraverso += n == numeriTraccia.end() ? 0 : long(n->second.size());
+            }
+        for (const auto& [numero, centri] : centriNumero)
+            p.NumeriAttraverso += attraversa(centri);
+        p.NumeriPerTracciaAttraverso =
+            p.TracceAttraverso > 0 ? double(numeriDiTracceAttraverso) / double(p.TracceAttraverso) : 0.0;
     }
     p.Precisione = p.Rilevamenti > 0 ? double(p.Corrispondenze) / double(p.Rilevamenti) : 0.0;
     p.Richiamo = p.Veicoli > 0 ? double(p.Corrispondenze) / double(p.Veicoli) : 0.0;

@@ -20,12 +20,25 @@ struct Punteggio {
     long Unioni = 0;          // detections whose box holds the centres of two or more vehicles
     double Precisione = 0;    // Corrispondenze / Rilevamenti, 0 without detections
     double Richiamo = 0;      // Corrispondenze / Veicoli, 0 without vehicles
+
+    // Tracking. Truth tracks link each frame's vehicles to the next frame's by the largest
+    // box overlap, one to one; a number's observations are its track.
+    long TracceVerita = 0;
+    long Numeri = 0;             // vehicle numbers with an observation in the frames
+    long NumeriSingoli = 0;      // numbers with one observation only
+    long CambiIdentita = 0;      // a truth track matched to another number than at its last match
+    double NumeriPerTraccia = 0; // distinct numbers matched per truth track matched at all
+    double IDF1 = 0;             // 2 IDTP / (detections + vehicles), numbers and tracks paired optimally
+    // With a line: truth tracks and numbers whose box centre crosses the row.
+    long TracceAttraverso = 0, NumeriAttraverso = 0;
+    double NumeriPerTracciaAttraverso = 0;  // distinct numbers matched per crossing truth track
 };
 
 struct OpzioniPunteggio {
     int Da = 1, A = 1;  // survey frames, inclusive
     // x0, y0, x1, y1, inclusive pixels: what has its box centre inside is left out of every count.
     std::optional<std::array<int, 4>> Ignora;
+    std::optional<int> Linea;  // pixel row of the crossing counts
 };
 
 // Pixel box with inclusive bounds.

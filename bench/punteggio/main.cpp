@@ -17,12 +17,14 @@
 namespace {
 
 constexpr const char* kUso =
-    "Uso: varnelo-score RILIEVO.vrn CARTELLA_VERITA --frames DA:A [--ignore X0,Y0,X1,Y1]\n"
+    "Uso: varnelo-score RILIEVO.vrn CARTELLA_VERITA --frames DA:A [--ignore X0,Y0,X1,Y1] [--line Y]\n"
     "\n"
     "  confronta i riquadri dei veicoli di LISTA VEICOLI nei fotogrammi da DA ad A (compresi)\n"
     "  con le maschere di CARTELLA_VERITA (groundtruth/frames.csv dà la maschera di \"cam (k).jpg\")\n"
     "  e stampa rilevamenti, veicoli, corrispondenze, precisione, richiamo, divisioni e unioni;\n"
-    "  con --ignore non conta ciò che ha il centro del riquadro nel rettangolo (pixel compresi)\n"
+    "  con --ignore non conta ciò che ha il centro del riquadro nel rettangolo (pixel compresi);\n"
+    "  poi le cifre del tracciamento (tracce vere, numeri, IDF1, cambi di identità, numeri per\n"
+    "  traccia) e, con --line, le tracce e i numeri il cui centro attraversa la riga Y\n"
     "\n"
     "Errori: messaggio su stderr e stato 1; errori d'uso: stato 2.\n";
 
@@ -62,6 +64,8 @@ OpzioniPunteggio LeggiOpzioni(const Argomenti& a)
         r[3] = static_cast<int>(InteroOpzione("--ignore", v[3], r[1], kMassimo));
         opzioni.Ignora = r;
     }
+    if (const auto linea = a.valore("--line"))
+        opzioni.Linea = static_cast<int>(InteroOpzione("--line", *linea, 0, kMassimo));
     return opzioni;
 }
 
@@ -73,7 +77,7 @@ std::string Frazione(double valore) { return TestoReale(ArrotondaPari(valore * 1
 int main(int argc, char** argv)
 {
     try {
-        const Argomenti a(argc, argv, 1, {"--frames", "--ignore"}, {});
+        const Argomenti a(argc, argv, 1, {"--frames", "--ignore", "--line"}, {});
         if (a.posizionali().size() != 2)
             throw ErroreUso("servono il file di rilievo e la cartella della verità");
         const OpzioniPunteggio opzioni = LeggiOpzioni(a);
@@ -85,7 +89,18 @@ int main(int argc, char** argv)
                   << "Precisione: " << Frazione(p.Precisione) << '\n'
                   << "Richiamo: " << Frazione(p.Richiamo) << '\n'
                   << "Divisioni: " << TestoIntero(p.Divisioni) << '\n'
-                  << "Unioni: " << TestoIntero(p.Unioni) << '\n';
+                  << "Unioni: " << TestoIntero(p.Unioni) << '\n'
+                  << "Tracce vere: " << TestoIntero(p.TracceVerita) << '\n'
+                  << "Numeri: " << TestoIntero(p.Numeri) << '\n'
+                  << "Numeri con una riga: " << TestoIntero(p.NumeriSingoli) << '\n'
+                  << "IDF1: " << Frazione(p.IDF1) << '\n'
+                  << "Cambi di identità: " << TestoIntero(p.CambiIdentita) << '\n'
+                  << "Numeri per traccia: " << Frazione(p.NumeriPerTraccia) << '\n';
+        if (opzioni.Linea)
+            std::cout << "Tracce attraverso la linea: " << TestoIntero(p.TracceAttraverso) << '\n'
+                      << "Numeri attraverso la linea: " << TestoIntero(p.NumeriAttraverso) << '\n'
+                      << "Numeri per traccia attraverso la linea: " << Frazione(p.NumeriPerTracciaAttraverso)
+                      << '\n';
         return 0;
     } catch (const ErroreUso& e) {
         std::cerr << "varnelo-score: " << e.what() << "\n\n" << kUso;

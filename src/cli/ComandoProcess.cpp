@@ -7,6 +7,7 @@
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "rilievo/ApriRilievo.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "rilievo/ElaboraRilievo.h"
 #include "rilievo/Passi.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
@@ -56,7 +57,7 @@ int ComandoProcess(int argc, char** argv)
 {
     const Argomenti a(argc, argv, 2,
                       {"--background", "--background-median", "--scale", "--until", "--output", "--criteria",
-                       "--grouping", "--merge-distance"},
+                       "--grouping", "--merge-distance", "--tracking"},
                       {"--rectify"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("process vuole un file di rilievo");
@@ -78,6 +79,12 @@ int ComandoProcess(int argc, char** argv)
         if (*v != ValoreCatena && *v != ValoreContatto)
             throw ErroreUso("--grouping vuole catena o contatto");
         gruppi = *v == ValoreContatto ? Raggruppamento::Contatto : Raggruppamento::Catena;
+    }
+    std::optional<MetodoTracciamento> tracciamento;
+    if (auto v = a.valore("--tracking")) {
+        if (*v != ValoreCriteri && *v != ValorePredittivo)
+            throw ErroreUso("--tracking vuole criteri o predittivo");
+        tracciamento = *v == ValorePredittivo ? MetodoTracciamento::Predittivo : MetodoTracciamento::Criteri;
     }
     std::string distanza;
     if (auto v = a.valore("--merge-distance"))
@@ -107,6 +114,8 @@ int ComandoProcess(int argc, char** argv)
         rilievo.Impostazioni.Gruppi = *gruppi;
     if (!distanza.empty())
         rilievo.Impostazioni.DistanzaUnione = distanza;
+    if (tracciamento)
+        rilievo.Impostazioni.Tracciamento = *tracciamento;
 
     DatiGenerali& dati = rilievo.Generali;
     StatoElaborazione& stato = rilievo.Stato;
@@ -130,6 +139,10 @@ int ComandoProcess(int argc, char** argv)
         RicostruisciSfondo(rilievo, da, finoA, raddrizza, [&](int n, int tot) { avanzamento(n, tot); });
         avanzamento.fine();
     }
+
+    // The predictive method's thresholds, read for the method chosen now.
+    if (const std::string avviso = CaricaDispersione(rilievo); !avviso.empty())
+        std::cerr << avviso << '\n';
 
     const int32_t numero = LeggiIntero(dati.NumeroFotogrammi);
     const int32_t inizio = LeggiIntero(rilievo.Impostazioni.NumeroAttuale);

@@ -9,13 +9,17 @@
 #include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Maschera.h"
+#include "tracking/MascheraCompatta.h"
+#include "tracking/PrimoPiano.h"
 #include "tracking/Rilevamento.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +141,35 @@ TEST_F(Anteprima, DentroLaBandaLaMascheraEQuellaDellElaborazione)
             }
         EXPECT_GT(primoPiano, 50) << soglia;  // the vehicle is there
     }
+}
+
+TEST_F(Anteprima, ColTracciamentoPredittivoLaMascheraEQuellaDelMetodo)
+{
+    Inizializza();
+    rilievo.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    auto primoPiano = [&](const std::vector<uint8_t>& soglie) {
+        MascheraCompatta maschera, lavoro;
+        CalcolaPrimoPiano(Fotogramma(2), sfondo, soglie, maschera, lavoro);
+        MatriceRGB m;
+        EspandiMaschera(maschera, m);
+        return m;
+    };
+    // No spread yet: the fixed threshold, and the Soglia field is not read.
+    std::vector<uint8_t> soglie(size_t(H) * size_t(W), uint8_t(SogliaSenzaDispersione));
+    auto passo = PassoAnteprimaSoglia(rilievo, sfondo, "1", "18o", 1);
+    ASSERT_TRUE(passo);
+    EXPECT_EQ(passo->Maschera, primoPiano(soglie));
+    EXPECT_NE(std::count(passo->Maschera.data(), passo->Maschera.data() + passo->Maschera.size(), ValorePrimoPiano),
+              0);  // the vehicle is there
+
+    // A spread so wide that the vehicle stays under every pixel's threshold: it is read.
+    SalvaPng(FileDispersioneSfondo(rilievo.Generali), MatriceRGB(H, W, 40));
+    passo = PassoAnteprimaSoglia(rilievo, sfondo, "1", "180", 1);
+    ASSERT_TRUE(passo);
+    SogliePerPixel(MatriceRGB(H, W, 40), H, W, soglie);
+    EXPECT_EQ(passo->Maschera, primoPiano(soglie));
+    EXPECT_EQ(std::count(passo->Maschera.data(), passo->Maschera.data() + passo->Maschera.size(), ValorePrimoPiano),
+              0);
 }
 
 TEST_F(Anteprima, PrimaDellInizializzazioneCaricaSenzaMaschera)

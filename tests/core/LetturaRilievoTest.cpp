@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -402,4 +404,29 @@ TEST(ApplicaLettura, SvuotaLeListeEConsegnaLeSezioni)
     EXPECT_EQ(r.Stato.ListaVeicoli, Stato().ListaVeicoli);  // replaced: PARAMETRI was read
     EXPECT_EQ(r.Stato.VeicoliTrovati, Stato().VeicoliTrovati);
     EXPECT_EQ(r.Stato.UltimoNumero, 9);
+}
+
+TEST(LetturaRilievo, TracciamentoLettoEScrittoSoloSeScelto)
+{
+    const auto leggi = [](const TestoRilievo& aggiunti) {
+        TestoRilievo t = {"*****PARAMETRI*****", "Fotogramma", "9", "*****PARAMETRI AGGIUNTIVI*****"};
+        t.insert(t.end(), aggiunti.begin(), aggiunti.end());
+        return LeggiRilievo(t).Impostazioni->Tracciamento;
+    };
+    EXPECT_EQ(leggi({}), MetodoTracciamento::Criteri);
+    EXPECT_EQ(leggi({"Tracciamento", "predittivo"}), MetodoTracciamento::Predittivo);
+    EXPECT_EQ(leggi({"Tracciamento", "criteri"}), MetodoTracciamento::Criteri);
+    EXPECT_EQ(leggi({"Tracciamento", "Predittivo"}), MetodoTracciamento::Criteri);
+
+    // A survey that never chose it is written as before; once chosen, the label stays.
+    TestoRilievo testo = {"*****PARAMETRI*****"};
+    ImpostazioniElaborazione imp;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::count(testo.begin(), testo.end(), "Tracciamento"), 0);
+    imp.Tracciamento = MetodoTracciamento::Predittivo;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(LeggiRilievo(testo).Impostazioni->Tracciamento, MetodoTracciamento::Predittivo);
+    imp.Tracciamento = MetodoTracciamento::Criteri;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::count(testo.begin(), testo.end(), "criteri"), 1);
 }

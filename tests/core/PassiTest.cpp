@@ -6,6 +6,7 @@
 #include "base/Errore.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/ApriRilievo.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 #include "survey/Memorizza.h"
@@ -14,6 +15,7 @@
 #include "tracking/EstrazioneVeicoli.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Numerazione.h"
+#include "tracking/PrimoPiano.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -494,4 +497,137 @@ TEST_F(PassiElaborazione, RilievoRiapertoTornaIndietro)
     // Frame 3 was committed a second time in restored order (2, 1), so it comes back as 1, 2.
     EXPECT_EQ(Numeri(riaperto.Stato), (std::vector<double>{1, 2}));
     EXPECT_EQ(riaperto.Stato.ListaVeicoli.size(), a3.lista.size());
+}
+
+// The predictive method on the same two vehicles.
+class PassiPredittivi : public PassiElaborazione {
+protected:
+    void SetUp() override
+    {
+        PassiElaborazione::SetUp();
+        Prepara();
+        rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    }
+
+    // The frames each number holds in the history.
+    std::map<double, std::vector<double>> FotogrammiPerNumero() const
+    {
+        std::map<double, std::vector<double>> f;
+        for (const RigaLista& r : rilievo_.Stato.ListaVeicoli)
+            f[r[L::Numero]].push_back(r[L::Tempo] / Intervallo);
+        return f;
+    }
+};
+
+TEST_F(PassiPredittivi, NumeroConfermatoDopoTreFotogrammiConLeRigheDiPrima)
+{
+    Avanza(2);  // frames 2 and 3: seen, not yet confirmed
+    EXPECT_TRUE(rilievo_.Stato.VeicoliMisure.empty());
+    EXPECT_TRUE(rilievo_.Stato.ListaVeicoli.empty());
+    Avanza(1);  // frame 4 confirms both
+    EXPECT_EQ(Numeri(rilievo_.Stato), (std::vector<double>{1, 2}));
+    Avanza(3);  // frame 7: 2..6 committed
+    EXPECT_EQ(FotogrammiPerNumero(), (std::map<double, std::vector<double>>{{1, {2, 3, 4, 5, 6}}, {2, {2, 3, 4, 5, 6}}}));
+    // Frame order kept, so the history reads back as before.
+    const auto& lista = rilievo_.Stato.ListaVeicoli;
+    for (size_t i = 1; i < lista.size(); ++i)
+        EXPECT_LE(lista[i - 1][L::Tempo], lista[i][L::Tempo]) << i;
+    // The box is the vehicle's own: the painted rectangle.
+    const RigaTrovati& t = rilievo_.Stato.VeicoliTrovati[0];
+    EXPECT_EQ(t[T::Lung], Mezzi[0].larghezza);
+    EXPECT_EQ(t[T::Alt], Mezzi[0].altezza);
+    EXPECT_EQ(t[T::Xb], Mezzi[0].x1 + Mezzi[0].passo * 6 + Mezzi[0].larghezza / 2);
+}
+
+TEST_F(PassiPredittivi, IndietroRiportaLoStatoEsatto)
+{
+    for (int passi : {2, 3, 5}) {  // before, at and after the confirmation
+        SCOPED_TRACE(passi);
+        Prepara();
+        rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+        Avanza(passi);
+        const Istantanea prima = Fotografa();
+        const StatoTracce tracce = rilievo_.Stato.Tracce;
+        Avanza(1);
+        const Istantanea dopo = Fotografa();
+        ASSERT_TRUE(PassoIndietro(rilievo_).Eseguito);
+        Istantanea tornato = Fotografa();
+        tornato.segmenti = prima.segmenti;  // the runs are scratch of the step
+        tornato.differenza = prima.differenza;
+        tornato.precedenti = prima.precedenti;
+        EXPECT_EQ(tornato.numeroAttuale, prima.numeroAttuale);
+        EXPECT_EQ(tornato.trovati, prima.trovati);
+        EXPECT_EQ(tornato.misure, prima.misure);
+        EXPECT_EQ(tornato.lista, prima.lista);
+        EXPECT_EQ(tornato.ultimo, prima.ultimo);
+        EXPECT_EQ(tornato.fotogramma, prima.fotogramma);
+        EXPECT_EQ(rilievo_.Stato.Tracce, tracce);
+        Avanza(1);
+        const Istantanea ancora = Fotografa();
+        EXPECT_EQ(ancora.misure, dopo.misure);
+        EXPECT_EQ(ancora.trovati, dopo.trovati);
+        EXPECT_EQ(ancora.lista, dopo.lista);
+        EXPECT_EQ(ancora.differenza, dopo.differenza);
+    }
+}
+
+TEST_F(PassiPredittivi, LeCorrezioniValgonoPerIPassiDopo)
+{
+    Avanza(4);  // frame 5
+    auto& misure = rilievo_.Stato.VeicoliMisure;
+    ASSERT_EQ(misure.size(), 2u);
+    misure[0][M::Num] = 9;   // renumbered by hand
+    misure[1][M::Num] = -1;  // deleted by hand
+    Avanza(1);
+    EXPECT_EQ(Numeri(rilievo_.Stato), (std::vector<double>{9}));
+    // A survey reopened has no tracks: they come back from the rows, with the same numbers.
+    Avanza(1);
+    rilievo_.Stato.Tracce = {};
+    rilievo_.Stato.Storia.clear();
+    Avanza(1);
+    EXPECT_EQ(Numeri(rilievo_.Stato).front(), 9);
+}
+
+TEST_F(PassiPredittivi, SenzaDispersioneSogliaFissaEAvviso)
+{
+    // Chosen after the background was built: there is no spread beside it.
+    const EsitoPasso primo = PassoAvanti(rilievo_);
+    ASSERT_TRUE(primo.Eseguito);
+    EXPECT_NE(primo.Messaggio.find("DispersioneSfondoR.png"), std::string::npos) << primo.Messaggio;
+    EXPECT_NE(primo.Messaggio.find("soglia fissa 30"), std::string::npos) << primo.Messaggio;
+    EXPECT_NE(primo.Messaggio.find("costruire di nuovo lo sfondo"), std::string::npos) << primo.Messaggio;
+    const std::vector<uint8_t>& soglie = rilievo_.Stato.SogliePixel;
+    ASSERT_EQ(soglie.size(), size_t(rilievo_.Stato.LarghezzaFotogramma) * size_t(rilievo_.Stato.AltezzaFotogramma));
+    EXPECT_TRUE(std::all_of(soglie.begin(), soglie.end(), [](uint8_t s) { return s == SogliaSenzaDispersione; }));
+    // Said once, not at every step.
+    const EsitoPasso secondo = PassoAvanti(rilievo_);
+    ASSERT_TRUE(secondo.Eseguito);
+    EXPECT_EQ(secondo.Messaggio, "");
+
+    // With a spread of the background's size the thresholds are its own, and nothing is said.
+    MatriceRGB dispersione(rilievo_.Stato.AltezzaFotogramma, rilievo_.Stato.LarghezzaFotogramma);
+    std::fill(dispersione.data(), dispersione.data() + dispersione.size(), uint8_t{10});
+    SalvaPng(FileDispersioneSfondo(rilievo_.Generali), dispersione);
+    EXPECT_EQ(CaricaDispersione(rilievo_), "");
+    EXPECT_TRUE(std::all_of(soglie.begin(), soglie.end(), [](uint8_t s) { return s == 59; }));  // 4 x 1.4826 x 10
+
+    // Saved and opened again without the spread, the first step says it again.
+    fs::remove(FileDispersioneSfondo(rilievo_.Generali));
+    rilievo_.Testo = TestoNuovoRilievo(rilievo_.Generali);
+    MemorizzaRaddrizzati(rilievo_.Testo, rilievo_.Generali.ISOpixel);
+    MemorizzaSfondo(rilievo_.Testo);
+    MemorizzaVeicoli(rilievo_);
+    SalvaFileRilievo(rilievo_.Testo, cartella_ / "Rilievo.vrn");
+    Rilievo riaperto;
+    ApriRilievo(cartella_ / "Rilievo.vrn", riaperto);
+    ASSERT_EQ(riaperto.Impostazioni.Tracciamento, MetodoTracciamento::Predittivo);
+    const EsitoPasso riaperto1 = PassoAvanti(riaperto);
+    ASSERT_TRUE(riaperto1.Eseguito) << riaperto1.Messaggio;
+    EXPECT_NE(riaperto1.Messaggio.find("soglia fissa 30"), std::string::npos) << riaperto1.Messaggio;
+
+    // "criteri" keeps no thresholds and reads nothing.
+    rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
+    EXPECT_EQ(CaricaDispersione(rilievo_), "");
+    EXPECT_TRUE(rilievo_.Stato.SogliePixel.empty());
+    EXPECT_EQ(rilievo_.Stato.Dispersione.size(), 0u);
 }

@@ -6,7 +6,9 @@
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
 #include "survey/SezioniRilievo.h"
+#include "survey/NomiFotogrammi.h"
 #include "survey/TestoNuovoRilievo.h"
+#include "tracking/PrimoPiano.h"
 
 #include "rilievo/NuovoRilievo.h"
 #include "rilievo/Preparazione.h"
@@ -15,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -263,6 +268,60 @@ TEST_F(CreaSfondo, NonRaddrizzatiLeggeIJpegEScriveO)
     EXPECT_EQ(sfondo, MediaLenta(jpeg));
     EXPECT_EQ(CaricaImmagine(cartella_.percorso() / "FotogrammaSfondoO.png"), sfondo);
     EXPECT_FALSE(fs::exists(cartella_.percorso() / "FotogrammaSfondoR.png"));
+}
+
+// The spread as it reads: per pixel, the deviations sorted, the middle one (the lower of two)
+// rounded up to a level.
+MatriceRGB DispersioneLenta(const std::vector<MatriceRGB>& fotogrammi, const MatriceRGB& sfondo)
+{
+    MatriceRGB d(sfondo.altezza(), sfondo.larghezza());
+    for (int r = 0; r < sfondo.altezza(); ++r)
+        for (int c = 0; c < sfondo.larghezza(); ++c) {
+            std::vector<int> scarti;
+            for (const MatriceRGB& f : fotogrammi) {
+                int m = 0;
+                for (int k = 0; k < 3; ++k)
+                    m = std::max(m, std::abs(f.riga(r)[3 * c + k] - sfondo.riga(r)[3 * c + k]));
+                scarti.push_back(m);
+            }
+            std::sort(scarti.begin(), scarti.end());
+            const int mezzo = scarti[(scarti.size() - 1) / 2];
+            uint8_t livello = std::end(LivelliDispersione)[-1];
+            for (uint8_t l : LivelliDispersione)
+                if (l >= mezzo) {
+                    livello = l;
+                    break;
+                }
+            for (int k = 0; k < 3; ++k)
+                d.riga(r)[3 * c + k] = livello;
+        }
+    return d;
+}
+
+TEST_F(CreaSfondo, DispersioneSoloColTracciamentoPredittivo)
+{
+    rilievo_.Generali.Raddrizzati = true;
+    const fs::path dispersione = FileDispersioneSfondo(rilievo_.Generali);
+    std::vector<std::pair<int, int>> avanzamento;
+    auto conta = [&](int fatti, int totale) { avanzamento.emplace_back(fatti, totale); };
+
+    rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    const MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo_, "1", "5", conta);
+    // A second pass over the range, with its own progress.
+    EXPECT_EQ(avanzamento, (std::vector<std::pair<int, int>>{
+                               {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+    ASSERT_TRUE(fs::exists(dispersione));
+    EXPECT_EQ(CaricaImmagine(dispersione), DispersioneLenta(Png(1, 5), sfondo));
+    EXPECT_EQ(std::find(rilievo_.Testo.begin(), rilievo_.Testo.end(), "Tracciamento")[1], "predittivo");
+
+    // "criteri" reads the frames once, as before the method existed, and drops the spread
+    // of the earlier background.
+    rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
+    avanzamento.clear();
+    CreaFotogrammaSfondo(rilievo_, "1", "4", conta);
+    EXPECT_EQ(avanzamento.size(), 4u);
+    EXPECT_FALSE(fs::exists(dispersione));
+    EXPECT_FALSE(fs::exists(cartella_.percorso() / "DispersioneSfondoO.png"));
 }
 
 TEST_F(CreaSfondo, IntervalliFuoriDai1aNRifiutati)

@@ -286,6 +286,50 @@ TEST_F(PunteggioTest, ErroriNominanoIlFile)
 
 // The fast flood fill against the slow labelling, on random masks of the four labels around
 // the density where 8-connected groups start to merge.
+// Two vehicles drive down across row 10, three rows a frame; A changes number on the line,
+// B keeps its own, and a false detection of one row comes and goes.
+TEST_F(PunteggioTest, CifreDelTracciamento)
+{
+    const double intervallo = 0.04;
+    std::vector<MatriceRGB> maschere;
+    std::vector<RigaLista> righe;
+    auto riga = [&](int fotogramma, int numero, const Rilevato& r) {
+        righe.push_back(Riga(fotogramma, intervallo, r));
+        righe.back()[ColListaVeicoli::Numero] = numero;
+    };
+    for (int k = 1; k <= 4; ++k) {
+        const int y0 = 2 + 3 * (k - 1);  // truth centres 5, 8, 11, 14
+        maschere.push_back(Maschera({{5, y0, 11, y0 + 6}, {25, y0, 31, y0 + 6}}));
+        riga(k, k <= 2 ? 1 : 2, {8, y0 + 3, 6, 6});
+        riga(k, 3, {28, y0 + 3, 6, 6});
+    }
+    riga(2, 4, {36, 26, 2, 2});
+    ScriviVerita(verita, maschere);
+    ScriviRilievo(rilievo, "0,04", righe);
+
+    OpzioniPunteggio opzioni{1, 4, {}, 10};
+    const Punteggio p = CalcolaPunteggio(rilievo, verita, opzioni);
+    Confronta(p, {9, 8, 8, 0, 0}, "quattro fotogrammi");
+    EXPECT_EQ(p.TracceVerita, 2);
+    EXPECT_EQ(p.Numeri, 4);
+    EXPECT_EQ(p.NumeriSingoli, 1);
+    EXPECT_EQ(p.CambiIdentita, 1);
+    EXPECT_DOUBLE_EQ(p.NumeriPerTraccia, 1.5);
+    // Paired one to one: A with 1 (or 2) for 2 frames, B with 3 for 4.
+    EXPECT_DOUBLE_EQ(p.IDF1, 2.0 * 6 / 17);
+    // Both tracks cross; of the numbers only 3 does (1 stops above the row, 2 starts below).
+    EXPECT_EQ(p.TracceAttraverso, 2);
+    EXPECT_EQ(p.NumeriAttraverso, 1);
+    EXPECT_DOUBLE_EQ(p.NumeriPerTracciaAttraverso, 1.5);
+
+    // Without a line nothing is counted across one.
+    opzioni.Linea.reset();
+    const Punteggio senza = CalcolaPunteggio(rilievo, verita, opzioni);
+    EXPECT_EQ(senza.TracceAttraverso, 0);
+    EXPECT_EQ(senza.NumeriAttraverso, 0);
+    EXPECT_DOUBLE_EQ(senza.IDF1, p.IDF1);
+}
+
 TEST(VeicoliVerita, ComeLEtichettaturaLenta)
 {
     std::mt19937 generatore(20240611);
@@ -331,11 +375,18 @@ TEST_F(PunteggioTest, StrumentoStampaIlPunteggio)
 
     ASSERT_EQ(EseguiScore(file + " --frames 1:2", uscita), 0) << Leggi(uscita);
     EXPECT_EQ(Leggi(uscita), "Rilevamenti: 2\nVeicoli: 2\nCorrispondenze: 1\nPrecisione: 0,5\nRichiamo: 0,5\n"
-                             "Divisioni: 0\nUnioni: 0\n");
+                             "Divisioni: 0\nUnioni: 0\nTracce vere: 1\nNumeri: 1\nNumeri con una riga: 0\n"
+                             "IDF1: 0,5\nCambi di identità: 0\nNumeri per traccia: 1\n");
+    ASSERT_EQ(EseguiScore(file + " --frames 1:2 --line 20", uscita), 0) << Leggi(uscita);
+    EXPECT_NE(Leggi(uscita).find("\nTracce attraverso la linea: 0\nNumeri attraverso la linea: 0\n"
+                                 "Numeri per traccia attraverso la linea: 0\n"),
+              std::string::npos)
+        << Leggi(uscita);
     ASSERT_EQ(EseguiScore(file + " --frames 1:2 --ignore 30,0,39,9", uscita), 0) << Leggi(uscita);
     EXPECT_NE(Leggi(uscita).find("Precisione: 1\n"), std::string::npos) << Leggi(uscita);
 
-    for (const char* uso : {"", " --frames 1", " --frames 2:1", " --frames 1:2 --ignore 1,2,3", " --frames x:2"})
+    for (const char* uso : {"", " --frames 1", " --frames 2:1", " --frames 1:2 --ignore 1,2,3", " --frames x:2",
+                            " --frames 1:2 --line x"})
         EXPECT_EQ(EseguiScore(file + uso, uscita), 2) << uso << '\n' << Leggi(uscita);
     EXPECT_EQ(EseguiScore(file + " --frames 1:3", uscita), 1);
     EXPECT_NE(Leggi(uscita).find("cam (3).jpg"), std::string::npos) << Leggi(uscita);

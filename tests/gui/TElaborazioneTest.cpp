@@ -379,6 +379,35 @@ TEST_F(Elaborazione, IlRaggruppamentoSceltoVaNelRilievoENeTornaAllApertura)
     EXPECT_EQ(riaperto->rilievo().Impostazioni.Gruppi, Raggruppamento::Contatto);
 }
 
+TEST_F(Elaborazione, IlTracciamentoSceltoGuidaIlPassoEVaNelRilievo)
+{
+    Apri();
+    EXPECT_EQ(schermata->Tracciamento_LAB->text(), "Tracciamento");
+    ASSERT_EQ(schermata->Tracciamento_CMB->count(), 2);
+    EXPECT_EQ(schermata->Tracciamento_CMB->currentText(), "criteri");
+
+    schermata->Tracciamento_CMB->setCurrentIndex(1);
+    EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, MetodoTracciamento::Predittivo);
+    // The background was built without the spread: the first step says what it does instead.
+    Tasto(Qt::Key_F12);
+    ASSERT_EQ(dialoghi.mostrati.size(), 1u);
+    EXPECT_TRUE(dialoghi.mostrati[0].testo.contains("soglia fissa 30")) << dialoghi.mostrati[0].testo.toStdString();
+    EXPECT_EQ(menu->rilievo().Impostazioni.NumeroAttuale, "2");
+    dialoghi.mostrati.clear();
+    Tasto(Qt::Key_F12);
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    schermata->MemorizzaVeicoli_IMG->click();
+    EXPECT_EQ(ValoreAggiuntivo(menu->rilievo().Testo, EtichettaTracciamento), ValorePredittivo);
+    dialoghi.fileDaSalvare.push_back(file);
+    menu->SalvaRilievo_IMG->click();
+
+    DialoghiCopione altri;
+    const std::unique_ptr<TMenuGEN> riaperto = CreaSchermate(altri);
+    altri.fileDaAprire.push_back(file);
+    riaperto->ApriRilievo_IMG->click();
+    EXPECT_EQ(riaperto->findChild<TElaborazione*>()->Tracciamento_CMB->currentText(), "predittivo");
+}
+
 TEST_F(Elaborazione, UnaDistanzaNonValidaFermaIlPassoSoloPerContatto)
 {
     Apri();

@@ -174,3 +174,85 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
     SalvaPng(FileSfondo(dati), sfondo);
     return sfondo;
 }
+
+DispersioneFotogrammi::DispersioneFotogrammi(const MatriceRGB& sfondo, const uint8_t* livelli, int numeroLivelli)
+    : sfondo_(sfondo), livelli_(livelli, livelli + numeroLivelli)
+{
+    assert(numeroLivelli > 0 && numeroLivelli <= 16);
+    conta_.assign(static_cast<size_t>(sfondo.altezza()) * static_cast<size_t>(sfondo.larghezza()) * livelli_.size(),
+                  0);
+}
+
+void DispersioneFotogrammi::Aggiungi(const MatriceRGB& fotogramma)
+{
+    assert(fotogramma.altezza() == sfondo_.altezza() && fotogramma.larghezza() == sfondo_.larghezza());
+    // The counts are 16 bits: further frames would add nothing to a median of so many.
+    if (numero_ == std::numeric_limits<uint16_t>::max())
+        return;
+    ++numero_;
+    const size_t L = livelli_.size();
+    // Level index of every deviation 0..255: the first level at or above it.
+    uint8_t indice[256];
+    for (int d = 0, k = 0; d < 256; ++d) {
+        while (k < int(L) && livelli_[size_t(k)] < d)
+            ++k;
+        indice[d] = static_cast<uint8_t>(k);
+    }
+    for (int r = 0; r < sfondo_.altezza(); ++r) {
+        const uint8_t* f = fotogramma.riga(r);
+        const uint8_t* b = sfondo_.riga(r);
+        uint16_t* conta = conta_.data() + static_cast<size_t>(r) * static_cast<size_t>(sfondo_.larghezza()) * L;
+        for (int c = 0; c < sfondo_.larghezza(); ++c, f += 3, b += 3, conta += L) {
+            const int d = std::max({std::abs(f[0] - b[0]), std::abs(f[1] - b[1]), std::abs(f[2] - b[2])});
+            for (size_t k = indice[d]; k < L; ++k)
+                ++conta[k];
+        }
+    }
+}
+
+void DispersioneFotogrammi::Dispersione(MatriceRGB& destinazione) const
+{
+    destinazione.ridimensiona(sfondo_.altezza(), sfondo_.larghezza());
+    const size_t L = livelli_.size();
+    const uint32_t meta = (numero_ + 1) / 2;
+    const uint16_t* conta = conta_.data();
+    for (int r = 0; r < sfondo_.altezza(); ++r) {
+        uint8_t* d = destinazione.riga(r);
+        for (int c = 0; c < sfondo_.larghezza(); ++c, conta += L, d += 3) {
+            // conta[k] counts the deviations up to level k: the median is the first level
+            // that holds half the frames; a deviation of 0 is within every level.
+            size_t k = 0;
+            while (k + 1 < L && conta[k] < meta)
+                ++k;
+            d[0] = d[1] = d[2] = livelli_[k];
+        }
+    }
+}
+
+MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfondo, std::string_view daTesto,
+                                 std::string_view aTesto, const uint8_t* livelli, int numeroLivelli,
+                                 const AvanzamentoSfondo& avanzamento)
+{
+    const int32_t da = LeggiIntero(daTesto);
+    const int32_t a = LeggiIntero(aTesto);
+    DispersioneFotogrammi dispersione(sfondo, livelli, numeroLivelli);
+    MatriceRGB fotogramma;
+    LetturaAnticipata lettura;
+    for (int64_t n = da; n <= a; ++n) {
+        const FonteFotogramma file = FonteDelFotogramma(dati, n);
+        if (n < a)
+            lettura.Anticipa(FonteDelFotogramma(dati, n + 1));
+        lettura.Carica(file, fotogramma);
+        if (fotogramma.altezza() != sfondo.altezza() || fotogramma.larghezza() != sfondo.larghezza())
+            throw Errore("Il fotogramma " + NomeFonte(file) + " misura " +
+                         Misure(fotogramma.larghezza(), fotogramma.altezza()) + ", diverso dallo sfondo (" +
+                         Misure(sfondo.larghezza(), sfondo.altezza()) + ")");
+        dispersione.Aggiungi(fotogramma);
+        if (avanzamento)
+            avanzamento(int(n - da + 1), int(a - da + 1));
+    }
+    MatriceRGB risultato;
+    dispersione.Dispersione(risultato);
+    SalvaPng(FileDispersioneSfondo(dati), risultato);
+    return risultato;
+}

@@ -61,6 +61,25 @@ private:
     std::vector<uint32_t> conta_;    // this pass: agreeing values with a 0 at bit_
 };
 
+// The per-pixel spread of frames around a background: per pixel, the median over the frames of
+// the largest channel deviation from the background, rounded up to one of the levels (one
+// count per level and pixel, so one pass and no frame kept). Levels ascend, at most 16; a
+// median above the last level is the last.
+class DispersioneFotogrammi {
+public:
+    DispersioneFotogrammi(const MatriceRGB& sfondo, const uint8_t* livelli, int numeroLivelli);
+    // The frame must have the background's size.
+    void Aggiungi(const MatriceRGB& fotogramma);
+    // Grey picture of the background's size (three equal channels).
+    void Dispersione(MatriceRGB& destinazione) const;
+
+private:
+    const MatriceRGB& sfondo_;
+    std::vector<uint8_t> livelli_;
+    uint32_t numero_ = 0;
+    std::vector<uint16_t> conta_;  // per pixel and level: frames within the level
+};
+
 // Called after each frame read: frames done so far and frames in the range.
 using AvanzamentoSfondo = std::function<void(int fatti, int totale)>;
 
@@ -72,3 +91,9 @@ using AvanzamentoSfondo = std::function<void(int fatti, int totale)>;
 // whose size differs from frame da refuses with an Errore: then no file is written.
 MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, std::string_view da,
                                 std::string_view a, const AvanzamentoSfondo& avanzamento = {});
+
+// Reads frames da..a once more and writes their spread around sfondo (DispersioneFotogrammi
+// on the given levels) as FileDispersioneSfondo; returns it. Errors as CreaFotogrammaSfondo.
+MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfondo, std::string_view da,
+                                 std::string_view a, const uint8_t* livelli, int numeroLivelli,
+                                 const AvanzamentoSfondo& avanzamento = {});

@@ -4,8 +4,13 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/Maschera.h"
+#include "tracking/MascheraCompatta.h"
+#include "tracking/PrimoPiano.h"
+
+#include <vector>
 
 std::optional<int32_t> FotogrammaDelPasso(const DatiGenerali& dati, const std::string& numeroAttuale,
                                           int32_t passo)
@@ -30,7 +35,9 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
     const std::optional<int32_t> f = FotogrammaDelPasso(rilievo.Generali, numeroAttuale, passo);
     if (!f)
         return std::nullopt;
-    const int32_t s = LeggiIntero(soglia);
+    const bool predittivo = rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo;
+    // The predictive method has no single threshold: the field is not read.
+    const int32_t s = predittivo ? 0 : LeggiIntero(soglia);
     PassoAnteprima passoAnteprima;
     passoAnteprima.Fotogramma = *f;
     const FonteFotogramma file = FonteDelFotogramma(rilievo.Generali, *f);
@@ -46,6 +53,20 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
         throw Errore("Il fotogramma " + NomeFonte(file) + " misura " +
                      TestoIntero(fotogramma.larghezza()) + " x " + TestoIntero(fotogramma.altezza()) +
                      " pixel, lo sfondo " + TestoIntero(sfondo.larghezza()) + " x " + TestoIntero(sfondo.altezza()));
+
+    if (predittivo) {
+        // The step's own foreground, on the thresholds it uses (read here when no step has yet).
+        std::vector<uint8_t> proprie;
+        const std::vector<uint8_t>* soglie = &rilievo.Stato.SogliePixel;
+        if (soglie->size() != size_t(H) * size_t(W)) {
+            SogliePerPixel(LeggiDispersione(rilievo), H, W, proprie);
+            soglie = &proprie;
+        }
+        MascheraCompatta maschera, lavoro;
+        CalcolaPrimoPiano(fotogramma, sfondo, *soglie, maschera, lavoro);
+        EspandiMaschera(maschera, passoAnteprima.Maschera);
+        return passoAnteprima;
+    }
 
     // Fresh zero-filled buffers each step, never the processing state's work matrices.
     MatriceRGB& differenza = passoAnteprima.Maschera;

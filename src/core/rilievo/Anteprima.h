@@ -32,7 +32,9 @@ struct PassoAnteprima {
 // band it equals the processing screen's mask. Before the data initialisation (frame size
 // 0) the frame is loaded but no mask is made. Everything is read before any result is
 // returned: a threshold that is not an integer, a missing frame or a frame of another size
-// than the background throws Errore.
+// than the background throws Errore. With Tracciamento "predittivo" the mask is that method's
+// foreground (CalcolaPrimoPiano on the per-pixel thresholds the steps use, or read from the
+// spread file before the first step), and soglia is not read.
 std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const MatriceRGB& sfondo,
                                                    const std::string& numeroAttuale, const std::string& soglia,
                                                    int32_t passo);

@@ -67,6 +67,8 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
         imp.NumeroAttuale = imp.FotogrammaIniziale;
     }
 
+    // The predictive method's thresholds are read by its first step, which also tells when
+    // the noise file is missing.
     rilievo = std::move(nuovo);
     return esito;
 }

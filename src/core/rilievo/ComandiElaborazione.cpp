@@ -1,13 +1,27 @@
 #include "rilievo/ComandiElaborazione.h"
 
+#include "base/Codifica.h"
+#include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "georef/Trasformazione.h"
 #include "imaging/FileImmagine.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
+#include "tracking/PrimoPiano.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <utility>
+
+namespace {
+
+bool HaMisura(const MatriceRGB& a, const MatriceRGB& b)
+{
+    return a.altezza() == b.altezza() && a.larghezza() == b.larghezza();
+}
+
+}  // namespace
 
 EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
 {
@@ -21,7 +35,44 @@ EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
     if (daFile)
         media = std::move(sfondo);
     rilievo.Impostazioni.NumeroAttuale = rilievo.Impostazioni.FotogrammaIniziale;
+    const std::string avviso = CaricaDispersione(rilievo);
+    if (!avviso.empty())
+        esito.Messaggio += "\n" + avviso;
     return esito;
+}
+
+MatriceRGB LeggiDispersione(const Rilievo& rilievo)
+{
+    MatriceRGB dispersione;
+    const std::filesystem::path file = FileDispersioneSfondo(rilievo.Generali);
+    std::error_code e;
+    if (rilievo.Generali.Cartella.empty() || !std::filesystem::exists(file, e))
+        return dispersione;
+    try {
+        CaricaImmagine(file, dispersione);
+    } catch (const Errore&) {
+        return MatriceRGB();
+    }
+    if (!HaMisura(dispersione, rilievo.Stato.Sfondo))
+        return MatriceRGB();
+    return dispersione;
+}
+
+std::string CaricaDispersione(Rilievo& rilievo)
+{
+    StatoElaborazione& stato = rilievo.Stato;
+    stato.Dispersione = MatriceRGB();
+    stato.SogliePixel = {};
+    if (rilievo.Impostazioni.Tracciamento != MetodoTracciamento::Predittivo)
+        return {};
+    stato.Dispersione = LeggiDispersione(rilievo);
+    SogliePerPixel(stato.Dispersione, stato.AltezzaFotogramma, stato.LarghezzaFotogramma, stato.SogliePixel);
+    if (stato.Dispersione.altezza() > 0)
+        return {};
+    return "Il tracciamento predittivo non trova il rumore dello sfondo (" +
+           TestoDaPercorso(FileDispersioneSfondo(rilievo.Generali).filename()) +
+           ", scritto quando si costruisce lo sfondo con il tracciamento predittivo): ogni pixel usa la soglia fissa " +
+           TestoIntero(SogliaSenzaDispersione) + ". Per misurarlo costruire di nuovo lo sfondo.";
 }
 
 RiquadroDuePunti RiquadroDaDuePunti(const Rilievo& rilievo, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -4,12 +4,13 @@
 #include "rilievo/Rilievo.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Commands of the processing screen that are not frame steps.
 
 struct EsitoInizializzazione {
-    std::string_view Messaggio;
+    std::string Messaggio;
     int32_t NumeroFotogrammi = 0;  // the maximum of the progress bar
 };
 
@@ -17,7 +18,19 @@ struct EsitoInizializzazione {
 // the screen's background media (otherwise media keeps what it holds); ImpostaDati runs on
 // it, and the start frame becomes the current frame. Everything is read first: a text that
 // is not a number or an unreadable background refuses with the survey and media unchanged.
+// For the predictive method the message adds CaricaDispersione's notice, if any.
 EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media);
+
+// For the predictive method: the spread of the background range beside the survey's background
+// (FileDispersioneSfondo) and the per-pixel thresholds made of it. A missing or unreadable
+// file, or one of another size than the background, leaves no spread: every pixel then has
+// the fixed threshold SogliaSenzaDispersione, and the returned notice says so and that
+// building the background again measures the spread. For "criteri" both are emptied and
+// nothing is read. Returns an empty text when there is nothing to say.
+std::string CaricaDispersione(Rilievo& rilievo);
+// The spread file as CaricaDispersione reads it, without changing the survey; empty when it
+// is missing, unreadable or of another size than the background.
+MatriceRGB LeggiDispersione(const Rilievo& rilievo);
 
 // The box a new vehicle gets from two clicked corners (frame pixels, rows from the top), in
 // either order: its centre in pixels and its extent in millimetres, as the new-vehicle

@@ -4,6 +4,7 @@
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/LetturaAnticipata.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "rilievo/Passi.h"
 #include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
@@ -31,6 +32,7 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
         stato.UltimoNumero = ultimo;
     }
     CaricaImmagine(FonteDelFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
+    CaricaDispersione(rilievo);
 }
 
 EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata* lettura,

@@ -4,12 +4,17 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/GruppiContatto.h"
+#include "tracking/Inseguimento.h"
 #include "tracking/Numerazione.h"
+#include "tracking/PrimoPiano.h"
 #include "tracking/Rilevamento.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -49,6 +54,100 @@ void VerificaInizializzazione(const StatoElaborazione& stato)
 void CaricaFotogramma(const Rilievo& rilievo, int32_t n, MatriceRGB& destinazione)
 {
     CaricaImmagine(FonteDelFotogramma(rilievo.Generali, n), destinazione);
+}
+
+// Forward steps a backward step can undo exactly; beyond them it re-derives from the rows.
+constexpr size_t kPassiRicordati = 2000;
+
+// The first row of the history whose frame is at or after `da`; the rows are in frame order.
+size_t PrimaRigaDa(const std::vector<RigaLista>& lista, double tempo)
+{
+    size_t k = lista.size();
+    while (k > 0 && lista[k - 1][ColListaVeicoli::Tempo] >= tempo)
+        --k;
+    return k;
+}
+
+// The predictive step from frame n to f on the frame just loaded: the tracks follow the
+// operator's corrections of frame n, n is committed, and f's foreground is tracked. Earlier
+// observations of a vehicle confirmed in f go into the history at their frames. Returns
+// CaricaDispersione's notice when this step had to load the thresholds and found no spread.
+std::string PassoPredittivo(Rilievo& rilievo, const ParametriRilevamento& parametri, int32_t n, int32_t f)
+{
+    StatoElaborazione& stato = rilievo.Stato;
+    ParametriInseguimento inseguimento;
+    inseguimento.LargMin = parametri.LargMin;
+    inseguimento.AltezMin = parametri.AltezMin;
+
+    if (!stato.Storia.empty() && stato.Storia.back().A != n)
+        stato.Storia.clear();
+    IstantaneaPasso istantanea;
+    istantanea.Da = n;
+    istantanea.A = f;
+    istantanea.Tracce = stato.Tracce;
+    istantanea.VeicoliTrovati = stato.VeicoliTrovati;
+    istantanea.VeicoliMisure = stato.VeicoliMisure;
+    istantanea.UltimoNumero = stato.UltimoNumero;
+    // A confirmation writes rows at most VisteConferma frames back.
+    istantanea.InizioCoda = PrimaRigaDa(stato.ListaVeicoli, (n - inseguimento.VisteConferma - 1) * stato.Intervallo);
+    istantanea.Coda.assign(stato.ListaVeicoli.begin() + std::ptrdiff_t(istantanea.InizioCoda), stato.ListaVeicoli.end());
+
+    if (stato.Tracce.Fotogramma == n)
+        AllineaTracce(stato.VeicoliTrovati, stato.VeicoliMisure, stato.Tracce);
+    else
+        RicostruisciTracce(stato.VeicoliTrovati, stato.VeicoliMisure, stato.ListaVeicoli, n, stato.Intervallo,
+                           inseguimento, stato.Tracce);
+    RegistraFotogramma(stato, n);
+
+    // The method may have been chosen after the survey was opened or initialised.
+    std::string avviso;
+    if (stato.SogliePixel.size() != size_t(stato.LarghezzaFotogramma) * size_t(stato.AltezzaFotogramma))
+        avviso = CaricaDispersione(rilievo);
+    CalcolaPrimoPiano(stato.Fotogramma, stato.Sfondo, stato.SogliePixel, stato.MascheraNuova, stato.MascheraLavoro);
+    if (stato.Maschera.stessaMisura(stato.MatriceDifferenza))
+        AggiornaMatriceMaschera(stato.MascheraNuova, stato.Maschera, stato.MatriceDifferenza);
+    else
+        EspandiMaschera(stato.MascheraNuova, stato.MatriceDifferenza);
+    std::swap(stato.Maschera, stato.MascheraNuova);
+
+    std::vector<RigaLista> arretrate;
+    const ContestoInseguimento contesto{stato.Fotogramma, rilievo.Coeff, rilievo.Generali.Raddrizzati, stato.ISOpixel,
+                                        stato.Intervallo};
+    InseguiVeicoli(stato.Maschera, contesto, inseguimento, f, stato.Segmenti, stato.Tracce, stato.UltimoNumero,
+                   stato.VeicoliTrovati, stato.VeicoliMisure, arretrate);
+    stato.VeicoliPrecedenti.clear();
+    // Each earlier row after the last row of its frame, so the history stays in frame order.
+    for (const RigaLista& r : arretrate) {
+        auto dove = std::upper_bound(stato.ListaVeicoli.begin(), stato.ListaVeicoli.end(), r[ColListaVeicoli::Tempo],
+                                     [](double t, const RigaLista& l) { return t < l[ColListaVeicoli::Tempo]; });
+        stato.ListaVeicoli.insert(dove, r);
+    }
+    istantanea.ListaDopo = stato.ListaVeicoli.size();
+    stato.Storia.push_back(std::move(istantanea));
+    if (stato.Storia.size() > kPassiRicordati)
+        stato.Storia.pop_front();
+    return avviso;
+}
+
+// Undoes the predictive step that led to frame n when it is the last one remembered and the
+// history has not changed since; false otherwise.
+bool AnnullaPassoPredittivo(StatoElaborazione& stato, int32_t n)
+{
+    if (stato.Storia.empty() || stato.Storia.back().A != n || stato.Storia.back().ListaDopo != stato.ListaVeicoli.size()) {
+        stato.Storia.clear();
+        return false;
+    }
+    IstantaneaPasso& i = stato.Storia.back();
+    stato.ListaVeicoli.resize(i.InizioCoda);
+    stato.ListaVeicoli.insert(stato.ListaVeicoli.end(), i.Coda.begin(), i.Coda.end());
+    stato.Tracce = std::move(i.Tracce);
+    stato.VeicoliTrovati = std::move(i.VeicoliTrovati);
+    stato.VeicoliMisure = std::move(i.VeicoliMisure);
+    stato.UltimoNumero = i.UltimoNumero;
+    stato.VeicoliPrecedenti.clear();
+    stato.Segmenti.clear();
+    stato.Storia.pop_back();
+    return true;
 }
 
 }  // namespace
@@ -91,8 +190,14 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
                      TestoIntero(stato.LarghezzaFotogramma) + " x " + TestoIntero(stato.AltezzaFotogramma));
 
     std::swap(stato.Fotogramma, stato.FotogrammaCaricato);
-    RegistraFotogramma(stato, n);
     impostazioni.NumeroAttuale = TestoIntero(f);
+    if (impostazioni.Tracciamento == MetodoTracciamento::Predittivo) {
+        std::string avviso = PassoPredittivo(rilievo, parametri, n, f);
+        EsitoPasso esito = Riuscito(stato, f);
+        esito.Messaggio = std::move(avviso);
+        return esito;
+    }
+    RegistraFotogramma(stato, n);
     CalcolaMaschera(stato.Fotogramma, parametri.Soglia, stato);
     MisuraVeicoli(stato.Fotogramma, parametri, rilievo.Coeff, rilievo.Generali.Raddrizzati, stato);
     NumeraVeicoli(stato, f, sogliaErrore, impostazioni.Criteri, impostazioni.ePosizione);
@@ -110,7 +215,11 @@ EsitoPasso PassoIndietro(Rilievo& rilievo)
 
     std::swap(stato.Fotogramma, stato.FotogrammaCaricato);
     rilievo.Impostazioni.NumeroAttuale = TestoIntero(m);
+    if (rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo && AnnullaPassoPredittivo(stato, n))
+        return Riuscito(stato, m);
     RipristinaFotogramma(stato, m);
+    // The tracks no longer stand at the current frame: the next step re-derives them.
+    stato.Tracce = {};
     return Riuscito(stato, m);
 }
 

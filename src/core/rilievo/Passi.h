@@ -19,7 +19,8 @@ inline constexpr std::string_view MessaggioDatiNonInizializzati =
 
 struct EsitoPasso {
     bool Eseguito = false;   // false: nothing changed and Messaggio says why
-    std::string Messaggio;   // notice for a message box, empty when there is none
+    std::string Messaggio;   // notice for a message box, empty when there is none; a step done
+                             // may bring one too (the predictive method without its spread)
     int32_t Fotogramma = 0;  // the frame now current (when Eseguito)
     std::vector<RiquadroVeicolo> Riquadri;  // the current vehicles to draw (when Eseguito)
 };

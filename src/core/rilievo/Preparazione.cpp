@@ -1,6 +1,12 @@
 #include "rilievo/Preparazione.h"
 
 #include "survey/Memorizza.h"
+#include "survey/NomiFotogrammi.h"
+#include "tracking/PrimoPiano.h"
+
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 
 MatriceRGB AnteprimaLuminosita(const Rilievo& rilievo, std::string_view luce)
 {
@@ -26,6 +32,16 @@ MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view da, std::stri
                                 const AvanzamentoSfondo& avanzamento)
 {
     MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, rilievo.Impostazioni.Sfondo, da, a, avanzamento);
+    // Only the predictive method tests each pixel against the noise it shows over the same
+    // range: the other surveys pay no second pass, and keep no spread that this background
+    // would make stale.
+    if (rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo) {
+        CreaDispersioneSfondo(rilievo.Generali, sfondo, da, a, LivelliDispersione,
+                              int(std::size(LivelliDispersione)), avanzamento);
+    } else {
+        std::error_code e;
+        std::filesystem::remove(FileDispersioneSfondo(rilievo.Generali), e);
+    }
     MemorizzaSfondo(rilievo.Testo);
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     rilievo.Generali.FotogrammaSfondo = "si";

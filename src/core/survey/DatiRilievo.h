@@ -55,6 +55,11 @@ enum class MetodoSfondo { Media, Mediana };
 // mask's 8-connected components joined when they lie close to each other.
 enum class Raggruppamento { Catena, Contatto };
 
+// How the vehicles of a frame get their numbers: the matching criteria against the frame
+// before ("criteri"), or each vehicle's predicted motion over a foreground measured against
+// each pixel's own background noise ("predittivo").
+enum class MetodoTracciamento { Criteri, Predittivo };
+
 // The processing screen's settings, with the screen's initial texts.
 struct ImpostazioniElaborazione {
     std::string NumeroAttuale = "000";  // current frame number
@@ -72,4 +77,5 @@ struct ImpostazioniElaborazione {
     MetodoSfondo Sfondo = MetodoSfondo::Media;
     Raggruppamento Gruppi = Raggruppamento::Catena;
     std::string DistanzaUnione = "2";  // px between two components joined by contact
+    MetodoTracciamento Tracciamento = MetodoTracciamento::Criteri;
 };

@@ -147,6 +147,8 @@ private:
                 p.Gruppi = valore == ValoreContatto ? Raggruppamento::Contatto : Raggruppamento::Catena;
             else if (etichetta == EtichettaDistanzaUnione)
                 p.DistanzaUnione = valore;
+            else if (etichetta == EtichettaTracciamento && (valore == ValoreCriteri || valore == ValorePredittivo))
+                p.Tracciamento = valore == ValorePredittivo ? MetodoTracciamento::Predittivo : MetodoTracciamento::Criteri;
         }
         esito_.Aggiuntivi = std::move(p);
     }
@@ -230,4 +232,5 @@ void ParametriAggiuntivi::Applica(ImpostazioniElaborazione& impostazioni) const
     impostazioni.Sfondo = Sfondo;
     impostazioni.Gruppi = Gruppi;
     impostazioni.DistanzaUnione = DistanzaUnione;
+    impostazioni.Tracciamento = Tracciamento;
 }

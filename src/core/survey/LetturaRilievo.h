@@ -18,6 +18,7 @@ struct ParametriAggiuntivi {
     MetodoSfondo Sfondo = MetodoSfondo::Media;
     Raggruppamento Gruppi = Raggruppamento::Catena;
     std::string DistanzaUnione = ImpostazioniElaborazione{}.DistanzaUnione;
+    MetodoTracciamento Tracciamento = MetodoTracciamento::Criteri;
 
     void Applica(ImpostazioniElaborazione& impostazioni) const;
 };

@@ -189,6 +189,10 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
     ScriviCoppia(sezione, EtichettaRaggruppamento,
                  impostazioni.Gruppi == Raggruppamento::Contatto ? ValoreContatto : ValoreCatena);
     ScriviCoppia(sezione, EtichettaDistanzaUnione, impostazioni.DistanzaUnione);
+    // A survey that never chose the predictive method is written as before it existed.
+    const bool predittivo = impostazioni.Tracciamento == MetodoTracciamento::Predittivo;
+    if (predittivo || std::find(sezione.begin(), sezione.end(), EtichettaTracciamento) != sezione.end())
+        ScriviCoppia(sezione, EtichettaTracciamento, predittivo ? ValorePredittivo : ValoreCriteri);
     testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
 }
 

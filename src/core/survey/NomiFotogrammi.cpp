@@ -68,6 +68,11 @@ std::filesystem::path FileSfondo(const DatiGenerali& dati, bool raddrizzato)
     return PercorsoDaTesto(dati.Cartella + (raddrizzato ? "FotogrammaSfondoR.png" : "FotogrammaSfondoO.png"));
 }
 
+std::filesystem::path FileDispersioneSfondo(const DatiGenerali& dati)
+{
+    return PercorsoDaTesto(dati.Cartella + (dati.Raddrizzati ? "DispersioneSfondoR.png" : "DispersioneSfondoO.png"));
+}
+
 std::filesystem::path FileSfondo(const DatiGenerali& dati)
 {
     return FileSfondo(dati, dati.Raddrizzati);

@@ -35,3 +35,6 @@ std::filesystem::path FileFotogramma(const DatiGenerali& dati, long long n);
 // F + "FotogrammaSfondoR.png" or F + "FotogrammaSfondoO.png".
 std::filesystem::path FileSfondo(const DatiGenerali& dati, bool raddrizzato);
 std::filesystem::path FileSfondo(const DatiGenerali& dati);
+// The per-pixel spread of the background range, beside the background:
+// "DispersioneSfondoR.png" or "DispersioneSfondoO.png".
+std::filesystem::path FileDispersioneSfondo(const DatiGenerali& dati);

@@ -52,6 +52,9 @@ inline constexpr std::string_view EtichettaRaggruppamento = "Raggruppamento";  /
 inline constexpr std::string_view ValoreCatena = "catena";
 inline constexpr std::string_view ValoreContatto = "contatto";
 inline constexpr std::string_view EtichettaDistanzaUnione = "Distanza di unione";  // integer text, px
+inline constexpr std::string_view EtichettaTracciamento = "Tracciamento";  // ValoreCriteri or ValorePredittivo
+inline constexpr std::string_view ValoreCriteri = "criteri";
+inline constexpr std::string_view ValorePredittivo = "predittivo";
 
 // Label lines of the point lists.
 inline constexpr std::string_view EtichettaXPixel = "X [pixel]";

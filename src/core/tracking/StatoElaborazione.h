@@ -2,9 +2,11 @@
 
 #include "imaging/MatriceRGB.h"
 #include "survey/TabelleVeicoli.h"
+#include "tracking/Inseguimento.h"
 #include "tracking/MascheraCompatta.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // A horizontal run of foreground pixels.
@@ -59,4 +61,12 @@ struct StatoElaborazione : TabelleVeicoli {
     // The steps decode the next frame here and swap it with Fotogramma only once it has
     // loaded, so a failed load leaves the current frame as it was; reused, never reallocated.
     MatriceRGB FotogrammaCaricato;
+
+    // The predictive method. The spread of the background range (grey, may be empty) and the
+    // per-pixel thresholds made from it, which change only with the background; the tracks;
+    // and, newest last, what each forward step changed, so that a backward step puts it back.
+    MatriceRGB Dispersione;
+    std::vector<uint8_t> SogliePixel;
+    StatoTracce Tracce;
+    std::deque<IstantaneaPasso> Storia;
 };

@@ -90,6 +90,14 @@ void TElaborazione::CreaControlli()
     AltezMin_TXT = CreaCampo(QString(), this, 40);
     Label3 = CreaEtichetta(QStringLiteral("Larg. Min"), this);
     LargMin_TXT = CreaCampo(QString(), this, 40);
+    Tracciamento_LAB = CreaEtichetta(QStringLiteral("Tracciamento"), this);
+    Tracciamento_CMB = new QComboBox(this);
+    Tracciamento_CMB->addItem(QTesto(ValoreCriteri), static_cast<int>(MetodoTracciamento::Criteri));
+    Tracciamento_CMB->addItem(QTesto(ValorePredittivo), static_cast<int>(MetodoTracciamento::Predittivo));
+    StileScelta(Tracciamento_CMB);
+    Tracciamento_CMB->setToolTip(QStringLiteral(
+        "criteri: numera confrontando i veicoli con quelli del fotogramma prima; predittivo: segue il moto "
+        "di ogni veicolo, con una soglia per pixel misurata costruendo lo sfondo"));
     Raggruppamento_LAB = CreaEtichetta(QStringLiteral("Raggruppamento"), this);
     Raggruppamento_CMB = new QComboBox(this);
     Raggruppamento_CMB->addItem(QTesto(ValoreCatena), static_cast<int>(Raggruppamento::Catena));
@@ -121,6 +129,9 @@ void TElaborazione::CreaControlli()
     }
     auto* gruppi = new QHBoxLayout;
     gruppi->addStretch();
+    gruppi->addWidget(Tracciamento_LAB);
+    gruppi->addWidget(Tracciamento_CMB);
+    gruppi->addSpacing(8);
     gruppi->addWidget(Raggruppamento_LAB);
     gruppi->addWidget(Raggruppamento_CMB);
     gruppi->addSpacing(8);
@@ -229,6 +240,9 @@ void TElaborazione::CollegaCampi()
         connect(Criteri[k], &QCheckBox::toggled, this, [&imp, k](bool si) { imp.Criteri[k] = si; });
     connect(ePosizione, &QCheckBox::toggled, this, [&imp](bool si) { imp.ePosizione = si; });
     collega(DistanzaUnione_TXT, imp.DistanzaUnione);
+    connect(Tracciamento_CMB, &QComboBox::currentIndexChanged, this, [this, &imp] {
+        imp.Tracciamento = static_cast<MetodoTracciamento>(Tracciamento_CMB->currentData().toInt());
+    });
     connect(Raggruppamento_CMB, &QComboBox::currentIndexChanged, this, [this, &imp] {
         imp.Gruppi = static_cast<Raggruppamento>(Raggruppamento_CMB->currentData().toInt());
         DistanzaUnione_TXT->setEnabled(imp.Gruppi == Raggruppamento::Contatto);
@@ -262,6 +276,7 @@ void TElaborazione::MostraImpostazioni()
     LargMin_TXT->setText(QTesto(imp.LargMin));
     Soglia_Errore_TXT->setText(QTesto(imp.SogliaErrore));
     DistanzaUnione_TXT->setText(QTesto(imp.DistanzaUnione));
+    Tracciamento_CMB->setCurrentIndex(Tracciamento_CMB->findData(static_cast<int>(imp.Tracciamento)));
     Raggruppamento_CMB->setCurrentIndex(Raggruppamento_CMB->findData(static_cast<int>(imp.Gruppi)));
     DistanzaUnione_TXT->setEnabled(imp.Gruppi == Raggruppamento::Contatto);
     const auto criteri = imp.Criteri;  // a toggled box writes back into imp.Criteri
@@ -372,6 +387,8 @@ void TElaborazione::Avanti_IMGClick()
         if (fotoPrecedente_)
             fotoPrecedente_->Consegna(lasciato, riquadri);
         MostraPasso();
+        if (!esito.Messaggio.empty())
+            dialoghi.Messaggio(QTesto(esito.Messaggio));
     } catch (const Errore& e) {
         dialoghi.MessaggioErrore(QTesto(e.what()));
     }
@@ -649,6 +666,8 @@ void TElaborazione::PassoCorsa()
         FermaCorsa(QTesto(esito.Passo.Messaggio));
         return;
     }
+    if (!esito.Passo.Messaggio.empty())
+        StatoCorsa_TXT->setText(QTesto(esito.Passo.Messaggio));  // a notice of the method, not a stop
     ++passiCorsa_;
     const int32_t attuale = esito.Passo.Fotogramma;
     if (attuale >= fineCorsa_) {

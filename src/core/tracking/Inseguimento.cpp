@@ -1,0 +1,638 @@
+#include "tracking/Inseguimento.h"
+
+#include "base/TestoNumeri.h"
+#include "tracking/Assegnazione.h"
+#include "tracking/EstrazioneVeicoli.h"
+#include "tracking/MascheraCompatta.h"
+#include "tracking/StatoElaborazione.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+using T = ColVeicoliTrovati;
+using M = ColVeicoliMisure;
+using L = ColListaVeicoli;
+
+// Process noise of the constant-velocity model (px^2 per frame), measurement noise of a box
+// centre (px^2) and the velocity variance of a track just started (px^2 per frame^2): a
+// vehicle may cross a tenth of a frame per step at 10 frames/s.
+constexpr double kRumoreModello = 1.0;
+constexpr double kRumoreMisura = 4.0;
+constexpr double kVarianzaVelocitaIniziale = 100.0;
+
+struct Tratto {
+    int32_t riga, inizio, fine;
+};
+
+struct Riquadro {
+    int32_t x0 = std::numeric_limits<int32_t>::max(), y0 = std::numeric_limits<int32_t>::max();
+    int32_t x1 = std::numeric_limits<int32_t>::min(), y1 = std::numeric_limits<int32_t>::min();
+    bool vuoto() const { return x1 < x0; }
+    double area() const { return vuoto() ? 0.0 : double(x1 - x0 + 1) * double(y1 - y0 + 1); }
+    void aggiungi(const Tratto& t)
+    {
+        x0 = std::min(x0, t.inizio);
+        x1 = std::max(x1, t.fine);
+        y0 = std::min(y0, t.riga);
+        y1 = std::max(y1, t.riga);
+    }
+    void unisci(const Riquadro& r)
+    {
+        x0 = std::min(x0, r.x0);
+        x1 = std::max(x1, r.x1);
+        y0 = std::min(y0, r.y0);
+        y1 = std::max(y1, r.y1);
+    }
+};
+
+double Intersezione(const Riquadro& a, const Riquadro& b)
+{
+    const int32_t w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0) + 1;
+    const int32_t h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) + 1;
+    return w > 0 && h > 0 ? double(w) * double(h) : 0.0;
+}
+
+double IoU(const Riquadro& a, const Riquadro& b)
+{
+    const double i = Intersezione(a, b);
+    const double u = a.area() + b.area() - i;
+    return u > 0 ? i / u : 0.0;
+}
+
+struct Pezzo {
+    Riquadro box;
+    int64_t pixel = 0;
+    std::vector<Tratto> tratti;
+    void aggiungi(const Tratto& t)
+    {
+        box.aggiungi(t);
+        pixel += t.fine - t.inizio + 1;
+        tratti.push_back(t);
+    }
+};
+
+void Prevedi(AsseKalman& a)
+{
+    a.Posizione += a.Velocita;
+    // P = F P F' + Q with F = [1 1; 0 1] and Q of a random acceleration.
+    const double p00 = a.P00 + 2 * a.P01 + a.P11 + kRumoreModello * 0.25;
+    const double p01 = a.P01 + a.P11 + kRumoreModello * 0.5;
+    const double p11 = a.P11 + kRumoreModello;
+    a.P00 = p00;
+    a.P01 = p01;
+    a.P11 = p11;
+}
+
+void Correggi(AsseKalman& a, double misura)
+{
+    const double s = a.P00 + kRumoreMisura;
+    const double k0 = a.P00 / s, k1 = a.P01 / s;
+    const double y = misura - a.Posizione;
+    a.Posizione += k0 * y;
+    a.Velocita += k1 * y;
+    const double p00 = (1 - k0) * a.P00, p01 = (1 - k0) * a.P01, p11 = a.P11 - k1 * a.P01;
+    a.P00 = p00;
+    a.P01 = p01;
+    a.P11 = p11;
+}
+
+AsseKalman NuovoAsse(double posizione, double velocita, double varianzaVelocita)
+{
+    AsseKalman a;
+    a.Posizione = posizione;
+    a.Velocita = velocita;
+    a.P00 = kRumoreMisura;
+    a.P11 = varianzaVelocita;
+    return a;
+}
+
+Riquadro RiquadroPrevisto(const TracciaVeicolo& t, double margine)
+{
+    Riquadro r;
+    r.x0 = int32_t(std::floor(t.X.Posizione - t.Larghezza / 2 - margine));
+    r.x1 = int32_t(std::ceil(t.X.Posizione + t.Larghezza / 2 + margine));
+    r.y0 = int32_t(std::floor(t.Y.Posizione - t.Altezza / 2 - margine));
+    r.y1 = int32_t(std::ceil(t.Y.Posizione + t.Altezza / 2 + margine));
+    return r;
+}
+
+// How far a pixel lies from a predicted box, in half-sizes of the box: at most 1 inside it.
+double DistanzaNormalizzata(const TracciaVeicolo& t, double x, double y)
+{
+    const double dx = std::fabs(x - t.X.Posizione) / std::max(t.Larghezza / 2, 1.0);
+    const double dy = std::fabs(y - t.Y.Posizione) / std::max(t.Altezza / 2, 1.0);
+    return std::max(dx, dy);
+}
+
+int32_t Trova(std::vector<int32_t>& padre, int32_t i)
+{
+    while (padre[size_t(i)] != i) {
+        padre[size_t(i)] = padre[size_t(padre[size_t(i)])];
+        i = padre[size_t(i)];
+    }
+    return i;
+}
+
+// The 8-connected pieces of the runs (in row order, then column order).
+std::vector<Pezzo> Pezzi(const std::vector<Segmento>& segmenti)
+{
+    const size_t n = segmenti.size();
+    std::vector<int32_t> padre(n);
+    std::iota(padre.begin(), padre.end(), 0);
+    size_t sopra = 0;  // first run of the row above
+    for (size_t i = 0; i < n; ++i) {
+        const Segmento& s = segmenti[i];
+        while (sopra < i && segmenti[sopra].riga < s.riga - 1)
+            ++sopra;
+        for (size_t k = sopra; k < i && segmenti[k].riga == s.riga - 1; ++k) {
+            const Segmento& a = segmenti[k];
+            if (a.inizio <= s.fine + 1 && a.fine >= s.inizio - 1) {
+                const int32_t ra = Trova(padre, int32_t(k)), rb = Trova(padre, int32_t(i));
+                if (ra != rb)
+                    padre[size_t(std::max(ra, rb))] = std::min(ra, rb);
+            }
+        }
+    }
+    std::vector<int32_t> indice(n, -1);
+    std::vector<Pezzo> pezzi;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t r = Trova(padre, int32_t(i));
+        if (indice[size_t(r)] < 0) {
+            indice[size_t(r)] = int32_t(pezzi.size());
+            pezzi.emplace_back();
+        }
+        const Segmento& s = segmenti[i];
+        pezzi[size_t(indice[size_t(r)])].aggiungi({s.riga, s.inizio, s.fine});
+    }
+    return pezzi;
+}
+
+// Divides a piece that covers the predicted boxes of several tracks: each pixel goes to the
+// track whose box it lies deepest in.
+void Dividi(const Pezzo& pezzo, const std::vector<TracciaVeicolo>& tracce, const std::vector<size_t>& fra,
+            std::vector<Pezzo>& parti)
+{
+    for (const Tratto& t : pezzo.tratti) {
+        size_t corrente = fra.size();
+        int32_t inizio = t.inizio;
+        for (int32_t c = t.inizio; c <= t.fine + 1; ++c) {
+            size_t migliore = corrente;
+            if (c <= t.fine) {
+                double d = std::numeric_limits<double>::infinity();
+                for (size_t k = 0; k < fra.size(); ++k) {
+                    const double dk = DistanzaNormalizzata(tracce[fra[k]], c, t.riga);
+                    if (dk < d) {
+                        d = dk;
+                        migliore = k;
+                    }
+                }
+            }
+            if (c == t.inizio)
+                corrente = migliore;
+            else if (migliore != corrente || c > t.fine) {
+                parti[corrente].aggiungi({t.riga, inizio, c - 1});
+                inizio = c;
+                corrente = migliore;
+            }
+        }
+    }
+}
+
+// Row of the current vehicles from the tratti of one vehicle, pixel measures and colours.
+void Misura(const std::vector<Tratto>& tratti, const Riquadro& box, const MatriceRGB& fotogramma, RigaTrovati& t,
+            RigaMisure& m)
+{
+    t = {};
+    m = {};
+    t[T::RM] = t[T::VM] = t[T::BM] = 0;
+    t[T::Rm] = t[T::Vm] = t[T::Bm] = 255;
+    double somma[3] = {0, 0, 0};
+    int64_t pixel = 0;
+    for (const Tratto& s : tratti) {
+        const uint8_t* px = fotogramma.riga(s.riga) + size_t(s.inizio) * 3;
+        for (int32_t c = s.inizio; c <= s.fine; ++c, px += 3) {
+            for (int k = 0; k < 3; ++k)
+                somma[k] += px[k];
+            ++pixel;
+            t[T::RM] = std::max<int32_t>(t[T::RM], px[Canale::Rosso]);
+            t[T::Rm] = std::min<int32_t>(t[T::Rm], px[Canale::Rosso]);
+            t[T::VM] = std::max<int32_t>(t[T::VM], px[Canale::Verde]);
+            t[T::Vm] = std::min<int32_t>(t[T::Vm], px[Canale::Verde]);
+            t[T::BM] = std::max<int32_t>(t[T::BM], px[Canale::Blu]);
+            t[T::Bm] = std::min<int32_t>(t[T::Bm], px[Canale::Blu]);
+        }
+    }
+    const double media[3] = {somma[0] / double(pixel), somma[1] / double(pixel), somma[2] / double(pixel)};
+    double v[3] = {0, 0, 0};
+    for (const Tratto& s : tratti) {
+        const uint8_t* px = fotogramma.riga(s.riga) + size_t(s.inizio) * 3;
+        for (int32_t c = s.inizio; c <= s.fine; ++c, px += 3)
+            for (int k = 0; k < 3; ++k)
+                v[k] += (px[k] - media[k]) * (px[k] - media[k]);
+    }
+    t[T::Xb] = int32_t(ArrotondaPari((box.x0 + box.x1) * 0.5));
+    t[T::Yb] = int32_t(ArrotondaPari((box.y0 + box.y1) * 0.5));
+    t[T::Lung] = box.x1 - box.x0 + 1;
+    t[T::Alt] = box.y1 - box.y0 + 1;
+    m[M::gR] = media[Canale::Rosso];
+    m[M::gV] = media[Canale::Verde];
+    m[M::gB] = media[Canale::Blu];
+    m[M::Npix] = double(pixel);
+    const double divisore = double(pixel - 1);
+    m[M::varR] = pixel > 1 ? v[Canale::Rosso] / divisore : 0.0;
+    m[M::varV] = pixel > 1 ? v[Canale::Verde] / divisore : 0.0;
+    m[M::varB] = pixel > 1 ? v[Canale::Blu] / divisore : 0.0;
+}
+
+RigaLista RigaStorica(const RigaTrovati& t, const RigaMisure& m, double tempo)
+{
+    RigaLista l{};
+    l[L::Numero] = m[M::Num];
+    l[L::Xr] = m[M::Xr];
+    l[L::Yr] = m[M::Yr];
+    l[L::Lunghezza] = m[M::Lung];
+    l[L::Altezza] = m[M::Alt];
+    l[L::gR] = m[M::gR];
+    l[L::gV] = m[M::gV];
+    l[L::gB] = m[M::gB];
+    l[L::Tempo] = tempo;
+    l[L::Npix] = m[M::Npix];
+    l[L::varR] = m[M::varR];
+    l[L::varV] = m[M::varV];
+    l[L::varB] = m[M::varB];
+    l[L::Xb] = t[T::Xb];
+    l[L::Yb] = t[T::Yb];
+    l[L::LungPx] = t[T::Lung];
+    l[L::AltPx] = t[T::Alt];
+    return l;
+}
+
+TracciaVeicolo TracciaDaRiga(const RigaTrovati& t, int32_t numero, double vx, double vy, double varianzaVelocita)
+{
+    TracciaVeicolo v;
+    v.Numero = numero;
+    v.X = NuovoAsse(t[T::Xb], vx, varianzaVelocita);
+    v.Y = NuovoAsse(t[T::Yb], vy, varianzaVelocita);
+    v.Larghezza = t[T::Lung];
+    v.Altezza = t[T::Alt];
+    return v;
+}
+
+}  // namespace
+
+void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento& contesto,
+                    const ParametriInseguimento& parametri, int32_t f, std::vector<Segmento>& segmenti,
+                    StatoTracce& stato, int32_t& ultimoNumero, std::vector<RigaTrovati>& trovati,
+                    std::vector<RigaMisure>& misure, std::vector<RigaLista>& arretrate)
+{
+    const int32_t W = maschera.larghezza(), H = maschera.altezza();
+    auto& tracce = stato.Tracce;
+    EstraiSegmentiCompatta(maschera, 0, segmenti);
+    std::vector<Pezzo> pezzi = Pezzi(segmenti);
+
+    for (TracciaVeicolo& t : tracce) {
+        Prevedi(t.X);
+        Prevedi(t.Y);
+    }
+    const size_t nt = tracce.size();
+    std::vector<Riquadro> previsti(nt), larghi(nt);
+    for (size_t i = 0; i < nt; ++i) {
+        previsti[i] = RiquadroPrevisto(tracce[i], 0);
+        const double margine = std::min(15.0, 2 * std::sqrt(std::max(tracce[i].X.P00, tracce[i].Y.P00)));
+        larghi[i] = RiquadroPrevisto(tracce[i], margine);
+    }
+
+    // What each track observes in this frame.
+    std::vector<Pezzo> osservato(nt);
+    std::vector<char> preso(pezzi.size(), 0), assegnata(nt, 0);
+
+    // A piece over most of the predicted boxes of two or more tracks that are apart is a queue
+    // the mask has joined: it is divided among them.
+    for (size_t j = 0; j < pezzi.size(); ++j) {
+        std::vector<size_t> fra;
+        for (size_t i = 0; i < nt; ++i)
+            if (tracce[i].Viste >= 2 && previsti[i].area() > 0 &&
+                Intersezione(pezzi[j].box, previsti[i]) >= 0.5 * previsti[i].area())
+                fra.push_back(i);
+        bool separate = fra.size() >= 2;
+        for (size_t a = 0; a < fra.size() && separate; ++a)
+            for (size_t b = a + 1; b < fra.size() && separate; ++b)
+                separate = IoU(previsti[fra[a]], previsti[fra[b]]) < 0.3;
+        if (!separate)
+            continue;
+        std::vector<Pezzo> parti(fra.size());
+        Dividi(pezzi[j], tracce, fra, parti);
+        for (size_t k = 0; k < fra.size(); ++k) {
+            for (const Tratto& t : parti[k].tratti)
+                osservato[fra[k]].aggiungi(t);
+            assegnata[fra[k]] = 1;
+        }
+        preso[j] = 1;
+    }
+
+    // The optimal one-to-one assignment of the remaining pieces to the remaining tracks, by
+    // how much of the smaller of piece and predicted box they share; a confirmed track is
+    // preferred by a little on equal overlap.
+    std::vector<size_t> righe, colonne;
+    for (size_t i = 0; i < nt; ++i)
+        if (!assegnata[i])
+            righe.push_back(i);
+    for (size_t j = 0; j < pezzi.size(); ++j)
+        if (!preso[j])
+            colonne.push_back(j);
+    if (!righe.empty() && !colonne.empty()) {
+        const size_t n = std::max(righe.size(), colonne.size());
+        std::vector<double> costi(n * n, 0.0);
+        for (size_t r = 0; r < righe.size(); ++r)
+            for (size_t c = 0; c < colonne.size(); ++c) {
+                const Riquadro& b = pezzi[colonne[c]].box;
+                const double minimo = std::min(b.area(), previsti[righe[r]].area());
+                const double s = minimo > 0 ? Intersezione(b, larghi[righe[r]]) / minimo : 0.0;
+                if (s >= 0.2)
+                    costi[r * n + c] = -(std::min(s, 1.0) + (tracce[righe[r]].Numero > 0 ? 0.1 : 0.0));
+            }
+        const std::vector<int> scelta = AssegnazioneOttima(costi, int(n), int(n));
+        for (size_t r = 0; r < righe.size(); ++r) {
+            const size_t c = size_t(scelta[r]);
+            if (c < colonne.size() && costi[r * n + c] < 0) {
+                const size_t i = righe[r], j = colonne[c];
+                preso[j] = 1;
+                assegnata[i] = 1;
+                // A piece far larger than an established vehicle's box holds something else
+                // too (a vehicle not yet followed, joined by the mask): the vehicle keeps what
+                // lies in its box, the rest is left for others.
+                if (tracce[i].Viste >= 3 && pezzi[j].box.area() > 1.8 * previsti[i].area()) {
+                    const Riquadro b = RiquadroPrevisto(tracce[i], 3);
+                    Pezzo resto;
+                    for (const Tratto& t : pezzi[j].tratti) {
+                        if (t.riga < b.y0 || t.riga > b.y1) {
+                            resto.aggiungi(t);
+                            continue;
+                        }
+                        const Tratto dentro{t.riga, std::max(t.inizio, b.x0), std::min(t.fine, b.x1)};
+                        if (dentro.inizio <= dentro.fine)
+                            osservato[i].aggiungi(dentro);
+                        if (t.inizio < dentro.inizio || dentro.inizio > dentro.fine)
+                            resto.aggiungi({t.riga, t.inizio, std::min(t.fine, b.x0 - 1)});
+                        if (t.fine > dentro.fine && dentro.inizio <= dentro.fine)
+                            resto.aggiungi({t.riga, std::max(t.inizio, b.x1 + 1), t.fine});
+                    }
+                    if (resto.pixel > 0) {
+                        pezzi.push_back(std::move(resto));
+                        preso.push_back(0);
+                    }
+                    continue;
+                }
+                for (const Tratto& t : pezzi[j].tratti)
+                    osservato[i].aggiungi(t);
+            }
+        }
+    }
+
+    // Fragments inside a predicted box join its vehicle.
+    for (size_t j = 0; j < pezzi.size(); ++j) {
+        if (preso[j])
+            continue;
+        double migliore = 0.7;
+        size_t chi = nt;
+        for (size_t i = 0; i < nt; ++i) {
+            const double a = Intersezione(pezzi[j].box, previsti[i]) / pezzi[j].box.area();
+            if (a >= migliore) {
+                migliore = a;
+                chi = i;
+            }
+        }
+        if (chi < nt) {
+            for (const Tratto& t : pezzi[j].tratti)
+                osservato[chi].aggiungi(t);
+            assegnata[chi] = 1;
+            preso[j] = 1;
+        }
+    }
+
+    // Update or age every track.
+    std::vector<TracciaVeicolo> nuove;
+    nuove.reserve(nt);
+    std::vector<Pezzo> osservatoNuove;
+    for (size_t i = 0; i < nt; ++i) {
+        TracciaVeicolo& t = tracce[i];
+        t.Riga = -1;
+        if (assegnata[i] && osservato[i].pixel > 0) {
+            const Riquadro& b = osservato[i].box;
+            Correggi(t.X, (b.x0 + b.x1) * 0.5);
+            Correggi(t.Y, (b.y0 + b.y1) * 0.5);
+            t.Larghezza = b.x1 - b.x0 + 1;
+            t.Altezza = b.y1 - b.y0 + 1;
+            ++t.Viste;
+            t.Perse = 0;
+        } else {
+            ++t.Perse;
+            const bool fuori = t.X.Posizione < 0 || t.X.Posizione >= W || t.Y.Posizione < 0 || t.Y.Posizione >= H;
+            if (t.Numero == 0 || fuori || t.Perse > parametri.PerseMassime)
+                continue;
+        }
+        nuove.push_back(std::move(t));
+        osservatoNuove.push_back(std::move(osservato[i]));
+    }
+
+    // Pieces left over, joined when they touch within two pixels, start tracks.
+    std::vector<size_t> resto;
+    for (size_t j = 0; j < pezzi.size(); ++j)
+        if (!preso[j])
+            resto.push_back(j);
+    std::vector<int32_t> padre(resto.size());
+    std::iota(padre.begin(), padre.end(), 0);
+    for (size_t a = 0; a < resto.size(); ++a)
+        for (size_t b = a + 1; b < resto.size(); ++b) {
+            Riquadro allargato = pezzi[resto[a]].box;
+            allargato.x0 -= 2;
+            allargato.y0 -= 2;
+            allargato.x1 += 2;
+            allargato.y1 += 2;
+            if (Intersezione(allargato, pezzi[resto[b]].box) > 0) {
+                const int32_t ra = Trova(padre, int32_t(a)), rb = Trova(padre, int32_t(b));
+                if (ra != rb)
+                    padre[size_t(std::max(ra, rb))] = std::min(ra, rb);
+            }
+        }
+    std::vector<Pezzo> gruppi(resto.size());
+    for (size_t a = 0; a < resto.size(); ++a)
+        for (const Tratto& t : pezzi[resto[a]].tratti)
+            gruppi[size_t(Trova(padre, int32_t(a)))].aggiungi(t);
+    for (Pezzo& g : gruppi) {
+        if (g.pixel == 0 || g.box.x1 - g.box.x0 + 1 < parametri.LargMin || g.box.y1 - g.box.y0 + 1 < parametri.AltezMin)
+            continue;
+        TracciaVeicolo t;
+        t.X = NuovoAsse((g.box.x0 + g.box.x1) * 0.5, 0, kVarianzaVelocitaIniziale);
+        t.Y = NuovoAsse((g.box.y0 + g.box.y1) * 0.5, 0, kVarianzaVelocitaIniziale);
+        t.Larghezza = g.box.x1 - g.box.x0 + 1;
+        t.Altezza = g.box.y1 - g.box.y0 + 1;
+        t.Viste = 1;
+        nuove.push_back(std::move(t));
+        osservatoNuove.push_back(std::move(g));
+    }
+
+    // Rows of every observed track, measured in millimetres all at once.
+    trovati.clear();
+    misure.clear();
+    std::vector<size_t> diChi;
+    for (size_t i = 0; i < nuove.size(); ++i) {
+        if (nuove[i].Perse != 0 || osservatoNuove[i].pixel == 0)
+            continue;
+        trovati.emplace_back();
+        misure.emplace_back();
+        Misura(osservatoNuove[i].tratti, osservatoNuove[i].box, contesto.Fotogramma, trovati.back(), misure.back());
+        diChi.push_back(i);
+    }
+    ConvertiInMillimetri(trovati, misure, contesto.Coeff, H, contesto.Raddrizzati, contesto.ISOpixel);
+
+    // Confirmation: a track seen in enough consecutive frames takes a number and hands over
+    // its earlier observations; one not yet confirmed keeps this frame's row for later.
+    size_t scritte = 0;
+    const double tempo = f * contesto.Intervallo;
+    for (size_t r = 0; r < diChi.size(); ++r) {
+        TracciaVeicolo& t = nuove[diChi[r]];
+        if (t.Numero == 0 && t.Viste >= parametri.VisteConferma) {
+            t.Numero = ++ultimoNumero;
+            for (RigaLista& l : t.InAttesa) {
+                l[L::Numero] = t.Numero;
+                arretrate.push_back(l);
+            }
+            t.InAttesa.clear();
+        }
+        if (t.Numero == 0) {
+            misure[r][M::Num] = -1;
+            t.InAttesa.push_back(RigaStorica(trovati[r], misure[r], tempo));
+            continue;
+        }
+        misure[r][M::Num] = t.Numero;
+        trovati[scritte] = trovati[r];
+        misure[scritte] = misure[r];
+        t.Riga = int32_t(scritte++);
+    }
+    trovati.resize(scritte);
+    misure.resize(scritte);
+    tracce = std::move(nuove);
+    stato.Fotogramma = f;
+    stato.RigheScritte = scritte;
+}
+
+void AllineaTracce(const std::vector<RigaTrovati>& trovati, const std::vector<RigaMisure>& misure,
+                   StatoTracce& stato)
+{
+    auto& tracce = stato.Tracce;
+    std::vector<TracciaVeicolo> tenute;
+    for (TracciaVeicolo& t : tracce) {
+        if (t.Riga >= 0) {
+            if (size_t(t.Riga) >= misure.size() || !(misure[size_t(t.Riga)][M::Num] > -1))
+                continue;  // deleted by hand
+            const RigaTrovati& r = trovati[size_t(t.Riga)];
+            t.Numero = int32_t(misure[size_t(t.Riga)][M::Num]);
+            if (std::fabs(r[T::Xb] - t.X.Posizione) > 1 || std::fabs(r[T::Yb] - t.Y.Posizione) > 1) {
+                t.X.Posizione = r[T::Xb];
+                t.Y.Posizione = r[T::Yb];
+            }
+            t.Larghezza = r[T::Lung];
+            t.Altezza = r[T::Alt];
+        }
+        tenute.push_back(std::move(t));
+    }
+    for (size_t i = stato.RigheScritte; i < misure.size() && i < trovati.size(); ++i)
+        if (misure[i][M::Num] > -1) {
+            TracciaVeicolo t = TracciaDaRiga(trovati[i], int32_t(misure[i][M::Num]), 0, 0, kVarianzaVelocitaIniziale);
+            t.Viste = 1;
+            t.Riga = int32_t(i);
+            tenute.push_back(std::move(t));
+        }
+    // A number the operator gave to a row belongs to that row's track alone.
+    std::vector<TracciaVeicolo> uniche;
+    for (TracciaVeicolo& t : tenute) {
+        bool doppia = false;
+        if (t.Riga < 0 && t.Numero > 0)
+            for (const TracciaVeicolo& a : tenute)
+                doppia = doppia || (a.Riga >= 0 && a.Numero == t.Numero);
+        if (!doppia)
+            uniche.push_back(std::move(t));
+    }
+    tracce = std::move(uniche);
+    stato.RigheScritte = misure.size();
+}
+
+void RicostruisciTracce(const std::vector<RigaTrovati>& trovati, const std::vector<RigaMisure>& misure,
+                        const std::vector<RigaLista>& lista, int32_t n, double intervallo,
+                        const ParametriInseguimento& parametri, StatoTracce& stato)
+{
+    stato = {};
+    stato.Fotogramma = n;
+    stato.RigheScritte = misure.size();
+    if (!(intervallo > 0))
+        return;
+    const auto fotogramma = [&](const RigaLista& r) { return int32_t(std::lround(r[L::Tempo] / intervallo)); };
+    // The last two observations of each number before frame n, from the end of the history.
+    struct Ultime {
+        int trovate = 0;
+        RigaLista r[2];
+    };
+    std::vector<std::pair<int32_t, Ultime>> numeri;
+    const auto di = [&](int32_t numero) -> Ultime& {
+        for (auto& [k, u] : numeri)
+            if (k == numero)
+                return u;
+        numeri.push_back({numero, {}});
+        return numeri.back().second;
+    };
+    for (size_t k = lista.size(); k-- > 0;) {
+        const int32_t fk = fotogramma(lista[k]);
+        if (fk < n - parametri.PerseMassime - 2)
+            break;
+        if (fk >= n)
+            continue;
+        Ultime& u = di(int32_t(lista[k][L::Numero]));
+        if (u.trovate < 2 && (u.trovate == 0 || fotogramma(u.r[0]) > fk))
+            u.r[u.trovate++] = lista[k];
+    }
+    const auto velocita = [&](const Ultime& u, int col) {
+        if (u.trovate < 2)
+            return 0.0;
+        const int32_t d = fotogramma(u.r[0]) - fotogramma(u.r[1]);
+        return d > 0 ? (u.r[0][col] - u.r[1][col]) / d : 0.0;
+    };
+    for (size_t i = 0; i < misure.size() && i < trovati.size(); ++i) {
+        if (!(misure[i][M::Num] > -1))
+            continue;
+        const int32_t numero = int32_t(misure[i][M::Num]);
+        double vx = 0, vy = 0, var = kVarianzaVelocitaIniziale;
+        if (Ultime& u = di(numero); u.trovate > 0) {
+            const int32_t d = n - fotogramma(u.r[0]);
+            vx = d > 0 ? (trovati[i][T::Xb] - u.r[0][L::Xb]) / d : 0.0;
+            vy = d > 0 ? (trovati[i][T::Yb] - u.r[0][L::Yb]) / d : 0.0;
+            var = kRumoreMisura;
+            u.trovate = -1;  // taken by the current vehicle
+        }
+        TracciaVeicolo t = TracciaDaRiga(trovati[i], numero, vx, vy, var);
+        t.Viste = parametri.VisteConferma;
+        t.Riga = int32_t(i);
+        stato.Tracce.push_back(std::move(t));
+    }
+    for (const auto& [numero, u] : numeri) {
+        if (u.trovate <= 0)
+            continue;
+        const int32_t perse = n - fotogramma(u.r[0]);
+        if (perse > parametri.PerseMassime)
+            continue;
+        const double vx = velocita(u, L::Xb), vy = velocita(u, L::Yb);
+        TracciaVeicolo t;
+        t.Numero = numero;
+        t.X = NuovoAsse(u.r[0][L::Xb] + vx * perse, vx, u.trovate == 2 ? kRumoreMisura : kVarianzaVelocitaIniziale);
+        t.Y = NuovoAsse(u.r[0][L::Yb] + vy * perse, vy, u.trovate == 2 ? kRumoreMisura : kVarianzaVelocitaIniziale);
+        t.Larghezza = u.r[0][L::LungPx];
+        t.Altezza = u.r[0][L::AltPx];
+        t.Viste = parametri.VisteConferma;
+        t.Perse = perse;
+        stato.Tracce.push_back(std::move(t));
+    }
+}

@@ -1,0 +1,87 @@
+#include "tracking/PrimoPiano.h"
+
+#include "tracking/Maschera.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+void SogliePerPixel(const MatriceRGB& dispersione, int altezza, int larghezza, std::vector<uint8_t>& soglie)
+{
+    const size_t n = static_cast<size_t>(altezza) * static_cast<size_t>(larghezza);
+    soglie.resize(n);
+    if (dispersione.altezza() != altezza || dispersione.larghezza() != larghezza) {
+        std::fill(soglie.begin(), soglie.end(), uint8_t(SogliaSenzaDispersione));
+        return;
+    }
+    uint8_t tabella[256];
+    for (int d = 0; d < 256; ++d)
+        tabella[d] = static_cast<uint8_t>(
+            std::clamp(static_cast<int>(std::lround(FattoreRumore * 1.4826 * d)), SogliaMinimaPixel, 255));
+    for (int r = 0; r < altezza; ++r) {
+        const uint8_t* d = dispersione.riga(r);
+        uint8_t* s = soglie.data() + static_cast<size_t>(r) * static_cast<size_t>(larghezza);
+        for (int c = 0; c < larghezza; ++c)
+            s[c] = tabella[d[3 * c]];
+    }
+}
+
+bool Ombra(const uint8_t* p, const uint8_t* b, int soglia)
+{
+    if (p[0] > b[0] || p[1] > b[1] || p[2] > b[2])
+        return false;
+    const double pb = double(p[0]) * b[0] + double(p[1]) * b[1] + double(p[2]) * b[2];
+    const double bb = double(b[0]) * b[0] + double(b[1]) * b[1] + double(b[2]) * b[2];
+    if (bb <= 0)
+        return false;
+    const double a = pb / bb;
+    if (a < 0.5 || a > 0.92)
+        return false;
+    double distorsione = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double e = p[k] - a * b[k];
+        distorsione += e * e;
+    }
+    // The pixel's threshold is a deviation of the largest channel; the colour left over is
+    // held to a share of it so that a dark vehicle of the road's hue is not taken for shade.
+    const double limite = 0.5 * soglia;
+    return distorsione <= limite * limite;
+}
+
+void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie,
+                       MascheraCompatta& maschera, MascheraCompatta& lavoro)
+{
+    const int H = fotogramma.altezza(), W = fotogramma.larghezza();
+    assert(sfondo.altezza() == H && sfondo.larghezza() == W && soglie.size() == size_t(H) * size_t(W));
+    if (maschera.altezza() != H || maschera.larghezza() != W)
+        maschera.ridimensiona(H, W);
+    if (lavoro.altezza() != H || lavoro.larghezza() != W)
+        lavoro.ridimensiona(H, W);
+    const int P = maschera.paroleRiga();
+    for (int r = 0; r < H; ++r) {
+        const uint8_t* f = fotogramma.riga(r);
+        const uint8_t* b = sfondo.riga(r);
+        const uint8_t* s = soglie.data() + static_cast<size_t>(r) * static_cast<size_t>(W);
+        uint64_t* out = maschera.riga(r);
+        for (int k = 0; k < P; ++k) {
+            uint64_t parola = 0;
+            const int fine = std::min(W, 64 * k + 64);
+            for (int c = 64 * k; c < fine; ++c) {
+                // The clean-up passes never write the border: it stays background.
+                if (r == 0 || r == H - 1 || c == 0 || c == W - 1)
+                    continue;
+                const uint8_t* pf = f + 3 * c;
+                const uint8_t* pb = b + 3 * c;
+                const int d = std::max({std::abs(pf[0] - pb[0]), std::abs(pf[1] - pb[1]), std::abs(pf[2] - pb[2])});
+                if (d > s[c] && !Ombra(pf, pb, s[c]))
+                    parola |= uint64_t{1} << (c - 64 * k);
+            }
+            out[k] = parola;
+        }
+    }
+    // Opening drops specks of noise; closing fills the gaps a vehicle's own texture leaves.
+    ErodiCompatta(maschera, lavoro);
+    DilataCompatta(lavoro, maschera);
+    DilataCompatta(maschera, lavoro);
+    ErodiCompatta(lavoro, maschera);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "imaging/MatriceRGB.h"
+#include "tracking/MascheraCompatta.h"
+
+#include <cstdint>
+#include <vector>
+
+// The foreground of the predictive method: every pixel is tested against its own background
+// noise, measured over the background range, so no threshold is chosen per footage; cast
+// shadows (darker than the background with about its chromaticity) stay background.
+
+// The spread of a pixel is the median over the background range of the largest channel
+// deviation from the background, rounded up to one of these levels (the first at least).
+inline constexpr uint8_t LivelliDispersione[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 19, 24, 30, 40};
+
+// The foreground threshold of a pixel from its spread d (grey levels): K x 1.4826 x d (the
+// spread of normal noise), at least SogliaMinimaPixel, at most 255.
+inline constexpr double FattoreRumore = 4.0;
+inline constexpr int SogliaMinimaPixel = 25;
+// The threshold of every pixel when the survey has no spread measured (a survey whose
+// background was built before the method existed).
+inline constexpr int SogliaSenzaDispersione = 30;
+
+// One threshold per pixel, row by row, from the spread (a grey picture, channel 0 read) or,
+// when dispersione is empty or of another size, SogliaSenzaDispersione everywhere.
+void SogliePerPixel(const MatriceRGB& dispersione, int altezza, int larghezza, std::vector<uint8_t>& soglie);
+
+// The foreground of fotogramma against sfondo with the per-pixel thresholds, shadows removed,
+// cleaned by an opening and a closing (lavoro is scratch); maschera gets the frame's size.
+void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie,
+                       MascheraCompatta& maschera, MascheraCompatta& lavoro);
+
+// Whether a pixel that differs from the background beyond its threshold is a cast shadow:
+// darker in every channel, by a common factor of 0.5 to 0.92, with the colour left after that
+// factor within the pixel's threshold of the background's.
+bool Ombra(const uint8_t* pixel, const uint8_t* sfondo, int soglia);
