@@ -29,6 +29,7 @@ constexpr const char* kUso =
     "      --background-median o se il rilievo la sceglie; --grouping e --merge-distance\n"
     "      (pixel fra due parti unite per contatto) sostituiscono le scelte del rilievo\n"
     "  results RILIEVO.vrn [--dir DIR] [--centre1 X,Y] [--centre2 X,Y] [--correct L,N]\n"
+    "                      [--line NOME:X1,Y1,X2,Y2 ...] [--interval-min 1|5|15|60]\n"
     "      scrive le tabelle dei risultati, la distribuzione delle velocità, il riepilogo e il grafico\n"
     "\n"
     "Errori: messaggio su stderr e stato 1, il rilievo resta com'era; errori d'uso: stato 2.\n";

@@ -15,4 +15,5 @@ struct Rilievo {
     ImpostazioniElaborazione Impostazioni;
     Coefficienti Coeff{};
     StatoElaborazione Stato;
+    ImpostazioniConteggio Conteggio;
 };
