@@ -1,6 +1,7 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "counts/Conteggi.h"
+#include "rilievo/ConteggiRilievo.h"
 #include "survey/LetturaRilievo.h"
 #include "survey/Memorizza.h"
 
@@ -241,4 +242,32 @@ TEST(SezioniConteggio, MemorizzateERilette)
     EXPECT_EQ(poco.Conteggio->Classi.size(), 2u);
     EXPECT_EQ(poco.Conteggio->IntervalloMinuti, "15");
     EXPECT_FALSE(LeggiRilievo({"*****PARAMETRI*****"}).Conteggio);
+}
+
+TEST(SezioniConteggio, ClassiComeTestoENomiNuovi)
+{
+    const struct { const char* testo; std::vector<std::pair<std::string, std::string>> classi; } casi[] = {
+        {"leggero 7,5; pesante", {{"leggero", "7,5"}, {"pesante", ""}}},
+        {" auto  5 ;furgone grande 8;; camion con rimorchio ", {{"auto", "5"}, {"furgone grande", "8"}, {"camion con rimorchio", ""}}},
+        {"moto", {{"moto", ""}}},
+    };
+    for (const auto& c : casi) {
+        std::vector<std::pair<std::string, std::string>> letti;
+        for (const ClasseLunghezza& k : LeggiTestoClassi(c.testo))
+            letti.push_back({k.Nome, k.LunghezzaMassima});
+        EXPECT_EQ(letti, c.classi) << c.testo;
+    }
+    EXPECT_EQ(TestoClassi(ImpostazioniConteggio{}.Classi), "leggero 7,5; pesante");
+    EXPECT_THROW(LeggiTestoClassi(" ; "), Errore);
+
+    ImpostazioniConteggio imp;
+    AggiungiSezione(imp, "", 1, 2, 3, 4);
+    AggiungiSezione(imp, "S3", 1, 2, 3, 4);
+    AggiungiSezione(imp, "", 5, 6, 7, 8);
+    ASSERT_EQ(imp.Sezioni.size(), 3u);
+    EXPECT_EQ(imp.Sezioni[0].Nome, "S1");
+    EXPECT_EQ(imp.Sezioni[2].Nome, "S2");
+    EXPECT_EQ(imp.Sezioni[2].Y2, "8");
+    imp.Sezioni[1].X1 = "x";
+    EXPECT_EQ(SegniSezioni(imp).size(), 2u) << "a line whose ends are not numbers is not drawn";
 }
