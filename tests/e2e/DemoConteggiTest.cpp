@@ -82,8 +82,7 @@ struct VeroAttraversamento {
     std::string verso;
 };
 
-std::vector<VeroAttraversamento> VeriAttraversamenti(const fs::path& cartella, const std::vector<Linea>& linee,
-                                                      double fine)
+std::vector<VeroAttraversamento> VeriAttraversamenti(const fs::path& cartella, const std::vector<Linea>& linee)
 {
     Rilievo rilievo;
     ApriRilievo(cartella / "Rilievo.vrn", rilievo);
@@ -112,8 +111,6 @@ std::vector<VeroAttraversamento> VeriAttraversamenti(const fs::path& cartella, c
         for (const auto& [id, passaggi] : veri)
             for (size_t i = 1; i < passaggi.size(); ++i) {
                 const Passaggio &p = passaggi[i - 1], &q = passaggi[i];
-                if (q.t > fine)
-                    break;
                 const double sp = lato(p.X, p.Y), sq = lato(q.X, q.Y);
                 if ((sp < 0) == (sq < 0) || sp == 0)
                     continue;
@@ -186,7 +183,7 @@ TEST_P(DemoConteggi, ConteggiEOrigineDestinazioneComeIlVero)
     double ultimo = 0;
     for (const auto& a : attraversamenti)
         ultimo = std::max(ultimo, Reale(a.at("t_s")));
-    const auto veri = VeriAttraversamenti(cartella, linee, 1e9);
+    const auto veri = VeriAttraversamenti(cartella, linee);
     double fine = ultimo;
     auto vicino = [&](double t) {
         for (const auto& v : veri)
