@@ -177,6 +177,12 @@ TEST_P(DemoConteggi, ConteggiEOrigineDestinazioneComeIlVero)
     EXPECT_EQ(contati.size(), 2 * linee.size());
     for (const auto& [chiave, n] : contati)
         EXPECT_EQ(n, misurati[chiave]) << chiave.first << " " << chiave.second;
+    // Totali.csv: each class, then all of them, per line and direction.
+    const auto totali = LeggiCsv(cartella / "Totali.csv");
+    ASSERT_EQ(totali.size(), 2 * linee.size() * 3);
+    for (const auto& t : totali)
+        if (t.at("classe") == "tutte")
+            EXPECT_EQ(LeggiIntero(t.at("veicoli")), (misurati[{t.at("sezione"), t.at("direzione")}]));
 
     // Against the truth, up to a time that no true crossing comes near: the observations of
     // a vehicle cut by the frame's edge lag its true centre by a fraction of a second.

@@ -59,8 +59,9 @@ void ScriviConteggi(const std::filesystem::path& cartella, const EsitoConteggi& 
 {
     ScriviTesto(cartella / FileConteggi[0], CsvAttraversamenti(e.attraversamenti, e.parametri));
     ScriviTesto(cartella / FileConteggi[1], CsvConteggi(e.conteggi, e.parametri));
-    ScriviTesto(cartella / FileConteggi[2], CsvOD(e.od, e.parametri));
-    ScriviTesto(cartella / FileConteggi[3], CsvIntertempi(e.intertempi, e.parametri));
+    ScriviTesto(cartella / FileConteggi[2], CsvConteggi(e.totali, e.parametri));
+    ScriviTesto(cartella / FileConteggi[3], CsvOD(e.od, e.parametri));
+    ScriviTesto(cartella / FileConteggi[4], CsvIntertempi(e.intertempi, e.parametri));
 }
 
 std::string NomeNuovaSezione(const ImpostazioniConteggio& impostazioni)

@@ -54,6 +54,8 @@ EsitoConteggi ContaEMemorizza(Rilievo& rilievo, const ImpostazioniConteggio& imp
 // Frame 1 of the processed sequence, on which the lines are drawn.
 MatriceRGB FotogrammaConteggi(const Rilievo& rilievo);
 
-// Attraversamenti.csv, Conteggi.csv, OD.csv and Intertempi.csv in the folder.
-inline constexpr const char* FileConteggi[] = {"Attraversamenti.csv", "Conteggi.csv", "OD.csv", "Intertempi.csv"};
+// Attraversamenti.csv, Conteggi.csv, Totali.csv (the totals, as Conteggi.csv), OD.csv and
+// Intertempi.csv in the folder.
+inline constexpr const char* FileConteggi[] = {"Attraversamenti.csv", "Conteggi.csv", "Totali.csv", "OD.csv",
+                                               "Intertempi.csv"};
 void ScriviConteggi(const std::filesystem::path& cartella, const EsitoConteggi& esito);
