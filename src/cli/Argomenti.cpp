@@ -33,6 +33,15 @@ std::optional<std::string> Argomenti::valore(const std::string& opzione) const
     return std::nullopt;
 }
 
+std::vector<std::string> Argomenti::valori(const std::string& opzione) const
+{
+    std::vector<std::string> v;
+    for (const auto& [nome, valore] : opzioni_)
+        if (nome == opzione)
+            v.push_back(valore);
+    return v;
+}
+
 bool Argomenti::presente(const std::string& opzione) const { return valore(opzione).has_value(); }
 
 long long InteroOpzione(const std::string& opzione, const std::string& testo, long long minimo, long long massimo)

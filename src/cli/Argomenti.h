@@ -19,6 +19,8 @@ public:
     const std::vector<std::string>& posizionali() const { return posizionali_; }
     std::optional<std::string> valore(const std::string& opzione) const;
     bool presente(const std::string& opzione) const;
+    // Every value of a repeatable option, in the order given.
+    std::vector<std::string> valori(const std::string& opzione) const;
 
 private:
     std::vector<std::string> posizionali_;

@@ -32,6 +32,7 @@ constexpr const char* kUso =
     "      (pixel fra due parti unite per contatto) e --tracking (numerazione per criteri o\n"
     "      predittiva) sostituiscono le scelte del rilievo\n"
     "  results RILIEVO.vrn [--dir DIR] [--centre1 X,Y] [--centre2 X,Y] [--correct L,N]\n"
+    "                      [--line NOME:X1,Y1,X2,Y2 ...] [--interval-min 1|5|15|60]\n"
     "      scrive le tabelle dei risultati, la distribuzione delle velocità, il riepilogo e il grafico\n"
     "  --version\n"
     "      stampa la versione\n"

@@ -22,7 +22,8 @@ const std::map<std::string, std::set<std::string>> kSotto = {
     {"tracking", {"base", "survey", "imaging", "georef"}},
     {"corrections", {"base", "survey", "imaging", "georef", "tracking"}},
     {"results", {"base", "survey", "imaging", "georef", "tracking"}},
-    {"rilievo", {"base", "survey", "imaging", "georef", "preparation", "tracking", "corrections", "results"}},
+    {"counts", {"base", "survey", "imaging", "georef", "tracking", "results"}},
+    {"rilievo", {"base", "survey", "imaging", "georef", "preparation", "tracking", "corrections", "results", "counts"}},
 };
 
 TEST(Strati, OgniCartellaIncludeSoloSeStessaEQuelleSotto)

@@ -36,6 +36,7 @@ void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo)
         s.VeicoliTrovati = *lettura.VeicoliTrovati;
     if (lettura.VeicoliPrecedenti)
         s.VeicoliPrecedenti = *lettura.VeicoliPrecedenti;
+    rilievo.Conteggio = lettura.Conteggio.value_or(ImpostazioniConteggio{});
     if (lettura.UltimoNumero)
         s.UltimoNumero = *lettura.UltimoNumero;
 }

@@ -18,4 +18,5 @@ struct Rilievo {
     Coefficienti Coeff{};
     StatoElaborazione Stato;
     std::filesystem::path File;  // the file the text was last read from or written to; empty: none
+    ImpostazioniConteggio Conteggio;
 };

@@ -60,6 +60,24 @@ enum class Raggruppamento { Catena, Contatto };
 // each pixel's own background noise ("predittivo").
 enum class MetodoTracciamento { Criteri, Predittivo };
 
+// A counting line drawn on the processed frames: its name and its two ends, in frame pixels
+// with the row counted from the top, as typed or clicked.
+struct SezioneConteggio {
+    std::string Nome, X1, Y1, X2, Y2;
+};
+
+// A class of vehicles by length: up to LunghezzaMassima metres (a real text); empty: no bound.
+struct ClasseLunghezza {
+    std::string Nome, LunghezzaMassima;
+};
+
+// The counts' settings, stored in SEZIONI DI CONTEGGIO.
+struct ImpostazioniConteggio {
+    std::vector<SezioneConteggio> Sezioni;
+    std::vector<ClasseLunghezza> Classi = {{"leggero", "7,5"}, {"pesante", ""}};
+    std::string IntervalloMinuti = "15";  // 1, 5, 15 or 60
+};
+
 // The processing screen's settings, with the screen's initial texts.
 struct ImpostazioniElaborazione {
     std::string NumeroAttuale = "000";  // current frame number

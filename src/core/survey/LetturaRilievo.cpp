@@ -41,6 +41,8 @@ public:
                 esito_.VeicoliTrovati = Tabella<RigaTrovati>(h, [](std::string_view t) { return LeggiIntero(t); });
             else if (riga == IntestazioneVeicoliPrecedenti)
                 esito_.VeicoliPrecedenti = Tabella<RigaPrecedente>(h, LeggiReale);
+            else if (riga == IntestazioneSezioniConteggio)
+                LeggiSezioniConteggio(h);
         }
         if (esito_.Impostazioni)
             esito_.Aggiuntivi.value_or(ParametriAggiuntivi{}).Applica(*esito_.Impostazioni);
@@ -151,6 +153,33 @@ private:
                 p.Tracciamento = valore == ValorePredittivo ? MetodoTracciamento::Predittivo : MetodoTracciamento::Criteri;
         }
         esito_.Aggiuntivi = std::move(p);
+    }
+
+    void LeggiSezioniConteggio(size_t h)
+    {
+        ImpostazioniConteggio c;
+        std::vector<ClasseLunghezza> classi;
+        for (size_t i = h + 1; i < testo_.size() && (testo_[i].empty() || testo_[i].front() != '*'); ++i) {
+            std::vector<std::string> campi;
+            size_t inizio = 0;
+            while (campi.size() < 6) {
+                const size_t tab = testo_[i].find('\t', inizio);
+                campi.push_back(testo_[i].substr(inizio, tab == std::string::npos ? std::string::npos : tab - inizio));
+                if (tab == std::string::npos)
+                    break;
+                inizio = tab + 1;
+            }
+            campi.resize(6);
+            if (campi[0] == EtichettaSezione)
+                c.Sezioni.push_back({campi[1], campi[2], campi[3], campi[4], campi[5]});
+            else if (campi[0] == EtichettaClasse)
+                classi.push_back({campi[1], campi[2]});
+            else if (campi[0] == EtichettaIntervallo)
+                c.IntervalloMinuti = campi[1];
+        }
+        if (!classi.empty())
+            c.Classi = std::move(classi);
+        esito_.Conteggio = std::move(c);
     }
 
     void LeggiListaVeicoli(size_t h)

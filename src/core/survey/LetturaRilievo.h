@@ -8,7 +8,7 @@
 #include <vector>
 
 // What a survey text holds, read section by section as the open reads it, without
-// changing any state. Every line equal to one of the eleven headers is read at once, in the
+// changing any state. Every line equal to one of the twelve headers is read at once, in the
 // order of the text, with offsets from that line; a line beyond the end reads as "".
 // A header that occurs twice is read twice: what is assigned keeps the last occurrence.
 // An empty optional means the text has no such section.
@@ -65,6 +65,10 @@ struct LetturaRilievo {
     // is never lowered) set after each LISTA VEICOLI and VEICOLI MISURE section, and 0 after
     // a PARAMETRI section. Empty when none of these sections occurs.
     std::optional<int32_t> UltimoNumero;
+
+    // SEZIONI DI CONTEGGIO: the sections in order; the classes replace the default ones
+    // only when the section lists at least one; missing fields read as "".
+    std::optional<ImpostazioniConteggio> Conteggio;
 };
 
 // Reads every section of the survey text. Refuses with an Errore naming the line (from 1)

@@ -228,3 +228,29 @@ void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impos
                     [](int32_t v) { return TestoIntero(v); });
     AggiungiTabella(testo, IntestazioneVeicoliPrecedenti, stato.VeicoliPrecedenti, reale);
 }
+
+void MemorizzaSezioniConteggio(TestoRilievo& testo, const ImpostazioniConteggio& conteggio)
+{
+    TestoRilievo sezione = {std::string(IntestazioneSezioniConteggio)};
+    const auto riga = [&](std::string_view etichetta, std::initializer_list<std::string_view> campi) {
+        std::string r(etichetta);
+        for (std::string_view c : campi) {
+            if (c.find_first_of("\t\r\n") != std::string_view::npos)
+                throw Errore("Il testo \"" + std::string(c) + "\" non può stare in una sezione di conteggio");
+            r += '\t';
+            r += c;
+        }
+        sezione.push_back(std::move(r));
+    };
+    for (const SezioneConteggio& s : conteggio.Sezioni)
+        riga(EtichettaSezione, {s.Nome, s.X1, s.Y1, s.X2, s.Y2});
+    for (const ClasseLunghezza& c : conteggio.Classi)
+        riga(EtichettaClasse, {c.Nome, c.LunghezzaMassima});
+    riga(EtichettaIntervallo, {conteggio.IntervalloMinuti});
+
+    if (const auto vecchia = PrimaRiga(testo, IntestazioneSezioniConteggio))
+        testo.erase(testo.begin() + static_cast<std::ptrdiff_t>(*vecchia),
+                    testo.begin() + static_cast<std::ptrdiff_t>(FineSezione(testo, *vecchia, testo.size())));
+    const size_t dove = PrimaRiga(testo, IntestazioneListaVeicoli).value_or(testo.size());
+    testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
+}

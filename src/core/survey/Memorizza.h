@@ -40,6 +40,12 @@ void MemorizzaPuntiFissi(TestoRilievo& testo, const PuntiFissi& punti);
 // line if it lay after it, and when neither section exists nothing is written.
 void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni);
 
+// Replaces the first SEZIONI DI CONTEGGIO section by the given settings, written just before
+// the "*****LISTA VEICOLI*****" line (so the vehicle store keeps it), or at the end when there
+// is none. Stores the texts as typed; a name or value holding a TAB or a line end refuses with
+// an Errore and changes nothing, since it would split its line.
+void MemorizzaSezioniConteggio(TestoRilievo& testo, const ImpostazioniConteggio& conteggio);
+
 // PARAMETRI offsets 2, 4 (both the current frame number, so a reopened survey resumes
 // there), 6, 8, 10, 12 and 14..21 in place, PARAMETRI AGGIUNTIVI as above, then the four
 // vehicle sections as the new tail from the "*****LISTA VEICOLI*****" line on (at the end

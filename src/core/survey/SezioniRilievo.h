@@ -18,6 +18,15 @@ inline constexpr std::string_view IntestazioneListaVeicoli = "*****LISTA VEICOLI
 inline constexpr std::string_view IntestazioneVeicoliMisure = "*****VEICOLI MISURE*****";
 inline constexpr std::string_view IntestazioneVeicoliTrovati = "*****VEICOLI TROVATI*****";
 inline constexpr std::string_view IntestazioneVeicoliPrecedenti = "*****VEICOLI PRECEDENTI*****";
+// One line per item, its fields separated by TAB, the first naming the kind:
+//   Sezione<TAB>name<TAB>x1<TAB>y1<TAB>x2<TAB>y2   a counting line, frame pixels, row from the top
+//   Classe<TAB>name<TAB>largest length in m        empty length: no bound; in the order of the classes
+//   Intervallo<TAB>minutes
+// A line of another kind is skipped; the section ends at the next line starting with "*".
+inline constexpr std::string_view IntestazioneSezioniConteggio = "*****SEZIONI DI CONTEGGIO*****";
+inline constexpr std::string_view EtichettaSezione = "Sezione";
+inline constexpr std::string_view EtichettaClasse = "Classe";
+inline constexpr std::string_view EtichettaIntervallo = "Intervallo";
 
 struct OffDatiGenerali {
     static constexpr int Elaboratore = 2, Luogo = 4, Data = 6, NumeroFotogrammi = 8;

@@ -2,6 +2,7 @@
 
 #include "app/Decorazioni.h"
 #include "app/TMenuGEN.h"
+#include "counts/TConteggi.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "results/TSimulazione.h"
@@ -50,6 +51,8 @@ TRisultati::TRisultati(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     connect(Correzione_IMG, &BottoneImmagine::clicked, this, &TRisultati::Correzione_IMGClick);
     connect(RiepilogoVeicoli_IMG, &BottoneImmagine::clicked, this, &TRisultati::RiepilogoVeicoli_IMGClick);
     connect(SalvaVeicoli_IMG, &BottoneImmagine::clicked, this, &TRisultati::SalvaVeicoli_IMGClick);
+    connect(Conteggi_IMG, &BottoneImmagine::clicked, this, &TRisultati::Conteggi_IMGClick);
+    conteggi_ = new TConteggi(menu, this);
 
     int riga = 39;
     for (BottoneImmagine* b : {Chiudi_IMG, RisultatiTemporali_IMG, RisultatiVeicolari_IMG, RisultatiVelocita_IMG,
@@ -91,6 +94,8 @@ void TRisultati::CreaControlli()
     ColoraTesto(UnaPerVeicolo_CHK, ColoreEtichetta);
     SalvaVeicoli_IMG = new BottoneImmagine(QStringLiteral("Salva Veicoli.csv"), this);
     SalvaVeicoli_IMG->setEnabled(false);
+    Conteggi_IMG = new BottoneImmagine(QStringLiteral("Conteggi"), this);
+    Conteggi_IMG->setEnabled(false);
 
     GraficoVelocita = new QLabel;
     GraficoVelocita->setFixedSize(LarghezzaControlloGrafico, AltezzaGrafico);
@@ -123,6 +128,7 @@ void TRisultati::CreaControlli()
         comandi->addWidget(b);
     comandi->insertWidget(comandi->indexOf(RisultatiVelocita_IMG) + 1, UnaPerVeicolo_CHK);
     comandi->addWidget(SalvaVeicoli_IMG);
+    comandi->addWidget(Conteggi_IMG);
     comandi->addSpacing(24);
     auto* centri = new QGridLayout;
     centri->setHorizontalSpacing(8);
@@ -217,6 +223,7 @@ void TRisultati::RisultatiTemporali_IMGClick()
         MostraElenco(RisultatiTemporali_TXT, RisultatiTemporali(risultati_, menu_.rilievo(), Impostazioni()));
         RisultatiVeicolari_IMG->setEnabled(true);
         VediSimulazione_IMG->setEnabled(true);
+        Conteggi_IMG->setEnabled(true);
     } catch (const Errore& e) {
         menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
     }
@@ -289,6 +296,17 @@ void TRisultati::VediSimulazione_IMGClick()
         return;
     }
     menu_.dialoghi().MostraModale(*simulazione_);
+}
+
+void TRisultati::Conteggi_IMGClick()
+{
+    try {
+        conteggi_->Prepara();
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+        return;
+    }
+    menu_.dialoghi().MostraModale(*conteggi_);
 }
 
 bool TRisultati::CopiaElenco(QPlainTextEdit* elenco, int tasto)

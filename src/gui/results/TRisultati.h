@@ -15,6 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
 class TMenuGEN;
+class TConteggi;
 class TSimulazione;
 
 // The results screen: the per-instant and per-vehicle tables built from ListaVeicoli, the
@@ -40,6 +41,7 @@ public:
     void Correzione_IMGClick();
     void RiepilogoVeicoli_IMGClick();
     void SalvaVeicoli_IMGClick();
+    void Conteggi_IMGClick();
 
     // F12 in a list copies its whole text; other keys behave normally.
     bool RisultatiTemporali_TXTKeyDown(int tasto);
@@ -61,6 +63,9 @@ public:
     QPlainTextEdit* VelocitaVeicoli_TXT;
     QCheckBox* UnaPerVeicolo_CHK;
     BottoneImmagine* SalvaVeicoli_IMG;
+    // Opens the counts screen; unlocked with the playback.
+    BottoneImmagine* Conteggi_IMG;
+    TConteggi* conteggi() const { return conteggi_; }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
@@ -76,6 +81,7 @@ private:
 
     TMenuGEN& menu_;
     TSimulazione* simulazione_ = nullptr;
+    TConteggi* conteggi_ = nullptr;
     Risultati risultati_;
     QPixmap sfondo_;
 };

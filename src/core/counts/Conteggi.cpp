@@ -1,0 +1,451 @@
+#include "counts/Conteggi.h"
+
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
+#include "results/Disegno.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+using L = ColListaVeicoli;
+using V = ColVelocitaVeicoli;
+
+bool NumeroVeicolo(double n)
+{
+    return std::isfinite(n) && n >= 1 && n == std::trunc(n);
+}
+
+// Negative on side A (the left of the line as drawn, on a picture whose rows grow downward),
+// positive on side B, 0 on the line.
+double Lato(const LineaConteggio& l, double x, double y)
+{
+    return (l.x2 - l.x1) * (y - l.y1) - (l.y2 - l.y1) * (x - l.x1);
+}
+
+// Where the point falls along the line: 0 at the first end, 1 at the second.
+double Lungo(const LineaConteggio& l, double x, double y)
+{
+    const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+    return ((x - l.x1) * dx + (y - l.y1) * dy) / (dx * dx + dy * dy);
+}
+
+struct Evento {
+    double t;
+    Verso verso;
+};
+
+// The crossings of one track (rows in time order) over one line, before netting.
+std::vector<Evento> EventiTraccia(const std::vector<const RigaLista*>& traccia, const LineaConteggio& l)
+{
+    std::vector<Evento> eventi;
+    const RigaLista* ultimo = nullptr;  // the last row off the line
+    double latoUltimo = 0;
+    const RigaLista* primoSulla = nullptr;  // the first row on the line since then
+    for (const RigaLista* r : traccia) {
+        const double lato = Lato(l, (*r)[L::Xb], (*r)[L::Yb]);
+        if (!std::isfinite(lato))
+            continue;
+        if (lato == 0) {
+            if (!primoSulla)
+                primoSulla = r;
+            continue;
+        }
+        if (ultimo && (lato < 0) != (latoUltimo < 0)) {
+            double t, x, y;
+            if (primoSulla) {
+                t = (*primoSulla)[L::Tempo];
+                x = (*primoSulla)[L::Xb];
+                y = (*primoSulla)[L::Yb];
+            } else {
+                const double f = latoUltimo / (latoUltimo - lato);
+                t = (*ultimo)[L::Tempo] + f * ((*r)[L::Tempo] - (*ultimo)[L::Tempo]);
+                x = (*ultimo)[L::Xb] + f * ((*r)[L::Xb] - (*ultimo)[L::Xb]);
+                y = (*ultimo)[L::Yb] + f * ((*r)[L::Yb] - (*ultimo)[L::Yb]);
+            }
+            const double u = Lungo(l, x, y);
+            if (u >= 0 && u <= 1)
+                eventi.push_back({t, latoUltimo < 0 ? Verso::AB : Verso::BA});
+        }
+        ultimo = r;
+        latoUltimo = lato;
+        primoSulla = nullptr;
+    }
+    return eventi;
+}
+
+size_t ClasseDi(const std::vector<ClasseConteggio>& classi, double lunghezza)
+{
+    for (size_t c = 0; c < classi.size(); ++c)
+        if (lunghezza <= classi[c].LunghezzaMassima)
+            return c;
+    return classi.size() - 1;
+}
+
+double Percentile85(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const double posto = 0.85 * double(v.size() - 1);
+    const size_t i = static_cast<size_t>(std::floor(posto));
+    const double f = posto - double(i);
+    return i + 1 < v.size() ? v[i] + f * (v[i + 1] - v[i]) : v[i];
+}
+
+RigaConteggio Riassumi(size_t sezione, Verso verso, double inizio, double fine, size_t classe,
+                       const std::vector<double>& velocita)
+{
+    RigaConteggio r;
+    r.Sezione = sezione;
+    r.Direzione = verso;
+    r.Inizio = inizio;
+    r.Fine = fine;
+    r.Classe = classe;
+    r.Veicoli = static_cast<int>(velocita.size());
+    r.Flusso = fine > inizio ? r.Veicoli * 3600.0 / (fine - inizio) : 0;
+    double somma = 0;
+    for (double v : velocita)
+        somma += v;
+    r.VelocitaMedia = velocita.empty() ? 0 : somma / double(velocita.size());
+    r.V85 = Percentile85(velocita);
+    return r;
+}
+
+constexpr Verso kVersi[] = {Verso::AB, Verso::BA};
+
+// Four decimals as everywhere, with the point a CSV reader expects.
+std::string NumeroCsv(double valore)
+{
+    std::string testo = TestoReale(valore);
+    std::replace(testo.begin(), testo.end(), ',', '.');
+    return testo;
+}
+
+// A text field, quoted when it holds a comma, a quote or a line end.
+std::string TestoCsv(const std::string& testo)
+{
+    if (testo.find_first_of(",\"\r\n") == std::string::npos)
+        return testo;
+    std::string q = "\"";
+    for (char c : testo) {
+        if (c == '"')
+            q += '"';
+        q += c;
+    }
+    return q + '"';
+}
+
+std::string NomeClasse(const ParametriConteggio& p, size_t classe)
+{
+    return classe == TutteLeClassi ? "tutte" : p.Classi[classe].Nome;
+}
+
+}  // namespace
+
+const char* TestoVerso(Verso verso)
+{
+    return verso == Verso::AB ? "A\xE2\x86\x92" "B" : "B\xE2\x86\x92" "A";
+}
+
+ParametriConteggio LeggiParametriConteggio(const ImpostazioniConteggio& impostazioni)
+{
+    ParametriConteggio p;
+    std::set<std::string> nomi;
+    for (const SezioneConteggio& s : impostazioni.Sezioni) {
+        LineaConteggio l{s.Nome, double(LeggiIntero(s.X1)), double(LeggiIntero(s.Y1)), double(LeggiIntero(s.X2)),
+                         double(LeggiIntero(s.Y2))};
+        if (l.Nome.empty())
+            throw Errore("Una sezione di conteggio non ha nome");
+        if (l.x1 == l.x2 && l.y1 == l.y2)
+            throw Errore("La sezione \"" + l.Nome + "\" ha i due estremi nello stesso punto");
+        if (!nomi.insert(l.Nome).second)
+            throw Errore("Due sezioni di conteggio si chiamano \"" + l.Nome + "\"");
+        p.Linee.push_back(std::move(l));
+    }
+    if (impostazioni.Classi.empty())
+        throw Errore("Serve almeno una classe di veicoli");
+    double prima = -std::numeric_limits<double>::infinity();
+    for (const ClasseLunghezza& c : impostazioni.Classi) {
+        if (c.Nome.empty())
+            throw Errore("Una classe di veicoli non ha nome");
+        const double limite = c.LunghezzaMassima.empty() ? std::numeric_limits<double>::infinity()
+                                                         : LeggiReale(c.LunghezzaMassima);
+        if (!(limite > prima))
+            throw Errore("Le lunghezze massime delle classi devono crescere da una classe alla seguente");
+        prima = limite;
+        p.Classi.push_back({c.Nome, limite});
+    }
+    p.IntervalloMinuti = LeggiIntero(impostazioni.IntervalloMinuti);
+    if (p.IntervalloMinuti != 1 && p.IntervalloMinuti != 5 && p.IntervalloMinuti != 15 && p.IntervalloMinuti != 60)
+        throw Errore("L'intervallo dei conteggi è di 1, 5, 15 o 60 minuti");
+    return p;
+}
+
+std::vector<Attraversamento> TrovaAttraversamenti(const std::vector<RigaLista>& lista,
+                                                   const TabellaVelocitaVeicoli& veicoli,
+                                                   const ParametriConteggio& parametri)
+{
+    std::map<double, std::vector<const RigaLista*>> tracce;
+    for (const RigaLista& r : lista)
+        if (NumeroVeicolo(r[L::Numero]))
+            tracce[r[L::Numero]].push_back(&r);
+    std::map<double, const RigaVelocitaVeicoli*> misure;
+    for (const RigaVelocitaVeicoli& v : veicoli)
+        misure[v[V::Numero]] = &v;
+
+    std::vector<Attraversamento> esito;
+    for (auto& [numero, traccia] : tracce) {
+        std::stable_sort(traccia.begin(), traccia.end(),
+                         [](const RigaLista* a, const RigaLista* b) { return (*a)[L::Tempo] < (*b)[L::Tempo]; });
+        const auto m = misure.find(numero);
+        const double velocita = m != misure.end() ? (*m->second)[V::Velocita] : 0;
+        const double lunghezza = m != misure.end() ? (*m->second)[V::Lunghezza] : 0;
+        for (size_t s = 0; s < parametri.Linee.size(); ++s) {
+            const std::vector<Evento> eventi = EventiTraccia(traccia, parametri.Linee[s]);
+            int netto = 0;
+            for (const Evento& e : eventi)
+                netto += e.verso == Verso::AB ? 1 : -1;
+            const Verso verso = netto > 0 ? Verso::AB : Verso::BA;
+            // The last |netto| crossings of the net direction, in time order.
+            std::vector<double> tempi;
+            for (auto e = eventi.rbegin(); e != eventi.rend() && tempi.size() < size_t(std::abs(netto)); ++e)
+                if (e->verso == verso)
+                    tempi.insert(tempi.begin(), e->t);
+            for (double t : tempi)
+                esito.push_back({s, numero, t, verso, velocita, lunghezza, ClasseDi(parametri.Classi, lunghezza)});
+        }
+    }
+    std::sort(esito.begin(), esito.end(), [](const Attraversamento& a, const Attraversamento& b) {
+        return std::tie(a.T, a.Sezione, a.Numero) < std::tie(b.T, b.Sezione, b.Numero);
+    });
+    return esito;
+}
+
+std::vector<RigaConteggio> CostruisciConteggi(const std::vector<Attraversamento>& attraversamenti,
+                                              const ParametriConteggio& parametri, double durata)
+{
+    const double passo = parametri.IntervalloMinuti * 60.0;
+    const size_t intervalli = durata > passo ? static_cast<size_t>(std::ceil(durata / passo)) : 1;
+    const size_t classi = parametri.Classi.size();
+    // [line][direction][interval][class] -> speeds
+    std::vector<std::vector<double>> velocita(parametri.Linee.size() * 2 * intervalli * classi);
+    auto posto = [&](size_t s, size_t v, size_t i, size_t c) { return ((s * 2 + v) * intervalli + i) * classi + c; };
+    for (const Attraversamento& a : attraversamenti) {
+        const double k = std::floor(std::max(a.T, 0.0) / passo);
+        const size_t i = std::min(intervalli - 1, static_cast<size_t>(k));
+        velocita[posto(a.Sezione, a.Direzione == Verso::AB ? 0 : 1, i, a.Classe)].push_back(a.Velocita);
+    }
+    std::vector<RigaConteggio> righe;
+    righe.reserve(velocita.size());
+    for (size_t s = 0; s < parametri.Linee.size(); ++s)
+        for (size_t v = 0; v < 2; ++v)
+            for (size_t i = 0; i < intervalli; ++i) {
+                const double inizio = double(i) * passo;
+                const double fine = intervalli == 1 ? durata : std::min(durata, inizio + passo);
+                for (size_t c = 0; c < classi; ++c)
+                    righe.push_back(Riassumi(s, kVersi[v], inizio, fine, c, velocita[posto(s, v, i, c)]));
+            }
+    return righe;
+}
+
+std::vector<RigaConteggio> CostruisciTotali(const std::vector<Attraversamento>& attraversamenti,
+                                            const ParametriConteggio& parametri, double durata)
+{
+    std::vector<RigaConteggio> righe;
+    for (size_t s = 0; s < parametri.Linee.size(); ++s)
+        for (Verso verso : kVersi) {
+            std::vector<double> tutte;
+            for (size_t c = 0; c <= parametri.Classi.size(); ++c) {
+                const bool insieme = c == parametri.Classi.size();
+                std::vector<double> velocita;
+                for (const Attraversamento& a : attraversamenti)
+                    if (a.Sezione == s && a.Direzione == verso && (insieme || a.Classe == c))
+                        velocita.push_back(a.Velocita);
+                righe.push_back(Riassumi(s, verso, 0, durata, insieme ? TutteLeClassi : c, velocita));
+            }
+        }
+    return righe;
+}
+
+MatriceOD CostruisciOD(const std::vector<Attraversamento>& attraversamenti, size_t linee)
+{
+    MatriceOD od(linee, std::vector<int>(linee, 0));
+    std::map<double, std::pair<size_t, size_t>> primaUltima;  // crossings come in time order
+    for (const Attraversamento& a : attraversamenti) {
+        const auto [voce, nuova] = primaUltima.try_emplace(a.Numero, a.Sezione, a.Sezione);
+        if (!nuova)
+            voce->second.second = a.Sezione;
+    }
+    for (const auto& [numero, pu] : primaUltima)
+        ++od[pu.first][pu.second];
+    return od;
+}
+
+std::vector<RigaIntertempi> CostruisciIntertempi(const std::vector<Attraversamento>& attraversamenti, size_t linee)
+{
+    std::vector<RigaIntertempi> righe;
+    for (size_t s = 0; s < linee; ++s)
+        for (Verso verso : kVersi) {
+            RigaIntertempi r;
+            r.Sezione = s;
+            r.Direzione = verso;
+            double precedente = 0, somma = 0;
+            bool primo = true;
+            for (const Attraversamento& a : attraversamenti) {
+                if (a.Sezione != s || a.Direzione != verso)
+                    continue;
+                if (!primo) {
+                    const double gap = a.T - precedente;
+                    somma += gap;
+                    ++r.Numero;
+                    size_t k = LimitiIntertempi.size() - 1;
+                    while (k > 0 && gap < LimitiIntertempi[k])
+                        --k;
+                    ++r.Distribuzione[k];
+                }
+                primo = false;
+                precedente = a.T;
+            }
+            r.Medio = r.Numero > 0 ? somma / r.Numero : 0;
+            righe.push_back(r);
+        }
+    return righe;
+}
+
+std::string CsvAttraversamenti(const std::vector<Attraversamento>& attraversamenti, const ParametriConteggio& p)
+{
+    std::string csv = "sezione,numero,t_s,direzione,velocita_kmh,lunghezza_m,classe\r\n";
+    for (const Attraversamento& a : attraversamenti)
+        csv += TestoCsv(p.Linee[a.Sezione].Nome) + ',' + NumeroCsv(a.Numero) + ',' + NumeroCsv(a.T) + ',' +
+               TestoVerso(a.Direzione) + ',' + NumeroCsv(a.Velocita) + ',' + NumeroCsv(a.Lunghezza) + ',' +
+               TestoCsv(p.Classi[a.Classe].Nome) + "\r\n";
+    return csv;
+}
+
+std::string CsvConteggi(const std::vector<RigaConteggio>& righe, const ParametriConteggio& p)
+{
+    std::string csv = "sezione,direzione,inizio_s,fine_s,classe,veicoli,flusso_veic_h,velocita_media_kmh,v85_kmh\r\n";
+    for (const RigaConteggio& r : righe)
+        csv += TestoCsv(p.Linee[r.Sezione].Nome) + ',' + TestoVerso(r.Direzione) + ',' + NumeroCsv(r.Inizio) + ',' +
+               NumeroCsv(r.Fine) + ',' + TestoCsv(NomeClasse(p, r.Classe)) + ',' + NumeroCsv(r.Veicoli) + ',' +
+               NumeroCsv(r.Flusso) + ',' + NumeroCsv(r.VelocitaMedia) + ',' + NumeroCsv(r.V85) + "\r\n";
+    return csv;
+}
+
+std::string CsvOD(const MatriceOD& od, const ParametriConteggio& p)
+{
+    std::string csv = "origine";
+    for (const LineaConteggio& l : p.Linee)
+        csv += ',' + TestoCsv(l.Nome);
+    csv += "\r\n";
+    for (size_t o = 0; o < od.size(); ++o) {
+        csv += TestoCsv(p.Linee[o].Nome);
+        for (int n : od[o])
+            csv += ',' + NumeroCsv(n);
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+std::string CsvIntertempi(const std::vector<RigaIntertempi>& righe, const ParametriConteggio& p)
+{
+    std::string csv = "sezione,direzione,intertempi,intertempo_medio_s";
+    for (size_t k = 0; k < LimitiIntertempi.size(); ++k)
+        csv += ",da_" + NumeroCsv(LimitiIntertempi[k]) +
+               (k + 1 < LimitiIntertempi.size() ? "_a_" + NumeroCsv(LimitiIntertempi[k + 1]) : std::string("_in_su")) +
+               "_s";
+    csv += "\r\n";
+    for (const RigaIntertempi& r : righe) {
+        csv += TestoCsv(p.Linee[r.Sezione].Nome) + ',' + TestoVerso(r.Direzione) + ',' + NumeroCsv(r.Numero) + ',' +
+               NumeroCsv(r.Medio);
+        for (int n : r.Distribuzione)
+            csv += ',' + NumeroCsv(n);
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+std::vector<std::string> TestoConteggi(const std::vector<RigaConteggio>& conteggi, const std::vector<RigaConteggio>& totali,
+                                       const MatriceOD& od, const std::vector<RigaIntertempi>& intertempi,
+                                       const ParametriConteggio& p)
+{
+    std::vector<std::string> righe{"sezione\tdirezione\tinizio\tfine\tclasse\tveicoli\tflusso\tVmedia\tV85"};
+    const auto tabella = [&](const std::vector<RigaConteggio>& t) {
+        for (const RigaConteggio& r : t)
+            righe.push_back(p.Linee[r.Sezione].Nome + '\t' + TestoVerso(r.Direzione) + '\t' + TestoReale(r.Inizio) +
+                            '\t' + TestoReale(r.Fine) + '\t' + NomeClasse(p, r.Classe) + '\t' +
+                            TestoIntero(r.Veicoli) + '\t' + TestoReale(r.Flusso) + '\t' +
+                            TestoReale(r.VelocitaMedia) + '\t' + TestoReale(r.V85));
+    };
+    tabella(conteggi);
+    righe.emplace_back();
+    righe.emplace_back("Totali");
+    tabella(totali);
+    righe.emplace_back();
+    std::string intestazione = "Origine / destinazione";
+    for (const LineaConteggio& l : p.Linee)
+        intestazione += '\t' + l.Nome;
+    righe.push_back(intestazione);
+    for (size_t o = 0; o < od.size(); ++o) {
+        std::string riga = p.Linee[o].Nome;
+        for (int n : od[o])
+            riga += '\t' + TestoIntero(n);
+        righe.push_back(riga);
+    }
+    righe.emplace_back();
+    std::string testata = "sezione\tdirezione\tintertempi\tmedio [s]";
+    for (size_t k = 0; k < LimitiIntertempi.size(); ++k)
+        testata += '\t' + TestoReale(LimitiIntertempi[k]) +
+                   (k + 1 < LimitiIntertempi.size() ? "-" + TestoReale(LimitiIntertempi[k + 1]) : std::string("+")) +
+                   " s";
+    righe.push_back(testata);
+    for (const RigaIntertempi& r : intertempi) {
+        std::string riga = p.Linee[r.Sezione].Nome + '\t' + TestoVerso(r.Direzione) + '\t' + TestoIntero(r.Numero) +
+                           '\t' + TestoReale(r.Medio);
+        for (int n : r.Distribuzione)
+            riga += '\t' + TestoIntero(n);
+        righe.push_back(riga);
+    }
+    return righe;
+}
+
+MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& p)
+{
+    // Vehicles of every class per line, direction and interval start.
+    std::map<double, std::vector<int>> perIntervallo;
+    const size_t serie = p.Linee.size() * 2;
+    for (const RigaConteggio& r : conteggi) {
+        auto& barre = perIntervallo[r.Inizio];
+        barre.resize(serie, 0);
+        barre[r.Sezione * 2 + (r.Direzione == Verso::AB ? 0 : 1)] += r.Veicoli;
+    }
+    constexpr int kBarra = 8, kSpazio = 6, kMargine = 4;
+    const int gruppo = int(serie) * kBarra + kSpazio;
+    const int larghezza = std::max(200, kMargine * 2 + int(perIntervallo.size()) * gruppo);
+    MatriceRGB g(AltezzaGraficoConteggi, larghezza);
+    DisegnaRettangolo(g, 0, 0, larghezza, AltezzaGraficoConteggi, {0, 0, 0}, {1, 5, 1});
+    int massimo = 1;
+    for (const auto& [inizio, barre] : perIntervallo)
+        for (int n : barre)
+            massimo = std::max(massimo, n);
+    const double scala = double(AltezzaGraficoConteggi - 2 * kMargine) / massimo;
+    int x = kMargine;
+    for (const auto& [inizio, barre] : perIntervallo) {
+        for (size_t b = 0; b < barre.size(); ++b) {
+            if (barre[b] > 0) {
+                const ColoreRGB pieno = b % 2 == 0 ? ColoreRGB{0, 160, 0} : ColoreRGB{230, 120, 0};
+                const long long cima = AltezzaGraficoConteggi - kMargine - std::llround(barre[b] * scala);
+                DisegnaRettangolo(g, x + int(b) * kBarra, cima, x + int(b + 1) * kBarra - 1,
+                                  AltezzaGraficoConteggi - kMargine, {255, 255, 255}, pieno);
+            }
+        }
+        x += gruppo;
+    }
+    return g;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "imaging/MatriceRGB.h"
+#include "results/VelocitaVeicoli.h"
+#include "survey/DatiRilievo.h"
+#include "survey/TabelleVeicoli.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Traffic counts on counting lines drawn over the processed frames: which vehicle crossed
+// which line, when, in which direction, at what speed and of which class; the counts per
+// interval, the totals, the origin-destination matrix and the headways.
+
+// A counting line in frame pixels (row from the top). A is the side on the left of the line
+// as drawn, from (x1, y1) towards (x2, y2), as seen on the screen.
+struct LineaConteggio {
+    std::string Nome;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+struct ClasseConteggio {
+    std::string Nome;
+    double LunghezzaMassima = 0;  // m; infinity for the last class without a bound
+};
+struct ParametriConteggio {
+    std::vector<LineaConteggio> Linee;
+    std::vector<ClasseConteggio> Classi;
+    int IntervalloMinuti = 15;
+};
+
+// Reads the stored texts. Refuses with an Errore: a coordinate or bound that is not a number,
+// a line whose two ends coincide, two lines of the same name, an interval other than 1, 5, 15
+// or 60 minutes, no class, a class without a name, bounds not growing class after class.
+ParametriConteggio LeggiParametriConteggio(const ImpostazioniConteggio& impostazioni);
+
+enum class Verso { AB, BA };
+// "A→B" and "B→A", as the tables write them.
+const char* TestoVerso(Verso verso);
+
+struct Attraversamento {
+    size_t Sezione = 0;     // index into Linee
+    double Numero = 0;      // vehicle number
+    double T = 0;           // s, interpolated between the two observations around the line
+    Verso Direzione = Verso::AB;
+    double Velocita = 0;    // km/h, the vehicle's fitted speed
+    double Lunghezza = 0;   // m, the vehicle's median length over whole views
+    size_t Classe = 0;      // index into Classi
+};
+
+// The crossings of every vehicle of lista (whole numbers from 1), ordered by time, then line,
+// then number. A vehicle crosses when the segment between two consecutive box centres of its
+// track (rows in time order) passes the line within its two ends. Rows whose centre lies on
+// the line are skipped: the crossing is where the track leaves one side for the other, at the
+// first row on the line if there is one. Going back and forth counts the net crossings only,
+// at the last crossing of the net direction. Speed and length come from veicoli (by number).
+std::vector<Attraversamento> TrovaAttraversamenti(const std::vector<RigaLista>& lista,
+                                                   const TabellaVelocitaVeicoli& veicoli,
+                                                   const ParametriConteggio& parametri);
+
+// One row of the counts: a line, a direction, an interval and a class (TutteLeClassi: all).
+inline constexpr size_t TutteLeClassi = static_cast<size_t>(-1);
+struct RigaConteggio {
+    size_t Sezione = 0;
+    Verso Direzione = Verso::AB;
+    double Inizio = 0, Fine = 0;  // s
+    size_t Classe = 0;
+    int Veicoli = 0;
+    double Flusso = 0;          // vehicles per hour over the interval
+    double VelocitaMedia = 0;   // km/h; 0 without vehicles
+    double V85 = 0;             // km/h, 85th percentile (linear between ranks); 0 without vehicles
+};
+
+// Every line x direction x interval x class, in that order, rows of 0 included. The intervals
+// are IntervalloMinuti long from time 0, the last one ending at durata; a survey shorter than
+// one interval is one interval from 0 to durata.
+std::vector<RigaConteggio> CostruisciConteggi(const std::vector<Attraversamento>& attraversamenti,
+                                              const ParametriConteggio& parametri, double durata);
+// Per line and direction over the whole survey: each class, then all classes together.
+std::vector<RigaConteggio> CostruisciTotali(const std::vector<Attraversamento>& attraversamenti,
+                                            const ParametriConteggio& parametri, double durata);
+
+// Vehicles by their first line crossed (row) and last line crossed (column).
+using MatriceOD = std::vector<std::vector<int>>;
+MatriceOD CostruisciOD(const std::vector<Attraversamento>& attraversamenti, size_t linee);
+
+// The gaps between successive crossings of a line in one direction.
+inline constexpr std::array<double, 8> LimitiIntertempi = {0, 1, 2, 3, 5, 10, 30, 60};  // s, lower bounds
+struct RigaIntertempi {
+    size_t Sezione = 0;
+    Verso Direzione = Verso::AB;
+    int Numero = 0;      // gaps
+    double Medio = 0;    // s; 0 without gaps
+    std::array<int, LimitiIntertempi.size()> Distribuzione{};  // gaps from each bound to the next
+};
+std::vector<RigaIntertempi> CostruisciIntertempi(const std::vector<Attraversamento>& attraversamenti, size_t linee);
+
+// The files: UTF-8, comma-separated, point decimals, one header line, CR LF line ends.
+std::string CsvAttraversamenti(const std::vector<Attraversamento>& attraversamenti, const ParametriConteggio& parametri);
+std::string CsvConteggi(const std::vector<RigaConteggio>& righe, const ParametriConteggio& parametri);
+std::string CsvOD(const MatriceOD& od, const ParametriConteggio& parametri);
+std::string CsvIntertempi(const std::vector<RigaIntertempi>& righe, const ParametriConteggio& parametri);
+
+// The list the results screen shows: counts, totals, the OD matrix and the headways, TAB-separated.
+std::vector<std::string> TestoConteggi(const std::vector<RigaConteggio>& conteggi, const std::vector<RigaConteggio>& totali,
+                                       const MatriceOD& od, const std::vector<RigaIntertempi>& intertempi,
+                                       const ParametriConteggio& parametri);
+
+// Bars of vehicles per interval, one per line and direction side by side (A→B green,
+// B→A orange), on a dark ground; AltezzaGraficoConteggi high, as wide as the bars need.
+inline constexpr int AltezzaGraficoConteggi = 159;
+MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& parametri);

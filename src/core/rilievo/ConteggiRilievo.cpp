@@ -1,0 +1,150 @@
+#include "rilievo/ConteggiRilievo.h"
+
+#include "base/Codifica.h"
+#include "base/Errore.h"
+#include "base/TestoNumeri.h"
+#include "imaging/FileImmagine.h"
+#include "rilievo/Risultati.h"
+#include "survey/Memorizza.h"
+#include "survey/NomiFotogrammi.h"
+
+#include <sstream>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+void ScriviTesto(const std::filesystem::path& file, const std::string& testo)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << testo;
+    if (!out.flush())
+        throw Errore("Impossibile scrivere il file \"" + TestoDaPercorso(file) + "\"");
+}
+
+}  // namespace
+
+double DurataRilievo(const Rilievo& rilievo)
+{
+    double durata = 0;
+    for (const RigaLista& r : rilievo.Stato.ListaVeicoli)
+        durata = std::max(durata, r[ColListaVeicoli::Tempo]);
+    try {
+        const double intervallo =
+            rilievo.Stato.Intervallo > 0 ? rilievo.Stato.Intervallo : LeggiReale(rilievo.Generali.Intervallo);
+        durata = std::max(durata, LeggiIntero(rilievo.Generali.NumeroFotogrammi) * intervallo);
+    } catch (const Errore&) {
+        // Without the frames' count or interval the observations give the length.
+    }
+    return durata;
+}
+
+EsitoConteggi CalcolaConteggi(const Rilievo& rilievo, const ImpostazioniConteggio& impostazioni)
+{
+    EsitoConteggi e;
+    e.parametri = LeggiParametriConteggio(impostazioni);
+    e.durata = DurataRilievo(rilievo);
+    e.attraversamenti = TrovaAttraversamenti(rilievo.Stato.ListaVeicoli, VelocitaVeicoliDi(rilievo), e.parametri);
+    e.conteggi = CostruisciConteggi(e.attraversamenti, e.parametri, e.durata);
+    e.totali = CostruisciTotali(e.attraversamenti, e.parametri, e.durata);
+    e.od = CostruisciOD(e.attraversamenti, e.parametri.Linee.size());
+    e.intertempi = CostruisciIntertempi(e.attraversamenti, e.parametri.Linee.size());
+    e.testo = TestoConteggi(e.conteggi, e.totali, e.od, e.intertempi, e.parametri);
+    e.grafico = DisegnaGraficoConteggi(e.conteggi, e.parametri);
+    return e;
+}
+
+void ScriviConteggi(const std::filesystem::path& cartella, const EsitoConteggi& e)
+{
+    ScriviTesto(cartella / FileConteggi[0], CsvAttraversamenti(e.attraversamenti, e.parametri));
+    ScriviTesto(cartella / FileConteggi[1], CsvConteggi(e.conteggi, e.parametri));
+    ScriviTesto(cartella / FileConteggi[2], CsvConteggi(e.totali, e.parametri));
+    ScriviTesto(cartella / FileConteggi[3], CsvOD(e.od, e.parametri));
+    ScriviTesto(cartella / FileConteggi[4], CsvIntertempi(e.intertempi, e.parametri));
+}
+
+std::string NomeNuovaSezione(const ImpostazioniConteggio& impostazioni)
+{
+    for (long long n = 1;; ++n) {
+        const std::string nome = "S" + TestoIntero(n);
+        if (std::none_of(impostazioni.Sezioni.begin(), impostazioni.Sezioni.end(),
+                         [&](const SezioneConteggio& s) { return s.Nome == nome; }))
+            return nome;
+    }
+}
+
+void AggiungiSezione(ImpostazioniConteggio& impostazioni, std::string nome, int x1, int y1, int x2, int y2)
+{
+    if (nome.empty())
+        nome = NomeNuovaSezione(impostazioni);
+    impostazioni.Sezioni.push_back({std::move(nome), TestoIntero(x1), TestoIntero(y1), TestoIntero(x2), TestoIntero(y2)});
+}
+
+std::string TestoClassi(const std::vector<ClasseLunghezza>& classi)
+{
+    std::string testo;
+    for (const ClasseLunghezza& c : classi) {
+        if (!testo.empty())
+            testo += "; ";
+        testo += c.Nome;
+        if (!c.LunghezzaMassima.empty())
+            testo += ' ' + c.LunghezzaMassima;
+    }
+    return testo;
+}
+
+std::vector<ClasseLunghezza> LeggiTestoClassi(const std::string& testo)
+{
+    std::vector<ClasseLunghezza> classi;
+    std::stringstream parti(testo);
+    for (std::string parte; std::getline(parti, parte, ';');) {
+        const auto inizio = parte.find_first_not_of(" \t");
+        if (inizio == std::string::npos)
+            continue;
+        parte = parte.substr(inizio, parte.find_last_not_of(" \t") - inizio + 1);
+        ClasseLunghezza c{parte, ""};
+        const auto spazio = parte.find_last_of(" \t");
+        if (spazio != std::string::npos) {
+            const std::string ultima = parte.substr(spazio + 1);
+            try {
+                LeggiReale(ultima);
+                c = {parte.substr(0, parte.find_last_not_of(" \t", spazio) + 1), ultima};
+            } catch (const Errore&) {
+                // not a bound: part of the name
+            }
+        }
+        classi.push_back(std::move(c));
+    }
+    if (classi.empty())
+        throw Errore("Serve almeno una classe di veicoli");
+    return classi;
+}
+
+std::vector<SegnoSezione> SegniSezioni(const ImpostazioniConteggio& impostazioni)
+{
+    std::vector<SegnoSezione> segni;
+    for (const SezioneConteggio& s : impostazioni.Sezioni) {
+        try {
+            segni.push_back({s.Nome, LeggiIntero(s.X1), LeggiIntero(s.Y1), LeggiIntero(s.X2), LeggiIntero(s.Y2)});
+        } catch (const Errore&) {
+            // drawn once its ends are numbers; the count names the fault
+        }
+    }
+    return segni;
+}
+
+EsitoConteggi ContaEMemorizza(Rilievo& rilievo, const ImpostazioniConteggio& impostazioni)
+{
+    EsitoConteggi esito = CalcolaConteggi(rilievo, impostazioni);
+    TestoRilievo testo = rilievo.Testo;
+    MemorizzaSezioniConteggio(testo, impostazioni);
+    rilievo.Testo = std::move(testo);
+    rilievo.Conteggio = impostazioni;
+    return esito;
+}
+
+MatriceRGB FotogrammaConteggi(const Rilievo& rilievo)
+{
+    return CaricaImmagine(FileFotogramma(rilievo.Generali, 1));
+}

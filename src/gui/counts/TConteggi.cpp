@@ -1,0 +1,214 @@
+#include "counts/TConteggi.h"
+
+#include "app/TMenuGEN.h"
+#include "base/Errore.h"
+#include "imaging/FileImmagine.h"
+#include "ui/Aspetto.h"
+#include "ui/BottoneImmagine.h"
+#include "ui/Conversione.h"
+#include "ui/Testi.h"
+#include "ui/VistaFotogramma.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kIntervalli = {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("60")};
+
+QLabel* Etichetta(const QString& testo, QWidget* genitore)
+{
+    auto* e = new QLabel(testo, genitore);
+    QPalette t = e->palette();
+    t.setColor(QPalette::WindowText, ColoreEtichetta);
+    e->setPalette(t);
+    e->setFont(FontVarnelo(9, true));
+    return e;
+}
+
+}  // namespace
+
+TConteggi::TConteggi(TMenuGEN& menu, QWidget* genitore) : QDialog(genitore), menu_(menu)
+{
+    setWindowTitle(QStringLiteral("Conteggi"));
+    setFont(FontVarnelo(9));
+    resize(1200, 760);
+    QPalette sfondo = palette();
+    sfondo.setColor(QPalette::Window, QColor(1, 35, 1));
+    setPalette(sfondo);
+    setAutoFillBackground(true);
+
+    Fotogramma = new VistaFotogramma(this);
+    NomeSezione_TXT = new QLineEdit(this);
+    StileCampo(NomeSezione_TXT);
+    Classi_TXT = new QLineEdit(this);
+    StileCampo(Classi_TXT);
+    Intervallo_CMB = new QComboBox(this);
+    Intervallo_CMB->addItems(kIntervalli);
+    Sezioni_LAB = Etichetta({}, this);
+    Sezioni_LAB->setWordWrap(true);
+    EliminaSezione_IMG = new BottoneImmagine(QStringLiteral("Elimina ultima sezione"), this);
+    Conta_IMG = new BottoneImmagine(QStringLiteral("Conta"), this);
+    SalvaGrafico_IMG = new BottoneImmagine(QStringLiteral("Salva grafico"), this);
+    SalvaGrafico_IMG->setEnabled(false);
+    Chiudi_IMG = new BottoneImmagine(QStringLiteral("Chiudi conteggi"), this, ColoreRossoChiudi);
+    Conteggi_TXT = new QPlainTextEdit(this);
+    StileCampo(Conteggi_TXT);
+    Conteggi_TXT->setReadOnly(true);
+    Conteggi_TXT->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Conteggi_TXT->setTabStopDistance(Conteggi_TXT->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
+    Conteggi_TXT->installEventFilter(this);
+    Grafico = new QLabel;
+    Grafico_Scorrimento = new QScrollArea(this);
+    Grafico_Scorrimento->setFrameShape(QFrame::NoFrame);
+    Grafico_Scorrimento->setWidget(Grafico);
+    Grafico_Scorrimento->setFixedHeight(AltezzaGraficoConteggi + 20);
+
+    auto* comandi = new QGridLayout;
+    comandi->addWidget(Etichetta(QStringLiteral("Nome sezione"), this), 0, 0);
+    comandi->addWidget(NomeSezione_TXT, 0, 1);
+    comandi->addWidget(Etichetta(QStringLiteral("Classi (nome e lunghezza massima in m)"), this), 1, 0);
+    comandi->addWidget(Classi_TXT, 1, 1);
+    comandi->addWidget(Etichetta(QStringLiteral("Intervallo [min]"), this), 2, 0);
+    comandi->addWidget(Intervallo_CMB, 2, 1);
+    comandi->addWidget(Sezioni_LAB, 3, 0, 1, 2);
+    auto* bottoni = new QHBoxLayout;
+    for (BottoneImmagine* b : {EliminaSezione_IMG, Conta_IMG, SalvaGrafico_IMG, Chiudi_IMG})
+        bottoni->addWidget(b);
+    auto* destra = new QVBoxLayout;
+    destra->addLayout(comandi);
+    destra->addLayout(bottoni);
+    destra->addWidget(Conteggi_TXT, 1);
+    auto* sopra = new QHBoxLayout;
+    sopra->addWidget(Fotogramma, 3);
+    sopra->addLayout(destra, 2);
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addLayout(sopra, 1);
+    colonna->addWidget(Grafico_Scorrimento);
+
+    connect(Fotogramma, &VistaFotogramma::clic, this, [this](QPoint p, Qt::MouseButton) { Fotogramma_Clic(p); });
+    connect(EliminaSezione_IMG, &BottoneImmagine::clicked, this, &TConteggi::EliminaSezione_IMGClick);
+    connect(Conta_IMG, &BottoneImmagine::clicked, this, &TConteggi::Conta_IMGClick);
+    connect(SalvaGrafico_IMG, &BottoneImmagine::clicked, this, &TConteggi::SalvaGrafico_IMGClick);
+    connect(Chiudi_IMG, &BottoneImmagine::clicked, this, &TConteggi::Chiudi_IMGClick);
+}
+
+void TConteggi::Prepara()
+{
+    Fotogramma->Mostra(FotogrammaConteggi(menu_.rilievo()));
+    impostazioni_ = menu_.rilievo().Conteggio;
+    Classi_TXT->setText(QTesto(TestoClassi(impostazioni_.Classi)));
+    const int i = kIntervalli.indexOf(QTesto(impostazioni_.IntervalloMinuti));
+    Intervallo_CMB->setCurrentIndex(i >= 0 ? i : kIntervalli.indexOf(QStringLiteral("15")));
+    primoPunto_.reset();
+    DisegnaSezioni();
+}
+
+void TConteggi::DisegnaSezioni()
+{
+    Lucido& l = Fotogramma->lucido();
+    l.Pulisci();
+    QStringList nomi;
+    for (const SegnoSezione& s : SegniSezioni(impostazioni_)) {
+        l.Penna(QColor(255, 0, 255), 2);
+        l.Linea(s.x1, s.y1, s.x2, s.y2);
+        l.Penna(QColor(255, 255, 0));
+        l.Testo(s.x1 + 3, s.y1 + 2, QTesto(s.nome));
+    }
+    if (primoPunto_) {
+        l.Penna(QColor(255, 0, 255));
+        l.Croce(primoPunto_->x(), primoPunto_->y(), 5);
+    }
+    for (const SezioneConteggio& s : impostazioni_.Sezioni)
+        nomi << QTesto(s.Nome);
+    Sezioni_LAB->setText(QStringLiteral("Sezioni: ") + (nomi.isEmpty() ? QStringLiteral("nessuna") : nomi.join(QStringLiteral(", "))));
+}
+
+void TConteggi::Fotogramma_Clic(QPoint pixel)
+{
+    if (!primoPunto_) {
+        primoPunto_ = pixel;
+    } else {
+        AggiungiSezione(impostazioni_, TestoUtf8(NomeSezione_TXT->text()), primoPunto_->x(), primoPunto_->y(),
+                        pixel.x(), pixel.y());
+        primoPunto_.reset();
+        NomeSezione_TXT->clear();
+    }
+    DisegnaSezioni();
+}
+
+void TConteggi::EliminaSezione_IMGClick()
+{
+    if (primoPunto_)
+        primoPunto_.reset();
+    else if (!impostazioni_.Sezioni.empty())
+        impostazioni_.Sezioni.pop_back();
+    DisegnaSezioni();
+}
+
+void TConteggi::Conta_IMGClick()
+{
+    try {
+        ImpostazioniConteggio imp = impostazioni_;
+        imp.Classi = LeggiTestoClassi(TestoUtf8(Classi_TXT->text()));
+        imp.IntervalloMinuti = TestoUtf8(Intervallo_CMB->currentText());
+        const EsitoConteggi esito = ContaEMemorizza(menu_.rilievo(), imp);
+        impostazioni_ = imp;
+        QStringList righe;
+        for (const std::string& r : esito.testo)
+            righe << QTesto(r);
+        Conteggi_TXT->setPlainText(righe.join(QLatin1Char('\n')));
+        grafico_ = esito.grafico;
+        const QImage immagine = ImmagineDaMatrice(grafico_);
+        Grafico->setFixedSize(immagine.size());
+        Grafico->setPixmap(QPixmap::fromImage(immagine));
+        SalvaGrafico_IMG->setEnabled(true);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TConteggi::SalvaGrafico_IMGClick()
+{
+    DialogoFile d;
+    d.Filtro = QStringLiteral("Immagine PNG|*.png");
+    d.NomeProposto = QStringLiteral("GraficoConteggi.png");
+    d.Estensione = QStringLiteral("png");
+    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
+    const auto file = menu_.dialoghi().SalvaFile(d);
+    if (!file)
+        return;
+    try {
+        SalvaPng(*file, grafico_);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
+}
+
+void TConteggi::Chiudi_IMGClick()
+{
+    close();
+}
+
+bool TConteggi::Conteggi_TXTKeyDown(int tasto)
+{
+    if (tasto != Qt::Key_F12)
+        return false;
+    Conteggi_TXT->selectAll();
+    menu_.dialoghi().CopiaNegliAppunti(Conteggi_TXT->toPlainText());
+    return true;
+}
+
+bool TConteggi::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == Conteggi_TXT && evento->type() == QEvent::KeyPress)
+        return Conteggi_TXTKeyDown(static_cast<QKeyEvent*>(evento)->key());
+    return QDialog::eventFilter(oggetto, evento);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "rilievo/ConteggiRilievo.h"
+
+#include <QDialog>
+#include <QPoint>
+
+#include <optional>
+
+class BottoneImmagine;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class TMenuGEN;
+class VistaFotogramma;
+
+// The counts screen, opened by the results screen's "Conteggi": frame 1 with the counting
+// lines over it, where two clicks draw a new line named by "Nome sezione"; the classes and
+// the interval; "Conta" lists the counts, the totals, the OD matrix and the headways (F12
+// copies) and charts the vehicles per interval, line and direction.
+class TConteggi : public QDialog {
+    Q_OBJECT
+public:
+    TConteggi(TMenuGEN& menu, QWidget* genitore);
+
+    // What "Conteggi" does before showing the screen: frame 1 and the survey's settings.
+    // Errore when the frame cannot be read.
+    void Prepara();
+
+    void Fotogramma_Clic(QPoint pixel);
+    void EliminaSezione_IMGClick();
+    void Conta_IMGClick();
+    void SalvaGrafico_IMGClick();
+    void Chiudi_IMGClick();
+    bool Conteggi_TXTKeyDown(int tasto);
+
+    // The settings as the screen holds them: the lines drawn, the classes and the interval typed.
+    const ImpostazioniConteggio& impostazioni() const { return impostazioni_; }
+
+    VistaFotogramma* Fotogramma;
+    QLineEdit *NomeSezione_TXT, *Classi_TXT;
+    QComboBox* Intervallo_CMB;
+    QLabel* Sezioni_LAB;
+    BottoneImmagine *EliminaSezione_IMG, *Conta_IMG, *SalvaGrafico_IMG, *Chiudi_IMG;
+    QPlainTextEdit* Conteggi_TXT;
+    QScrollArea* Grafico_Scorrimento;
+    QLabel* Grafico;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    void DisegnaSezioni();
+
+    TMenuGEN& menu_;
+    ImpostazioniConteggio impostazioni_;
+    std::optional<QPoint> primoPunto_;
+    MatriceRGB grafico_;
+};
