@@ -4,6 +4,7 @@
 #include "tracking/Assegnazione.h"
 #include "tracking/EstrazioneVeicoli.h"
 #include "tracking/MascheraCompatta.h"
+#include "tracking/Numerazione.h"
 #include "tracking/StatoElaborazione.h"
 
 #include <algorithm>
@@ -248,29 +249,6 @@ void Misura(const std::vector<Tratto>& tratti, const Riquadro& box, const Matric
     m[M::varB] = pixel > 1 ? v[Canale::Blu] / divisore : 0.0;
 }
 
-RigaLista RigaStorica(const RigaTrovati& t, const RigaMisure& m, double tempo)
-{
-    RigaLista l{};
-    l[L::Numero] = m[M::Num];
-    l[L::Xr] = m[M::Xr];
-    l[L::Yr] = m[M::Yr];
-    l[L::Lunghezza] = m[M::Lung];
-    l[L::Altezza] = m[M::Alt];
-    l[L::gR] = m[M::gR];
-    l[L::gV] = m[M::gV];
-    l[L::gB] = m[M::gB];
-    l[L::Tempo] = tempo;
-    l[L::Npix] = m[M::Npix];
-    l[L::varR] = m[M::varR];
-    l[L::varV] = m[M::varV];
-    l[L::varB] = m[M::varB];
-    l[L::Xb] = t[T::Xb];
-    l[L::Yb] = t[T::Yb];
-    l[L::LungPx] = t[T::Lung];
-    l[L::AltPx] = t[T::Alt];
-    return l;
-}
-
 TracciaVeicolo TracciaDaRiga(const RigaTrovati& t, int32_t numero, double vx, double vy, double varianzaVelocita)
 {
     TracciaVeicolo v;
@@ -506,7 +484,7 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
         }
         if (t.Numero == 0) {
             misure[r][M::Num] = -1;
-            t.InAttesa.push_back(RigaStorica(trovati[r], misure[r], tempo));
+            t.InAttesa.push_back(RigaDellaLista(trovati[r], misure[r], tempo));
             continue;
         }
         misure[r][M::Num] = t.Numero;

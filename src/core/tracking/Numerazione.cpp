@@ -133,6 +133,29 @@ void NumeraOttima(StatoElaborazione& stato, int32_t f, double sogliaErrore, cons
 
 }  // namespace
 
+RigaLista RigaDellaLista(const RigaTrovati& t, const RigaMisure& m, double tempo)
+{
+    RigaLista l{};
+    l[L::Numero] = m[M::Num];
+    l[L::Xr] = m[M::Xr];
+    l[L::Yr] = m[M::Yr];
+    l[L::Lunghezza] = m[M::Lung];
+    l[L::Altezza] = m[M::Alt];
+    l[L::gR] = m[M::gR];
+    l[L::gV] = m[M::gV];
+    l[L::gB] = m[M::gB];
+    l[L::Tempo] = tempo;
+    l[L::Npix] = m[M::Npix];
+    l[L::varR] = m[M::varR];
+    l[L::varV] = m[M::varV];
+    l[L::varB] = m[M::varB];
+    l[L::Xb] = t[T::Xb];
+    l[L::Yb] = t[T::Yb];
+    l[L::LungPx] = t[T::Lung];
+    l[L::AltPx] = t[T::Alt];
+    return l;
+}
+
 bool NumerazioneUguale(const StatoElaborazione& stato)
 {
     const auto& righe = stato.VeicoliMisure;
@@ -161,25 +184,7 @@ void RegistraFotogramma(StatoElaborazione& stato, int32_t n)
             continue;
         const RigaTrovati& t = stato.VeicoliTrovati[i];
 
-        RigaLista l{};
-        l[L::Numero] = numero;
-        l[L::Xr] = m[M::Xr];
-        l[L::Yr] = m[M::Yr];
-        l[L::Lunghezza] = m[M::Lung];
-        l[L::Altezza] = m[M::Alt];
-        l[L::gR] = m[M::gR];
-        l[L::gV] = m[M::gV];
-        l[L::gB] = m[M::gB];
-        l[L::Tempo] = tempo;
-        l[L::Npix] = m[M::Npix];
-        l[L::varR] = m[M::varR];
-        l[L::varV] = m[M::varV];
-        l[L::varB] = m[M::varB];
-        l[L::Xb] = t[T::Xb];
-        l[L::Yb] = t[T::Yb];
-        l[L::LungPx] = t[T::Lung];
-        l[L::AltPx] = t[T::Alt];
-        stato.ListaVeicoli.push_back(l);
+        stato.ListaVeicoli.push_back(RigaDellaLista(t, m, tempo));
 
         if (numero > stato.UltimoNumero)
             stato.UltimoNumero = NumeroIntero(numero);

@@ -19,6 +19,9 @@ inline constexpr std::string_view MessaggioNumerazioneUguale =
 // True when two rows of VeicoliMisure carry the same number above -1.
 bool NumerazioneUguale(const StatoElaborazione& stato);
 
+// The row of ListaVeicoli that records a current vehicle (its number included) at this time.
+RigaLista RigaDellaLista(const RigaTrovati& t, const RigaMisure& m, double tempo);
+
 // Commit of frame n, the frame being left: VeicoliPrecedenti is rebuilt from the numbered
 // rows, which are also appended to ListaVeicoli with time n x Intervallo (only for n > 1).
 void RegistraFotogramma(StatoElaborazione& stato, int32_t n);
