@@ -138,6 +138,7 @@ QString Inglese(const QString& italiano)
         {"Lascia solo il", "Keep only"},
         {"Luminosità (0 - 255)", "Brightness (0 - 255)"},
         {"Lunghezza", "Length"},
+        {"Luogo", "Place"},
         {"Max variazione velocità", "Max speed change"},
         {"Memorizza i dati Dati", "Store the data"},
         {"MemorizzaDati", "Store data"},
