@@ -372,7 +372,7 @@ TEST_F(Elaborazione, IlRaggruppamentoSceltoVaNelRilievoENeTornaAllApertura)
     auto* elaborazione = riaperto->findChild<TElaborazione*>();
     altri.fileDaAprire.push_back(file);
     riaperto->ApriRilievo_IMG->click();
-    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(altri.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     EXPECT_EQ(elaborazione->Raggruppamento_CMB->currentText(), "contatto");
     EXPECT_EQ(elaborazione->DistanzaUnione_TXT->text(), "3");
     EXPECT_TRUE(elaborazione->DistanzaUnione_TXT->isEnabled());
@@ -490,7 +490,7 @@ TEST_F(Elaborazione, AprireUnRilievoRicostruisceVeicoliERiquadri)
     auto* elaborazione = riaperto->findChild<TElaborazione*>();
     altri.fileDaAprire.push_back(file);
     riaperto->ApriRilievo_IMG->click();
-    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(altri.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     EXPECT_EQ(elaborazione->NumeroAttualeTXT->text(), "3");
     EXPECT_EQ(elaborazione->FotogrammaIniziale_TXT->text(), "3");
     EXPECT_EQ(MatriceDaImmagine(elaborazione->Contenitore->fotogramma()), FotogrammaN(3));

@@ -338,7 +338,7 @@ TEST_F(Georeferenzia, AperturaRiempieLeListeEScriveIlRapporto)
     dialoghi.mostrati.clear();
     dialoghi.fileDaAprire.push_back(file);
     menu->ApriRilievo_IMG->click();
-    EXPECT_EQ(dialoghi.testi().back(), "Dati caricati");
+    EXPECT_EQ(dialoghi.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     EXPECT_EQ(Righe(comandi->Xp_TXT), (QStringList{"100", "500", "500", "100"}));
     EXPECT_EQ(Righe(comandi->Yr_TXT), (QStringList{"1000", "1000", "4000", "4000"}));
     EXPECT_EQ(Righe(comandi->Controllo_TXT)[0], "scarti in X e Y in [mm] e percentuale");
