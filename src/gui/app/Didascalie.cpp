@@ -167,6 +167,7 @@ QString Inglese(const QString& italiano)
         {"Scegli il video", "Choose the video"},
         {"Scegli la cartella", "Choose the folder"},
         {"Sfondo", "Background"},
+        {"Soglia più alta: più primo piano (in blu)", "Higher threshold: more foreground (in blue)"},
         {"Soglia", "Threshold"},
         {"Soglia Errore", "Error threshold"},
         {"Stringi", "Shrink"},
