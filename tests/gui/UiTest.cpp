@@ -92,6 +92,44 @@ TEST(VistaFotogramma, IlBiancoDelLucidoETrasparente)
     EXPECT_EQ(MatriceDaImmagine(vista.Composizione()), fotogramma);
 }
 
+TEST(VistaFotogramma, IlNumeroDelRiquadroSuUnaTargaSiLeggeSuOgniColore)
+{
+    // A red vehicle under a red number, a white one under a yellow pen: each number sits on a
+    // plate of the contrasting colour, 12 px tall, and its strokes are the pen's.
+    const struct { QColor veicolo, penna; } casi[] = {{Qt::red, Qt::red}, {Qt::white, Qt::yellow}};
+    for (const auto& c : casi) {
+        MatriceRGB fotogramma(60, 80);
+        for (int r = 0; r < 60; ++r)
+            for (int k = 0; k < 80; ++k) {
+                uint8_t* p = fotogramma.riga(r) + 3 * k;
+                p[0] = uint8_t(c.veicolo.red()), p[1] = uint8_t(c.veicolo.green()), p[2] = uint8_t(c.veicolo.blue());
+            }
+        VistaFotogramma vista;
+        vista.Mostra(fotogramma);
+        vista.lucido().Penna(c.penna);
+        vista.lucido().Testo(10, 20, "128");
+        const QImage schermo = vista.Composizione();
+        const QRgb targa = Lucido::ColoreTarga(c.penna);
+        EXPECT_NE(targa, c.veicolo.rgb());
+        int pennaContati = 0, targaContati = 0, righe = 0;
+        for (int r = 15; r < 45; ++r) {
+            bool inRiga = false;
+            for (int k = 5; k < 60; ++k) {
+                const QRgb px = schermo.pixel(k, r) | 0xff000000u;
+                pennaContati += px == c.penna.rgb() && targa != px;
+                if (px == targa) {
+                    ++targaContati;
+                    inRiga = true;
+                }
+            }
+            righe += inRiga;
+        }
+        EXPECT_GT(pennaContati, 20);
+        EXPECT_GT(targaContati, 60);
+        EXPECT_GE(righe, 12);  // the plate is as tall as a 12 px font
+    }
+}
+
 TEST(VistaFotogramma, MascheraBluDovePrimoPiano)
 {
     VistaFotogramma vista;
