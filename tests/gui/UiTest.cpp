@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -65,6 +66,31 @@ TEST(BottoneImmagine, ImmagineEDidascaliaUnSoloClic)
     EXPECT_EQ(clic.count(), 2);
     b.setDidascalia("Open project");
     EXPECT_EQ(b.didascalia(), "Open project");
+}
+
+TEST(BottoneImmagine, DidascaliaDisabilitataLeggibileEDistinta)
+{
+    // A disabled caption must stay readable on the greyed picture: contrast as for text.
+    const auto luminanza = [](QRgb p) {
+        const auto lineare = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lineare(qRed(p)) + 0.7152 * lineare(qGreen(p)) + 0.0722 * lineare(qBlue(p));
+    };
+    QWidget finestra;
+    BottoneImmagine b("Apri rilievo", &finestra);
+    finestra.show();
+    const QImage attivo = b.grab().toImage();
+    b.setEnabled(false);
+    const QImage spento = b.grab().toImage();
+    EXPECT_NE(attivo, spento);  // the disabled state shows
+    double massima = 0;
+    for (int y = 6; y < 24; ++y)
+        for (int x = 20; x < 130; ++x)
+            massima = std::max(massima, luminanza(spento.pixel(x, y)));
+    const double fondo = luminanza(spento.pixel(8, 15));
+    EXPECT_GE((massima + 0.05) / (fondo + 0.05), 4.5) << massima << " " << fondo;
 }
 
 TEST(VistaFotogramma, IlBiancoDelLucidoETrasparente)
