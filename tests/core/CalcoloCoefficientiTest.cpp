@@ -115,12 +115,12 @@ TEST(CalcolaCoefficienti, QuadratoDiCentoPixelSuMilleMillimetri)
     for (int m = 0; m < 8; ++m)
         EXPECT_NEAR(e.Coeff[m], atteso[m], 1e-9) << "a" << m;
     EXPECT_FALSE(e.ScartiElevati);
-    ASSERT_EQ(e.Rapporto.size(), 1 + 4 + 3 + 1 + 8u);
-    for (int k = 1; k <= 4; ++k)
+    ASSERT_EQ(e.Rapporto.size(), 2 + 4 + 3 + 1 + 8u);
+    for (int k = 2; k <= 5; ++k)
         EXPECT_EQ(e.Rapporto[k].substr(0, 6), "0\t\t0\t\t") << k;
-    EXPECT_EQ(e.Rapporto[6], "Scarto medio in X : 0 e in Y : 0 [mm]");
-    EXPECT_EQ(e.Rapporto[9], "10");
-    EXPECT_EQ(e.Rapporto[13], "10");
+    EXPECT_EQ(e.Rapporto[7], "Scarto medio in X : 0 e in Y : 0 [mm]");
+    EXPECT_EQ(e.Rapporto[10], "10");
+    EXPECT_EQ(e.Rapporto[14], "10");
 }
 
 TEST(CalcolaCoefficienti, EsattoAScalaReale)
@@ -141,7 +141,7 @@ TEST(CalcolaCoefficienti, EsattoAScalaReale)
             EXPECT_NEAR(c.X, p.X, 1e-3);
             EXPECT_NEAR(c.Y, p.Y, 1e-3);
         }
-        EXPECT_EQ(e.Rapporto[pixel.size() + 2], "Scarto medio in X : 0 e in Y : 0 [mm]");
+        EXPECT_EQ(e.Rapporto[pixel.size() + 3], "Scarto medio in X : 0 e in Y : 0 [mm]");
     }
 }
 
@@ -155,6 +155,7 @@ TEST(CalcolaCoefficienti, RapportoDiCinquePuntiParolaPerParola)
                                               {"50", "50", "520", "490"}}));
     const std::vector<std::string> atteso = {
         "scarti in X e Y in [mm] e percentuale",
+        "scarto X\t\tscarto Y\t\t%",
         "5,1816\t\t4,8462\t\t21,6952",
         "1,5398\t\t1,5398\t\t6,6626",
         "1,5709\t\t1,5709\t\t6,7972",
@@ -200,7 +201,7 @@ TEST(CalcolaCoefficienti, ScartiElevatiSoloOltreMilleMillimetriDiMedia)
         const auto e = RapportoScarti(identita, c.punti);
         EXPECT_EQ(e.ScartiElevati, c.elevati) << c.caso;
     }
-    EXPECT_EQ(RapportoScarti(identita, casi[0].punti).Rapporto[4], "Scarto medio in X : 1000 e in Y : 0 [mm]");
+    EXPECT_EQ(RapportoScarti(identita, casi[0].punti).Rapporto[5], "Scarto medio in X : 1000 e in Y : 0 [mm]");
 
     // Through the fit: one point typed a kilometre off.
     const auto e = CalcolaCoefficienti(Liste({{"0", "0", "0", "0"},

@@ -64,7 +64,7 @@ TEST(NuovoRilievo, RifiutoNonCambiaNulla)
 {
     CartellaTemporanea cartella;
     const struct { const char* luogo; std::filesystem::path file; const char* messaggio; } casi[] = {
-        {"", cartella / "r.vrn", "Inserisci i dati generali prima di creare un nuovo rilievo"},
+        {"", cartella / "r.vrn", "Inserisci i dati generali prima di creare un nuovo rilievo: manca il \"Luogo\""},
         {"Ponte", cartella / "manca" / "r.vrn", "Impossibile salvare il rilievo \"r.vrn\": la cartella non esiste"},
     };
     for (const auto& c : casi) {

@@ -55,7 +55,7 @@ TEST_F(AvvioConRilievo, MostraCioCheMostraApriRilievo)
         std::filesystem::path file;
         QString ultimoMessaggio;
     } casi[] = {
-        {"buono", buono, MessaggioDatiCaricati},
+        {"buono", buono, Q("Inizializzazione dati riuscita\nDati caricati")},
         {"mancante", cartella / "Manca.vrn", Q("Impossibile leggere il rilievo \"Manca.vrn\": il file non esiste")},
         {"rotto", senzaFotogrammi, Q("Il file \"cam (1).jpg\" non esiste")},
     };
@@ -72,7 +72,7 @@ TEST_F(AvvioConRilievo, MostraCioCheMostraApriRilievo)
         EXPECT_EQ(avvio.dialoghiFile, 0u);  // the file is given: no dialog asks for it
         ASSERT_FALSE(avvio.mostrati.empty());
         EXPECT_EQ(avvio.mostrati.back().testo, c.ultimoMessaggio);
-        if (c.ultimoMessaggio == MessaggioDatiCaricati) {
+        if (c.ultimoMessaggio.endsWith(MessaggioDatiCaricati)) {
             EXPECT_EQ(avvio.luogo, "Varnelo");
             EXPECT_FALSE(avvio.testo.isEmpty());
         } else {

@@ -79,7 +79,7 @@ TEST_F(CreaSfondo, CostruisceIlPngESegnaSiNelRilievo)
     const std::unique_ptr<TMenuGEN> riaperto = CreaSchermate(altri);
     altri.fileDaAprire.push_back(file);
     riaperto->ApriRilievo_IMG->click();
-    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(altri.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     EXPECT_EQ(riaperto->FotogrammaSfondo_TXT->text(), "si");
     EXPECT_EQ(MatriceDaImmagine(riaperto->findChild<TCreaSfondo*>()->Contenitore->fotogramma()),
               CaricaImmagine(png));
@@ -145,7 +145,7 @@ TEST_F(CreaSfondo, LaMedianaSceltaIgnoraIlTrafficoEVaNelRilievo)
     ASSERT_EQ(altra->Sfondo_CMB->currentText(), "media");
     altri.fileDaAprire.push_back(file);
     riaperto->ApriRilievo_IMG->click();
-    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(altri.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     EXPECT_EQ(altra->Sfondo_CMB->currentText(), "mediana");
 }
 

@@ -372,7 +372,7 @@ TEST_F(Elaborazione, IlRaggruppamentoSceltoVaNelRilievoENeTornaAllApertura)
     auto* elaborazione = riaperto->findChild<TElaborazione*>();
     altri.fileDaAprire.push_back(file);
     riaperto->ApriRilievo_IMG->click();
-    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(altri.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     EXPECT_EQ(elaborazione->Raggruppamento_CMB->currentText(), "contatto");
     EXPECT_EQ(elaborazione->DistanzaUnione_TXT->text(), "3");
     EXPECT_TRUE(elaborazione->DistanzaUnione_TXT->isEnabled());
@@ -490,7 +490,7 @@ TEST_F(Elaborazione, AprireUnRilievoRicostruisceVeicoliERiquadri)
     auto* elaborazione = riaperto->findChild<TElaborazione*>();
     altri.fileDaAprire.push_back(file);
     riaperto->ApriRilievo_IMG->click();
-    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(altri.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     EXPECT_EQ(elaborazione->NumeroAttualeTXT->text(), "3");
     EXPECT_EQ(elaborazione->FotogrammaIniziale_TXT->text(), "3");
     EXPECT_EQ(MatriceDaImmagine(elaborazione->Contenitore->fotogramma()), FotogrammaN(3));
@@ -523,7 +523,18 @@ TEST_F(Elaborazione, LAnteprimaDellaSogliaNonCambiaLElaborazione)
     EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "3");
     EXPECT_EQ(anteprima->Soglia_SUP_TXT->text(), "180");
     EXPECT_EQ(MatriceDaImmagine(anteprima->Contenitore->fotogramma()), FotogrammaN(3));
-    EXPECT_FALSE(anteprima->Contenitore->mascheraVisibile());
+    // The mask of the frame on show comes with the opening, and follows the value typed.
+    ASSERT_TRUE(anteprima->Contenitore->mascheraVisibile());
+    const QPoint veicolo3(Mezzi[0].x1 + 2 * Mezzi[0].passo + 3, Mezzi[0].riga + 3);
+    EXPECT_EQ(anteprima->Contenitore->maschera().pixel(veicolo3), qRgb(0, 0, 255));
+    Scrivi(anteprima->Soglia_SUP_TXT, "0");
+    QTest::keyClick(anteprima->Soglia_SUP_TXT, Qt::Key_Return);
+    EXPECT_EQ(qAlpha(anteprima->Contenitore->maschera().pixel(veicolo3)), 0);
+    anteprima->Soglia_SUP_TXT->clear();
+    QTest::keyClicks(anteprima->Soglia_SUP_TXT, "180");
+    QTest::qWait(800);  // a pause in typing
+    EXPECT_EQ(anteprima->Contenitore->maschera().pixel(veicolo3), qRgb(0, 0, 255));
+    EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "3");
 
     anteprima->Avanti_IMG->click();
     EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "4");
@@ -558,7 +569,8 @@ TEST_F(Elaborazione, LAnteprimaPrimaDelFotogrammaInizialeParteDaEsso)
     schermata->RegolaSoglia_IMG->click();
     auto* anteprima = menu->findChild<TRegolazioneSoglia*>();
     EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "3");
-    EXPECT_TRUE(anteprima->Contenitore->fotogramma().isNull());  // no frame shown yet
+    // Nothing on the processing screen yet: the preview shows the frame it starts from.
+    EXPECT_EQ(MatriceDaImmagine(anteprima->Contenitore->fotogramma()), FotogrammaN(3));
     anteprima->Avanti_IMG->click();
     EXPECT_EQ(anteprima->NumeroAttualeTXT->text(), "4");
 }

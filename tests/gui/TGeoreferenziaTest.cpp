@@ -163,17 +163,27 @@ TEST_F(Georeferenzia, QuattroPuntiSiAdattanoEIlRapportoLoDice)
     for (int k = 0; k < 8; ++k)
         EXPECT_NEAR(a[k], attesi[k], 1e-9) << "a" << k;
     const QStringList rapporto = Righe(comandi->Controllo_TXT);
-    ASSERT_EQ(rapporto.size(), 1 + 4 + 1 + 1 + 1 + 1 + 8);
+    ASSERT_EQ(rapporto.size(), 1 + 1 + 4 + 1 + 1 + 1 + 1 + 8);
     EXPECT_EQ(rapporto[0], "scarti in X e Y in [mm] e percentuale");
-    EXPECT_TRUE(rapporto[6].startsWith("Scarto medio in X : ")) << rapporto[6].toStdString();
-    EXPECT_EQ(rapporto[8], "vettore coefficienti B");
-    EXPECT_EQ(rapporto.mid(9), (QStringList{"10", "0", "0", "0", "10", "0", "0", "0"}));
+    EXPECT_EQ(rapporto[1], "scarto X\t\tscarto Y\t\t%");  // the columns' headings
+    EXPECT_TRUE(rapporto[7].startsWith("Scarto medio in X : ")) << rapporto[7].toStdString();
+    EXPECT_EQ(rapporto[9], "vettore coefficienti B");
+    EXPECT_EQ(rapporto.mid(10), (QStringList{"10", "0", "0", "0", "10", "0", "0", "0"}));
 
     // The distance between the first two points: 400 pixels of 10 mm.
     comandi->DistanzaFra2Punti->click();
     const QStringList conDistanza = Righe(comandi->Controllo_TXT);
     EXPECT_EQ(conDistanza.mid(rapporto.size()),
               (QStringList{"", "X1: 1000\tY1: 1000\tX2: 5000\tY2: 1000", "distanza: 4 m"}));
+
+    // Every field of the distance line and of the headed residual rows keeps a gap before its
+    // tab stop, also with coordinates of a survey hundreds of metres wide.
+    const QFontMetrics misure = comandi->Controllo_TXT->fontMetrics();
+    const qreal fermata = comandi->Controllo_TXT->tabStopDistance();
+    for (const QString& riga : {conDistanza.at(rapporto.size() + 1), rapporto.at(1), rapporto.at(2),
+                                QString("X1: -123456,7891\tY1: 654321,0123\tX2: 1,5\tY2: 2")})
+        for (const QString& campo : riga.split('\t', Qt::SkipEmptyParts))
+            EXPECT_LE(misure.horizontalAdvance(campo + "  "), fermata) << campo.toStdString();
 }
 
 TEST_F(Georeferenzia, ScartiElevatiPrimaDelRapportoEMatriceNonInvertibileInCoda)
@@ -338,7 +348,7 @@ TEST_F(Georeferenzia, AperturaRiempieLeListeEScriveIlRapporto)
     dialoghi.mostrati.clear();
     dialoghi.fileDaAprire.push_back(file);
     menu->ApriRilievo_IMG->click();
-    EXPECT_EQ(dialoghi.testi().back(), "Dati caricati");
+    EXPECT_EQ(dialoghi.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     EXPECT_EQ(Righe(comandi->Xp_TXT), (QStringList{"100", "500", "500", "100"}));
     EXPECT_EQ(Righe(comandi->Yr_TXT), (QStringList{"1000", "1000", "4000", "4000"}));
     EXPECT_EQ(Righe(comandi->Controllo_TXT)[0], "scarti in X e Y in [mm] e percentuale");

@@ -86,6 +86,35 @@ TEST_F(Importa, OgniDueFotogrammiRiempieITreCampiDelMenu)
     EXPECT_EQ(memo.at(12), "cam");
 }
 
+TEST_F(Importa, OffreIlLuogoCheIlNuovoRilievoChiede)
+{
+    // Right after the import "Inizializza nuovo rilievo" needs only the folder: the import
+    // filled the place with the video's name; emptied, the refusal names the field.
+    for (const bool svuotato : {false, true}) {
+        SCOPED_TRACE(svuotato);
+        Scrivi(menu->luogoTXT, "");
+        schermata->Luogo_TXT->clear();
+        Apri();
+        EXPECT_EQ(schermata->Luogo_TXT->text(), "strada");
+        if (svuotato)
+            schermata->Luogo_TXT->clear();
+        schermata->Cartella_TXT->setText(QPercorso(cartella.percorso()));
+        schermata->UsaVideo_CHK->setChecked(true);
+        schermata->Importa_IMG->click();
+        dialoghi.mostrati.clear();
+        const auto file = cartella / (svuotato ? "vuoto.vrn" : "pieno.vrn");
+        dialoghi.fileDaSalvare.push_back(file);
+        menu->NuovoRilievo_IMG->click();
+        if (svuotato) {
+            EXPECT_EQ(dialoghi.testi(), std::vector<QString>{Q(MessaggioLuogoMancante)});
+            EXPECT_FALSE(fs::exists(file));
+        } else {
+            EXPECT_EQ(dialoghi.testi(), std::vector<QString>{Q(MessaggioCartellaInizializzata)});
+            EXPECT_EQ(menu->luogoTXT->text(), "strada");
+        }
+    }
+}
+
 TEST_F(Importa, IlVideoCosiComEDiventaIFotogrammiDelRilievo)
 {
     Apri();

@@ -65,7 +65,7 @@ TEST_F(Menu, NuovoRilievoRifiutatoSenzaFileOSenzaLuogo)
     menu->NuovoRilievo_IMG->click();  // dialog cancelled
     dialoghi.fileDaSalvare.push_back(cartella / "Rilievo.vrn");
     menu->NuovoRilievo_IMG->click();  // no place
-    EXPECT_EQ(dialoghi.testi(), std::vector<QString>(2, MessaggioDatiGeneraliMancanti));
+    EXPECT_EQ(dialoghi.testi(), (std::vector<QString>{MessaggioDatiGeneraliMancanti, Q(MessaggioLuogoMancante)}));
     EXPECT_FALSE(std::filesystem::exists(cartella / "Rilievo.vrn"));
     EXPECT_TRUE(menu->CartellaTXT->text().isEmpty());
     EXPECT_TRUE(menu->FileProgettoTXT->toPlainText().isEmpty());
@@ -94,9 +94,10 @@ TEST_F(Menu, SalvaPoiApriRipristinaOgniCampo)
     altri.fileDaAprire.push_back(copia);
     riaperto->ApriRilievo_IMG->click();
 
+    // One box for the open: the initialisation and the load, each on its line.
     EXPECT_EQ(altri.testi(), (std::vector<QString>{QString::fromUtf8(MsgInizializzazioneRiuscita.data(),
-                                                                     MsgInizializzazioneRiuscita.size()),
-                                                   MessaggioDatiCaricati}));
+                                                                     MsgInizializzazioneRiuscita.size()) +
+                                                   "\n" + MessaggioDatiCaricati}));
     EXPECT_EQ(altri.beep, 1);
     EXPECT_GE(altri.eventi, 1);  // the wait label was painted before reading
     EXPECT_EQ(altri.dialoghiFile.at(0).Filtro, "Rilievo Varnelo|*.vrn");

@@ -217,7 +217,7 @@ TEST_F(SchermataRisultati, AprireUnRilievoSvuotaGliElenchiMaNonLeTabelle)
     dialoghi.risposteDomanda.push_back(Risposta::No);  // the vehicles above are not stored
     dialoghi.fileDaAprire.push_back(file);
     menu->ApriRilievo_IMG->click();
-    ASSERT_EQ(dialoghi.testi().back(), MessaggioDatiCaricati);
+    ASSERT_EQ(dialoghi.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     for (QPlainTextEdit* e :
          {schermata->RisultatiTemporali_TXT, schermata->RisultatiVeicolari_TXT, schermata->RisultatiVelocita_TXT})
         EXPECT_TRUE(e->toPlainText().isEmpty());

@@ -130,7 +130,7 @@ TEST_F(Ritaglio, TagliaScriveCamTagliatoEAggiornaNomeEAreaMemorizzata)
     auto* altra = riaperto->findChild<TRitaglioFotogrammi*>();
     altri.fileDaAprire.push_back(file);
     riaperto->ApriRilievo_IMG->click();
-    EXPECT_EQ(altri.testi().back(), MessaggioDatiCaricati);
+    EXPECT_EQ(altri.testi().back(), QStringLiteral("Inizializzazione dati riuscita\nDati caricati"));
     EXPECT_EQ(altra->Xp_TXT->toPlainText(), "5\n35\n35\n5");
     EXPECT_EQ(altra->Yp_TXT->toPlainText(), "4\n4\n24\n24");
     EXPECT_EQ(riaperto->NomeFotogrammiTXT->text(), "camTagliato");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -67,6 +68,31 @@ TEST(BottoneImmagine, ImmagineEDidascaliaUnSoloClic)
     EXPECT_EQ(b.didascalia(), "Open project");
 }
 
+TEST(BottoneImmagine, DidascaliaDisabilitataLeggibileEDistinta)
+{
+    // A disabled caption must stay readable on the greyed picture: contrast as for text.
+    const auto luminanza = [](QRgb p) {
+        const auto lineare = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lineare(qRed(p)) + 0.7152 * lineare(qGreen(p)) + 0.0722 * lineare(qBlue(p));
+    };
+    QWidget finestra;
+    BottoneImmagine b("Apri rilievo", &finestra);
+    finestra.show();
+    const QImage attivo = b.grab().toImage();
+    b.setEnabled(false);
+    const QImage spento = b.grab().toImage();
+    EXPECT_NE(attivo, spento);  // the disabled state shows
+    double massima = 0;
+    for (int y = 6; y < 24; ++y)
+        for (int x = 20; x < 130; ++x)
+            massima = std::max(massima, luminanza(spento.pixel(x, y)));
+    const double fondo = luminanza(spento.pixel(8, 15));
+    EXPECT_GE((massima + 0.05) / (fondo + 0.05), 4.5) << massima << " " << fondo;
+}
+
 TEST(VistaFotogramma, IlBiancoDelLucidoETrasparente)
 {
     VistaFotogramma vista;
@@ -90,6 +116,44 @@ TEST(VistaFotogramma, IlBiancoDelLucidoETrasparente)
 
     vista.lucido().Pulisci();
     EXPECT_EQ(MatriceDaImmagine(vista.Composizione()), fotogramma);
+}
+
+TEST(VistaFotogramma, IlNumeroDelRiquadroSuUnaTargaSiLeggeSuOgniColore)
+{
+    // A red vehicle under a red number, a white one under a yellow pen: each number sits on a
+    // plate of the contrasting colour, 12 px tall, and its strokes are the pen's.
+    const struct { QColor veicolo, penna; } casi[] = {{Qt::red, Qt::red}, {Qt::white, Qt::yellow}};
+    for (const auto& c : casi) {
+        MatriceRGB fotogramma(60, 80);
+        for (int r = 0; r < 60; ++r)
+            for (int k = 0; k < 80; ++k) {
+                uint8_t* p = fotogramma.riga(r) + 3 * k;
+                p[0] = uint8_t(c.veicolo.red()), p[1] = uint8_t(c.veicolo.green()), p[2] = uint8_t(c.veicolo.blue());
+            }
+        VistaFotogramma vista;
+        vista.Mostra(fotogramma);
+        vista.lucido().Penna(c.penna);
+        vista.lucido().Testo(10, 20, "128");
+        const QImage schermo = vista.Composizione();
+        const QRgb targa = Lucido::ColoreTarga(c.penna);
+        EXPECT_NE(targa, c.veicolo.rgb());
+        int pennaContati = 0, targaContati = 0, righe = 0;
+        for (int r = 15; r < 45; ++r) {
+            bool inRiga = false;
+            for (int k = 5; k < 60; ++k) {
+                const QRgb px = schermo.pixel(k, r) | 0xff000000u;
+                pennaContati += px == c.penna.rgb() && targa != px;
+                if (px == targa) {
+                    ++targaContati;
+                    inRiga = true;
+                }
+            }
+            righe += inRiga;
+        }
+        EXPECT_GT(pennaContati, 20);
+        EXPECT_GT(targaContati, 60);
+        EXPECT_GE(righe, 12);  // the plate is as tall as a 12 px font
+    }
 }
 
 TEST(VistaFotogramma, MascheraBluDovePrimoPiano)

@@ -137,6 +137,8 @@ EsitoCoefficienti RapportoScarti(const Coefficienti& coeff, const std::vector<Pu
 
     auto& r = esito.Rapporto;
     r.push_back("scarti in X e Y in [mm] e percentuale");
+    // The three columns below, named in their own tab stops.
+    r.push_back(IntestazioneScarti);
     const double totale = SX + SY;
     for (size_t k = 0; k < punti.size(); ++k) {
         // A fit without residuals has no share to give: 0, not 0/0.

@@ -35,6 +35,9 @@ std::vector<PuntoFissoLetto> LeggiPuntiFissi(const PuntiFissi& punti);
 EsitoCoefficienti CalcolaCoefficienti(const PuntiFissi& punti);
 EsitoCoefficienti CalcolaCoefficienti(const std::vector<PuntoFissoLetto>& punti);
 
+// Heads the three residual columns of the report, on the line after its title.
+inline constexpr const char* IntestazioneScarti = "scarto X\t\tscarto Y\t\t%";
+
 // The residual report of given coefficients on the points: residuals, their percentages,
 // the means (and whether they are high) and the coefficients.
 EsitoCoefficienti RapportoScarti(const Coefficienti& coeff, const std::vector<PuntoFissoLetto>& punti);

@@ -48,6 +48,7 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
 
     if (lettura.Impostazioni) {
         esito.ParametriLetti = true;
+        esito.Messaggio = std::string(MsgInizializzazioneRiuscita) + "\n" + MessaggioDatiCaricati;
         ImpostazioniElaborazione& imp = nuovo.Impostazioni;
         StatoElaborazione& stato = nuovo.Stato;
         // The frame reached, as stored; its number is read here so a bad text refuses the open.

@@ -19,6 +19,8 @@ struct EsitoApertura {
     std::string ErroreCoefficienti;
     // PARAMETRI was read: the processing screen shows the stored frame and its vehicles.
     bool ParametriLetti = false;
+    // The one notice closing the open: with PARAMETRI it also says the data initialisation
+    // ran, on a line of its own, so the operator meets one box instead of two.
     std::string Messaggio = MessaggioDatiCaricati;
 };
 

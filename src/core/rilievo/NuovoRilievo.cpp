@@ -11,7 +11,7 @@
 void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
 {
     if (rilievo.Generali.Luogo.empty())
-        throw Errore(MessaggioDatiGeneraliMancanti);
+        throw Errore(MessaggioLuogoMancante);
     TestoRilievo testo = TestoNuovoRilievo(rilievo.Generali);
     SalvaFileRilievo(testo, file);
 

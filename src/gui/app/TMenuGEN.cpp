@@ -338,8 +338,6 @@ void TMenuGEN::ApriFileRilievo(const std::filesystem::path& file)
         MostraDati();
         for (const Proprietario& p : proprietari_)
             p(esito);
-        if (esito.ParametriLetti)
-            dialoghi_.Messaggio(QTesto(MsgInizializzazioneRiuscita));
         if (esito.ScartiElevati)
             dialoghi_.Messaggio(MessaggioScartiElevati);
         if (!esito.ErroreCoefficienti.empty())

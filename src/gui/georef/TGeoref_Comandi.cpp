@@ -38,6 +38,10 @@ TGeoref_Comandi::TGeoref_Comandi(TMenuGEN& menu, TGeoreferenzia& georeferenzia)
         (*c)->setFixedWidth(90);
     }
     Controllo_TXT = CreaElenco(this);
+    // A report field ending just short of a tab stop ran into the next one ("Y1: 1493,5103X2:"):
+    // one stop holds a survey-sized coordinate and still leaves a gap.
+    Controllo_TXT->setTabStopDistance(
+        Controllo_TXT->fontMetrics().horizontalAdvance(QStringLiteral("Y1: -000000,0000    ")));
     CalcolaCoefficienti = new QPushButton(QStringLiteral("Calcola Coefficienti"), this);
     DistanzaFra2Punti = new QPushButton(QStringLiteral("Distanza fra 2 Punti"), this);
     MemorizzaDati = new QPushButton(QStringLiteral("Memorizza i dati Dati"), this);

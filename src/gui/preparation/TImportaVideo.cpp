@@ -43,6 +43,9 @@ TImportaVideo::TImportaVideo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     ScegliCartella_IMG = new BottoneImmagine(QStringLiteral("Scegli la cartella"), this);
     NomeBase_LAB = CreaEtichetta(QStringLiteral("Nome Fotogrammi"), this);
     NomeBase_TXT = CreaCampo(QStringLiteral("cam"), this, 160);
+    // The place is the one general datum a new survey cannot do without: the import offers it.
+    Luogo_LAB = CreaEtichetta(QStringLiteral("Luogo"), this);
+    Luogo_TXT = CreaCampo(QTesto(menu.rilievo().Generali.Luogo), this, 300);
     OgniQuanti_RAD = new QRadioButton(QStringLiteral("Un fotogramma ogni"), this);
     OgniQuanti_TXT = CreaCampo(QStringLiteral("1"), this, 70);
     Fotogrammi_LAB = CreaEtichetta(QStringLiteral("fotogrammi del video"), this);
@@ -78,24 +81,26 @@ TImportaVideo::TImportaVideo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     griglia->addWidget(ScegliCartella_IMG, 1, 4);
     griglia->addWidget(NomeBase_LAB, 2, 0);
     griglia->addWidget(NomeBase_TXT, 2, 1, 1, 3, Qt::AlignLeft);
-    griglia->addWidget(OgniQuanti_RAD, 3, 0);
-    griglia->addWidget(OgniQuanti_TXT, 3, 1);
-    griglia->addWidget(Fotogrammi_LAB, 3, 2, 1, 2);
-    griglia->addWidget(Intervallo_RAD, 4, 0);
-    griglia->addWidget(Intervallo_TXT, 4, 1);
-    griglia->addWidget(Secondi_LAB, 4, 2, 1, 2);
-    griglia->addWidget(Da_LAB, 5, 0);
-    griglia->addWidget(Da_TXT, 5, 1);
-    griglia->addWidget(A_LAB, 6, 0);
-    griglia->addWidget(A_TXT, 6, 1);
-    griglia->addWidget(UsaVideo_CHK, 7, 0, 1, 4);
-    griglia->addWidget(barra, 8, 1, 1, 3);
+    griglia->addWidget(Luogo_LAB, 3, 0);
+    griglia->addWidget(Luogo_TXT, 3, 1, 1, 3, Qt::AlignLeft);
+    griglia->addWidget(OgniQuanti_RAD, 4, 0);
+    griglia->addWidget(OgniQuanti_TXT, 4, 1);
+    griglia->addWidget(Fotogrammi_LAB, 4, 2, 1, 2);
+    griglia->addWidget(Intervallo_RAD, 5, 0);
+    griglia->addWidget(Intervallo_TXT, 5, 1);
+    griglia->addWidget(Secondi_LAB, 5, 2, 1, 2);
+    griglia->addWidget(Da_LAB, 6, 0);
+    griglia->addWidget(Da_TXT, 6, 1);
+    griglia->addWidget(A_LAB, 7, 0);
+    griglia->addWidget(A_TXT, 7, 1);
+    griglia->addWidget(UsaVideo_CHK, 8, 0, 1, 4);
+    griglia->addWidget(barra, 9, 1, 1, 3);
     auto* comandi = new QHBoxLayout;
     comandi->addWidget(Importa_IMG);
     comandi->addSpacing(24);
     comandi->addWidget(Annulla_IMG);
     comandi->addStretch();
-    griglia->addLayout(comandi, 9, 1, 1, 4);
+    griglia->addLayout(comandi, 10, 1, 1, 4);
     griglia->setColumnStretch(3, 1);
     // The form in the middle of the (maximised) window.
     auto* centro = new QHBoxLayout;
@@ -118,7 +123,7 @@ void TImportaVideo::Abilita(bool inCorso)
 {
     inCorso_ = inCorso;
     for (QWidget* w : std::initializer_list<QWidget*>{
-             Video_TXT, Cartella_TXT, NomeBase_TXT, OgniQuanti_TXT, Intervallo_TXT, Da_TXT, A_TXT, OgniQuanti_RAD,
+             Video_TXT, Cartella_TXT, NomeBase_TXT, Luogo_TXT, OgniQuanti_TXT, Intervallo_TXT, Da_TXT, A_TXT, OgniQuanti_RAD,
              Intervallo_RAD, UsaVideo_CHK, ScegliVideo_IMG, ScegliCartella_IMG, Importa_IMG})
         w->setEnabled(!inCorso);
     Annulla_IMG->setEnabled(inCorso);
@@ -138,6 +143,10 @@ void TImportaVideo::ScegliVideo_IMGClick()
     // A folder named after the video, beside it, unless the operator chose one.
     if (Cartella_TXT->text().isEmpty())
         Cartella_TXT->setText(QPercorso(video->parent_path() / video->stem()));
+    // The place the survey has, else the video's name.
+    if (Luogo_TXT->text().isEmpty())
+        Luogo_TXT->setText(menu_.rilievo().Generali.Luogo.empty() ? QPercorso(video->stem())
+                                                                   : QTesto(menu_.rilievo().Generali.Luogo));
 }
 
 void TImportaVideo::ScegliCartella_IMGClick()
@@ -179,6 +188,8 @@ void TImportaVideo::Importa_IMGClick()
             g.NumeroFotogrammi = TestoIntero(esito.Misure.NumeroFotogrammi);
             g.Intervallo = TestoReale(esito.Misure.Intervallo);
             g.NomeFotogrammi = esito.NomeFotogrammi;
+            if (!Luogo_TXT->text().isEmpty())
+                g.Luogo = TestoUtf8(Luogo_TXT->text());
             std::error_code ec;
             const std::filesystem::path cartella = std::filesystem::absolute(o.Cartella, ec);
             g.Cartella = TestoDaPercorso((ec ? o.Cartella : cartella) / "");
@@ -211,6 +222,8 @@ void TImportaVideo::Importa_IMGClick()
         g.NumeroFotogrammi = TestoIntero(esito.NumeroFotogrammi);
         g.Intervallo = TestoReale(esito.Intervallo);
         g.NomeFotogrammi = o.NomeBase;
+        if (!Luogo_TXT->text().isEmpty())
+            g.Luogo = TestoUtf8(Luogo_TXT->text());
         // "Inizializza nuovo rilievo" then proposes the folder of the frames.
         std::error_code ec;
         const std::filesystem::path cartella = std::filesystem::absolute(o.Cartella, ec);

@@ -25,8 +25,8 @@ public:
 
     bool inCorso() const { return inCorso_; }
 
-    QLabel *Video_LAB, *Cartella_LAB, *NomeBase_LAB, *Da_LAB, *A_LAB, *Fotogrammi_LAB, *Secondi_LAB;
-    QLineEdit *Video_TXT, *Cartella_TXT, *NomeBase_TXT, *OgniQuanti_TXT, *Intervallo_TXT, *Da_TXT, *A_TXT;
+    QLabel *Video_LAB, *Cartella_LAB, *NomeBase_LAB, *Luogo_LAB, *Da_LAB, *A_LAB, *Fotogrammi_LAB, *Secondi_LAB;
+    QLineEdit *Video_TXT, *Cartella_TXT, *NomeBase_TXT, *Luogo_TXT, *OgniQuanti_TXT, *Intervallo_TXT, *Da_TXT, *A_TXT;
     QRadioButton *OgniQuanti_RAD, *Intervallo_RAD;
     // The video used as it is: no picture written, the survey reads its frames from the video.
     QCheckBox* UsaVideo_CHK;

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TRegolazioneSoglia::TRegolazioneSoglia(TElaborazione& elaborazione)
@@ -30,6 +31,7 @@ TRegolazioneSoglia::TRegolazioneSoglia(TElaborazione& elaborazione)
     StileCampo(Soglia_SUP_TXT);
     Soglia_SUP_TXT->setFixedWidth(60);
     Indietro_IMG = new BottoneImmagine(QStringLiteral("Fotogramma precedente"), this);
+    Verso_LAB = CreaEtichetta(QStringLiteral("Soglia più alta: più primo piano (in blu)"), this, 10);
     NumeroAttualeTXT = CreaEtichetta(QStringLiteral("000"), this, 14);
     Avanti_IMG = new BottoneImmagine(QStringLiteral("Fotogramma successivo"), this);
 
@@ -38,6 +40,7 @@ TRegolazioneSoglia::TRegolazioneSoglia(TElaborazione& elaborazione)
     comandi->addSpacing(24);
     comandi->addWidget(Label1);
     comandi->addWidget(Soglia_SUP_TXT);
+    comandi->addWidget(Verso_LAB);
     comandi->addStretch();
     comandi->addWidget(Indietro_IMG);
     comandi->addWidget(NumeroAttualeTXT);
@@ -49,6 +52,16 @@ TRegolazioneSoglia::TRegolazioneSoglia(TElaborazione& elaborazione)
 
     connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TRegolazioneSoglia::Avanti_IMGClick);
     connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TRegolazioneSoglia::Indietro_IMGClick);
+    // The mask follows the value: at once on Enter, after a pause while typing.
+    pausa_ = new QTimer(this);
+    pausa_->setSingleShot(true);
+    pausa_->setInterval(500);
+    connect(pausa_, &QTimer::timeout, this, [this] { Passo(0, true); });
+    connect(Soglia_SUP_TXT, &QLineEdit::textEdited, pausa_, qOverload<>(&QTimer::start));
+    connect(Soglia_SUP_TXT, &QLineEdit::returnPressed, this, [this] {
+        pausa_->stop();
+        Passo(0);
+    });
     elaborazione.ImpostaRegolazioneSoglia(this);
 }
 
@@ -59,6 +72,8 @@ void TRegolazioneSoglia::Prepara(const QImage& fotogramma, const MatriceRGB& med
     NumeroAttualeTXT->setText(QTesto(numero));
     Soglia_SUP_TXT->setText(QTesto(soglia));
     MostraConStringi(*Contenitore, fotogramma, Stringi->isChecked());
+    // The mask of the frame on show from the start, not only after a step.
+    Passo(0, true);
 }
 
 void TRegolazioneSoglia::Avanti_IMGClick()
@@ -71,7 +86,7 @@ void TRegolazioneSoglia::Indietro_IMGClick()
     Passo(-1);
 }
 
-void TRegolazioneSoglia::Passo(int passo)
+void TRegolazioneSoglia::Passo(int passo, bool silenzioso)
 {
     try {
         const auto anteprima = PassoAnteprimaSoglia(menu_.rilievo(), MediaIMG, TestoUtf8(NumeroAttualeTXT->text()),
@@ -86,6 +101,7 @@ void TRegolazioneSoglia::Passo(int passo)
         if (Stringi->isChecked())
             MostraConStringi(*Contenitore, Contenitore->Composizione(), true);
     } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+        if (!silenzioso)
+            menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
     }
 }

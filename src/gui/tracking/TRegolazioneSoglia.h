@@ -11,6 +11,7 @@ class QCheckBox;
 class QImage;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class TElaborazione;
 class TMenuGEN;
 class VistaFotogramma;
@@ -34,12 +35,17 @@ public:
     VistaFotogramma* Contenitore;  // Fotogramma_IMG with Soglia_IMG over it
     QCheckBox* Stringi;
     QLabel* Label1;
+    QLabel* Verso_LAB;  // which way the value works
     QLineEdit* Soglia_SUP_TXT;
     BottoneImmagine *Indietro_IMG, *Avanti_IMG;
     QLabel* NumeroAttualeTXT;
 
 private:
-    void Passo(int passo);
+    // passo 0 redraws the frame on show with the value typed; a quiet one (on opening and on a
+    // pause in typing, when the value may be half-written) keeps errors off the screen.
+    void Passo(int passo, bool silenzioso = false);
+
+    QTimer* pausa_;
 
     TMenuGEN& menu_;
     MatriceRGB MediaIMG;

@@ -36,6 +36,8 @@ void BottoneImmagine::setColore(QColor colore)
 {
     QPalette tavolozza = etichetta_->palette();
     tavolozza.setColor(QPalette::WindowText, colore);
+    // Disabled, the picture turns mid grey: a green caption on it could not be read.
+    tavolozza.setColor(QPalette::Disabled, QPalette::WindowText, QColor(235, 235, 235));
     etichetta_->setPalette(tavolozza);
 }
 

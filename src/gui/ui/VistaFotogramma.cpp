@@ -144,10 +144,21 @@ void Lucido::Croce(int x, int y, int mezzoLato)
     });
 }
 
+QRgb Lucido::ColoreTarga(QColor penna)
+{
+    // Almost white, never the white that is transparent; black behind a light pen.
+    return penna.lightness() > 160 ? qRgb(0, 0, 0) : qRgb(250, 250, 250);
+}
+
 void Lucido::Testo(int x, int y, const QString& testo)
 {
     disegna([&](QPainter& p) {
-        p.setFont(FontVarnelo(8));
+        // On a plate of its own: a red number stays readable on a red vehicle.
+        QFont font = FontVarnelo(8, true);
+        font.setPixelSize(12);
+        p.setFont(font);
+        const QRect zona = p.fontMetrics().boundingRect(QRect(x, y, 10000, 1000), Qt::AlignLeft | Qt::AlignTop, testo);
+        p.fillRect(zona.adjusted(-1, 0, 1, 0), QColor::fromRgb(ColoreTarga(penna_)));
         p.drawText(QRect(x, y, 10000, 1000), Qt::AlignLeft | Qt::AlignTop, testo);
     });
 }

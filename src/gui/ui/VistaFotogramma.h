@@ -33,8 +33,9 @@ public:
     void Poligono(const std::vector<QPoint>& punti);
     // A horizontal and a vertical stroke of mezzoLato pixels each side of (x, y).
     void Croce(int x, int y, int mezzoLato = 8);
-    // Text in the pen's colour, its top-left corner at (x, y).
+    // Text in the pen's colour, bold 12 px on a plate of ColoreTarga, its top-left corner at (x, y).
     void Testo(int x, int y, const QString& testo);
+    static QRgb ColoreTarga(QColor penna);
     // The pixels of zona copied from the picture (of the layer's size) onto the layer, as they are.
     void Copia(const MatriceRGB& immagine, QRect zona);
 
