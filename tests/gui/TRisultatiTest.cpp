@@ -12,6 +12,11 @@
 #include <QScrollArea>
 #include <QCheckBox>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QFontMetricsF>
 
 #include <fstream>
 #include <iterator>
@@ -111,6 +116,54 @@ TEST_F(SchermataRisultati, LeCostruzioniMostranoITestiDelMotoreEAbilitanoLeSegue
     schermata->Yc1_TXT->setText("48");
     schermata->RisultatiTemporali_IMG->click();
     EXPECT_TRUE(schermata->RisultatiTemporali_TXT->toPlainText().endsWith("\n\nCentro X1\t0\tCentro Y1\t0"));
+}
+
+TEST_F(SchermataRisultati, LeColonneDellElencoStannoSottoLIntestazioneESiRaggiungonoTutte)
+{
+    // A vehicle 10 km along: "10000000,1234" is wider than a stop of 12 characters.
+    std::vector<RigaLista> lista = VelocitaConUnSalto();
+    for (RigaLista& r : lista)
+        r[ColListaVeicoli::Xr] += 10000000.1234;
+    menu->rilievo().Stato.ListaVeicoli = lista;
+    dialoghi.MostraModale(*schermata);
+    schermata->RisultatiTemporali_IMG->click();
+    schermata->RisultatiVeicolari_IMG->click();
+    QPlainTextEdit* elenco = schermata->RisultatiVeicolari_TXT;
+    const QString prima = elenco->toPlainText();
+    ASSERT_TRUE(prima.contains("\n1\t10050000,1234\t0\t"));
+
+    // Where each field begins and ends on its line, in pixels.
+    const QFontMetricsF metrica(elenco->document()->defaultFont());
+    std::vector<std::vector<std::pair<qreal, qreal>>> campi;
+    qreal larghezza = 0;
+    for (QTextBlock b = elenco->document()->begin(); b.isValid(); b = b.next()) {
+        elenco->document()->documentLayout()->blockBoundingRect(b);  // lays the line out
+        const QTextLine linea = b.layout()->lineAt(0);
+        larghezza = std::max(larghezza, linea.naturalTextWidth());
+        std::vector<std::pair<qreal, qreal>> riga;
+        int inizio = 0;
+        for (const QString& campo : b.text().split('\t')) {
+            const qreal x = linea.cursorToX(inizio);
+            riga.emplace_back(x, x + metrica.horizontalAdvance(campo));
+            inizio += static_cast<int>(campo.size()) + 1;
+        }
+        campi.push_back(riga);
+    }
+    ASSERT_EQ(campi.size(), 5u);
+    for (const auto& riga : campi) {
+        ASSERT_EQ(riga.size(), 21u);
+        for (size_t c = 0; c < riga.size(); ++c) {
+            EXPECT_EQ(riga[c].first, campi[0][c].first) << "column " << c;
+            if (c + 1 < riga.size()) {
+                EXPECT_LT(riga[c].second, riga[c + 1].first) << "column " << c;
+            }
+        }
+    }
+    // The scroll reaches the last column; the copied text is the table's own.
+    EXPECT_GE(elenco->horizontalScrollBar()->maximum() + elenco->viewport()->width(), larghezza);
+    EXPECT_GT(elenco->horizontalScrollBar()->maximum(), 0);
+    Risultati copia = schermata->risultati();
+    EXPECT_EQ(prima, Testo(RisultatiVeicolari(copia)));
 }
 
 TEST_F(SchermataRisultati, F12CopiaLInteroTestoDellElenco)

@@ -12,6 +12,7 @@
 #include "ui/Testi.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,16 +22,49 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 QPlainTextEdit* Elenco(QWidget* genitore)
 {
     QPlainTextEdit* e = CreaElenco(genitore);
-    // Columns line up while values stay within a tab stop: "-12345,6789" is 11 characters.
+    // Until a table is shown, and past its last column, stops fall every 12 characters.
     e->setTabStopDistance(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     return e;
+}
+
+// Each column's tab stop lies past the widest field of that column, header included, so no
+// field reaches the next stop and every line keeps its columns under the header. The text
+// itself, which F12 copies, stays as the tables give it.
+void AllineaColonne(QPlainTextEdit* elenco, const QStringList& righe)
+{
+    const QFontMetricsF metrica(elenco->document()->defaultFont());
+    std::vector<qreal> larghezze;
+    for (const QString& riga : righe) {
+        const QStringList campi = riga.split(QLatin1Char('\t'));
+        // The last field of a line has no stop after it.
+        for (qsizetype i = 0; i + 1 < campi.size(); ++i) {
+            if (larghezze.size() <= static_cast<size_t>(i))
+                larghezze.resize(static_cast<size_t>(i) + 1, 0);
+            larghezze[static_cast<size_t>(i)] =
+                std::max(larghezze[static_cast<size_t>(i)], metrica.horizontalAdvance(campi[i]));
+        }
+    }
+    const qreal spazio = 2 * metrica.horizontalAdvance(QLatin1Char('0'));
+    QList<QTextOption::Tab> fermate;
+    qreal x = 0;
+    for (const qreal l : larghezze) {
+        x += l + spazio;
+        fermate.append(QTextOption::Tab(x, QTextOption::LeftTab));
+    }
+    QTextOption opzione = elenco->document()->defaultTextOption();
+    opzione.setTabs(fermate);
+    elenco->document()->setDefaultTextOption(opzione);
 }
 
 }  // namespace
@@ -198,6 +232,7 @@ void TRisultati::MostraElenco(QPlainTextEdit* elenco, const std::vector<std::str
     testo.reserve(static_cast<qsizetype>(righe.size()));
     for (const std::string& r : righe)
         testo << QTesto(r);
+    AllineaColonne(elenco, testo);
     // Hidden while it is filled, so a long table is laid out once.
     elenco->hide();
     elenco->setPlainText(testo.join(QLatin1Char('\n')));
