@@ -100,11 +100,17 @@ TEST_F(SchermataRisultati, LeCostruzioniMostranoITestiDelMotoreEAbilitanoLeSegue
     schermata->RisultatiVelocita_IMG->click();
     EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(), Testo(atteso.distribuzione));
     EXPECT_EQ(Abilitati(), std::vector<bool>(7, true));
-    // 696 pixels of the 2088-pixel chart show; the rest is scrolled to.
-    EXPECT_EQ(MatriceDaImmagine(schermata->GraficoVelocita->pixmap().toImage()), atteso.grafico);
-    EXPECT_EQ(schermata->GraficoVelocita->size(), QSize(2088, 159));
+    // The chart with axes shows whole; its plot area is the core's drawing, the values of
+    // the ticks are written in the margins around it.
+    Risultati copia = schermata->risultati();
+    const GraficoConAssi assi = RisultatiVelocita(copia).assi;
+    const QImage mostrato = schermata->GraficoVelocita->pixmap().toImage();
+    ASSERT_EQ(mostrato.size(), QSize(696, 159));
     EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->viewport()->size(), QSize(696, 159));
-    EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->horizontalScrollBar()->maximum(), 2088 - 696);
+    EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->horizontalScrollBar()->maximum(), 0);
+    const QRect area(assi.sinistra - 1, assi.cima, assi.destra - assi.sinistra + 1, assi.fondo - assi.cima + 1);
+    EXPECT_EQ(MatriceDaImmagine(mostrato.copy(area)), MatriceDaImmagine(ImmagineDaMatrice(assi.immagine).copy(area)));
+    EXPECT_NE(MatriceDaImmagine(mostrato), assi.immagine);  // the values are written
 
     schermata->RiepilogoVeicoli_IMG->click();
     EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(), Testo(atteso.riepilogo));

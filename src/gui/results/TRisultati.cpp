@@ -140,11 +140,9 @@ void TRisultati::CreaControlli()
     GraficoVelocita_Scorrimento = new QScrollArea(this);
     GraficoVelocita_Scorrimento->setFrameShape(QFrame::NoFrame);
     GraficoVelocita_Scorrimento->setWidget(GraficoVelocita);
-    GraficoVelocita_Scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    GraficoVelocita_Scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GraficoVelocita_Scorrimento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    GraficoVelocita_Scorrimento->setFixedSize(
-        LarghezzaControlloGrafico,
-        AltezzaGrafico + GraficoVelocita_Scorrimento->horizontalScrollBar()->sizeHint().height());
+    GraficoVelocita_Scorrimento->setFixedSize(LarghezzaControlloGrafico, AltezzaGrafico);
 
     Xc1_TXT = CreaCampo({}, this, 64);
     Yc1_TXT = CreaCampo({}, this, 64);
@@ -242,7 +240,25 @@ void TRisultati::MostraElenco(QPlainTextEdit* elenco, const std::vector<std::str
 void TRisultati::MostraVelocita(const EsitoVelocita& esito)
 {
     MostraElenco(RisultatiVelocita_TXT, esito.testo);
-    const QImage grafico = ImmagineDaMatrice(esito.grafico);
+    // The chart with axes; the stored picture (esito.grafico) stays as it is. The tick values
+    // go in the margins, never over the plot area.
+    const GraficoConAssi& g = esito.assi;
+    QImage grafico = ImmagineDaMatrice(g.immagine);
+    {
+        QPainter p(&grafico);
+        p.setFont(FontVarnelo(7));
+        p.setPen(QColor(200, 200, 200));
+        const int alto = p.fontMetrics().height();
+        for (const TaccaAsse& t : g.velocita)
+            p.drawText(QRect(t.pixel - 30, g.fondo + 5, 60, grafico.height() - g.fondo - 5),
+                       Qt::AlignHCenter | Qt::AlignTop, QTesto(TestoIntero(t.valore)));
+        for (const TaccaAsse& t : g.conte)
+            p.drawText(QRect(0, t.pixel - alto / 2, g.sinistra - 7, alto), Qt::AlignRight | Qt::AlignVCenter,
+                       QTesto(TestoIntero(t.valore)));
+        // The unit sits in the corner below the counts, clear of the speed values.
+        p.drawText(QRect(0, g.fondo + 5, g.sinistra - 7, grafico.height() - g.fondo - 5),
+                   Qt::AlignRight | Qt::AlignBottom, QStringLiteral("km/h"));
+    }
     GraficoVelocita->setFixedSize(grafico.size());
     GraficoVelocita->setPixmap(QPixmap::fromImage(grafico));
 }
