@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -129,6 +130,76 @@ TEST(GraficoVelocita, PixelNotiDelleBarre)
             EXPECT_EQ(letto, p.colore) << c.caso << " (" << p.riga << ", " << p.colonna << ")";
         }
     }
+}
+
+TEST(GraficoVelocita, ConAssiLeTaccheCadonoSuiValoriELeBarreRestanoDentro)
+{
+    constexpr ColoreRGB fondo{1, 5, 1}, assi{200, 200, 200}, lime{0, 255, 0}, verde{0, 128, 0};
+    const auto colore = [](const MatriceRGB& m, int r, int c) {
+        return ColoreRGB{m.at(r, c, 0), m.at(r, c, 1), m.at(r, c, 2)};
+    };
+    // Vmax 16, Cmax 1 in 696 x 159: plot columns 40..683, rows 8..138, axes on column 39 and
+    // row 139; slots of 644 / 17 pixels, the tick of speed v under column 40 + (v + 0.5) * slot.
+    {
+        const GraficoConAssi g =
+            DisegnaGraficoVelocitaConAssi(CostruisciDistribuzione(Tabella({{1, 0}, {1, 5}, {1, 16}})), 696, 159);
+        ASSERT_EQ(g.immagine.larghezza(), 696);
+        ASSERT_EQ(g.immagine.altezza(), 159);
+        EXPECT_EQ((std::array{g.sinistra, g.destra, g.cima, g.fondo}), (std::array{40, 684, 8, 139}));
+        ASSERT_EQ(g.velocita.size(), 17u);
+        EXPECT_EQ(g.velocita[16].pixel, 665);
+        EXPECT_EQ(g.velocita[16].valore, 16);
+        EXPECT_EQ(g.velocita[0].pixel, 58);
+        for (const int r : {140, 143})
+            EXPECT_EQ(colore(g.immagine, r, 665), assi);
+        EXPECT_EQ(colore(g.immagine, 144, 665), fondo);
+        EXPECT_EQ(colore(g.immagine, 141, 666), fondo);
+        EXPECT_EQ(colore(g.immagine, 139, 300), assi);  // the km/h axis
+        EXPECT_EQ(colore(g.immagine, 70, 39), assi);    // the count axis
+        // Count ticks at 0 (on the axis) and 1 (the top row), left of the axis.
+        ASSERT_EQ(g.conte.size(), 2u);
+        EXPECT_EQ(g.conte[1].pixel, 8);
+        EXPECT_EQ(g.conte[1].valore, 1);
+        EXPECT_EQ(colore(g.immagine, 8, 35), assi);
+        EXPECT_EQ(colore(g.immagine, 8, 34), fondo);
+        EXPECT_EQ(colore(g.immagine, 9, 36), fondo);
+        // Speed 16's bar fills columns 646..682 up to the top row, a gap before the frame.
+        EXPECT_EQ(colore(g.immagine, 8, 646), lime);
+        EXPECT_EQ(colore(g.immagine, 7, 646), fondo);
+        EXPECT_EQ(colore(g.immagine, 100, 660), verde);
+        EXPECT_EQ(colore(g.immagine, 100, 682), lime);
+        EXPECT_EQ(colore(g.immagine, 100, 683), fondo);
+    }
+    // 500 counts at 200 km/h, far beyond what the stored picture shows: every bar stays in
+    // the plot area, the tallest reaches its top, the ticks fall on round values.
+    DistribuzioneVelocita d;
+    d.righe.assign(201, RigaDistribuzione{});
+    d.righe[3][D::Numero] = 1;
+    d.righe[200][D::Numero] = 500;
+    d.Vmin = 3;
+    d.Vmax = 200;
+    d.Cmax = 500;
+    const GraficoConAssi g = DisegnaGraficoVelocitaConAssi(d, 696, 159);
+    std::vector<long long> velocita, conte;
+    for (const TaccaAsse& t : g.velocita)
+        velocita.push_back(t.valore);
+    for (const TaccaAsse& t : g.conte)
+        conte.push_back(t.valore);
+    EXPECT_EQ(velocita, (std::vector<long long>{0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200}));
+    EXPECT_EQ(conte, (std::vector<long long>{0, 100, 200, 300, 400, 500}));
+    EXPECT_EQ(g.conte.back().pixel, g.cima);
+    int barre = 0;
+    for (int r = 0; r < 159; ++r)
+        for (int c = 0; c < 696; ++c) {
+            const ColoreRGB p = colore(g.immagine, r, c);
+            if (p == lime || p == verde) {
+                ++barre;
+                EXPECT_TRUE(r >= g.cima && r < g.fondo && c >= g.sinistra && c < g.destra) << r << ", " << c;
+            }
+        }
+    EXPECT_GT(barre, 131);
+    EXPECT_EQ(colore(g.immagine, g.cima, g.destra - 2), lime);  // speed 200 ends the last slot, less its gap
+    EXPECT_EQ(colore(g.immagine, g.fondo - 1, g.sinistra + 9), lime);  // one count of 3 km/h: a line
 }
 
 TEST(CorrezioneVelocita, CasiDellaCorrezione)

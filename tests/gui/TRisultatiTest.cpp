@@ -12,6 +12,11 @@
 #include <QScrollArea>
 #include <QCheckBox>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QFontMetricsF>
 
 #include <fstream>
 #include <iterator>
@@ -95,11 +100,17 @@ TEST_F(SchermataRisultati, LeCostruzioniMostranoITestiDelMotoreEAbilitanoLeSegue
     schermata->RisultatiVelocita_IMG->click();
     EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(), Testo(atteso.distribuzione));
     EXPECT_EQ(Abilitati(), std::vector<bool>(7, true));
-    // 696 pixels of the 2088-pixel chart show; the rest is scrolled to.
-    EXPECT_EQ(MatriceDaImmagine(schermata->GraficoVelocita->pixmap().toImage()), atteso.grafico);
-    EXPECT_EQ(schermata->GraficoVelocita->size(), QSize(2088, 159));
+    // The chart with axes shows whole; its plot area is the core's drawing, the values of
+    // the ticks are written in the margins around it.
+    Risultati copia = schermata->risultati();
+    const GraficoConAssi assi = RisultatiVelocita(copia).assi;
+    const QImage mostrato = schermata->GraficoVelocita->pixmap().toImage();
+    ASSERT_EQ(mostrato.size(), QSize(696, 159));
     EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->viewport()->size(), QSize(696, 159));
-    EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->horizontalScrollBar()->maximum(), 2088 - 696);
+    EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->horizontalScrollBar()->maximum(), 0);
+    const QRect area(assi.sinistra - 1, assi.cima, assi.destra - assi.sinistra + 1, assi.fondo - assi.cima + 1);
+    EXPECT_EQ(MatriceDaImmagine(mostrato.copy(area)), MatriceDaImmagine(ImmagineDaMatrice(assi.immagine).copy(area)));
+    EXPECT_NE(MatriceDaImmagine(mostrato), assi.immagine);  // the values are written
 
     schermata->RiepilogoVeicoli_IMG->click();
     EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(), Testo(atteso.riepilogo));
@@ -111,6 +122,54 @@ TEST_F(SchermataRisultati, LeCostruzioniMostranoITestiDelMotoreEAbilitanoLeSegue
     schermata->Yc1_TXT->setText("48");
     schermata->RisultatiTemporali_IMG->click();
     EXPECT_TRUE(schermata->RisultatiTemporali_TXT->toPlainText().endsWith("\n\nCentro X1\t0\tCentro Y1\t0"));
+}
+
+TEST_F(SchermataRisultati, LeColonneDellElencoStannoSottoLIntestazioneESiRaggiungonoTutte)
+{
+    // A vehicle 10 km along: "10000000,1234" is wider than a stop of 12 characters.
+    std::vector<RigaLista> lista = VelocitaConUnSalto();
+    for (RigaLista& r : lista)
+        r[ColListaVeicoli::Xr] += 10000000.1234;
+    menu->rilievo().Stato.ListaVeicoli = lista;
+    dialoghi.MostraModale(*schermata);
+    schermata->RisultatiTemporali_IMG->click();
+    schermata->RisultatiVeicolari_IMG->click();
+    QPlainTextEdit* elenco = schermata->RisultatiVeicolari_TXT;
+    const QString prima = elenco->toPlainText();
+    ASSERT_TRUE(prima.contains("\n1\t10050000,1234\t0\t"));
+
+    // Where each field begins and ends on its line, in pixels.
+    const QFontMetricsF metrica(elenco->document()->defaultFont());
+    std::vector<std::vector<std::pair<qreal, qreal>>> campi;
+    qreal larghezza = 0;
+    for (QTextBlock b = elenco->document()->begin(); b.isValid(); b = b.next()) {
+        elenco->document()->documentLayout()->blockBoundingRect(b);  // lays the line out
+        const QTextLine linea = b.layout()->lineAt(0);
+        larghezza = std::max(larghezza, linea.naturalTextWidth());
+        std::vector<std::pair<qreal, qreal>> riga;
+        int inizio = 0;
+        for (const QString& campo : b.text().split('\t')) {
+            const qreal x = linea.cursorToX(inizio);
+            riga.emplace_back(x, x + metrica.horizontalAdvance(campo));
+            inizio += static_cast<int>(campo.size()) + 1;
+        }
+        campi.push_back(riga);
+    }
+    ASSERT_EQ(campi.size(), 5u);
+    for (const auto& riga : campi) {
+        ASSERT_EQ(riga.size(), 21u);
+        for (size_t c = 0; c < riga.size(); ++c) {
+            EXPECT_EQ(riga[c].first, campi[0][c].first) << "column " << c;
+            if (c + 1 < riga.size()) {
+                EXPECT_LT(riga[c].second, riga[c + 1].first) << "column " << c;
+            }
+        }
+    }
+    // The scroll reaches the last column; the copied text is the table's own.
+    EXPECT_GE(elenco->horizontalScrollBar()->maximum() + elenco->viewport()->width(), larghezza);
+    EXPECT_GT(elenco->horizontalScrollBar()->maximum(), 0);
+    Risultati copia = schermata->risultati();
+    EXPECT_EQ(prima, Testo(RisultatiVeicolari(copia)));
 }
 
 TEST_F(SchermataRisultati, F12CopiaLInteroTestoDellElenco)

@@ -18,6 +18,18 @@ constexpr ColoreRGB CorniceGrafico{0, 0, 0};
 constexpr ColoreRGB RiempimentoBarra{0, 128, 0};
 constexpr ColoreRGB BordoBarra{0, 255, 0};
 
+constexpr ColoreRGB ColoreAssi{200, 200, 200};
+constexpr int LunghezzaTacca = 4;
+
+// The smallest of 1, 2, 5, 10, 20, 50... that marks 0..massimo with at most `tacche` steps.
+long long PassoTacche(double massimo, int tacche)
+{
+    for (long long decina = 1;; decina *= 10)
+        for (const long long p : {decina, 2 * decina, 5 * decina})
+            if (massimo / static_cast<double>(p) <= std::max(tacche, 1))
+                return p;
+}
+
 // The value that replaces V(r), if the row's speed jumps away from its vehicle's neighbours.
 std::optional<double> Sostituto(const TabellaRisultati& t, size_t r, double L)
 {
@@ -125,6 +137,52 @@ MatriceRGB DisegnaGraficoVelocita(const DistribuzioneVelocita& d)
         DisegnaRettangolo(grafico, passo * k, cima, (passo + 1) * k, AltezzaGrafico, BordoBarra, RiempimentoBarra);
     }
     return grafico;
+}
+
+GraficoConAssi DisegnaGraficoVelocitaConAssi(const DistribuzioneVelocita& d, int larghezza, int altezza)
+{
+    GraficoConAssi g;
+    g.immagine = MatriceRGB(altezza, larghezza);
+    RiempiRettangolo(g.immagine, 0, 0, larghezza, altezza, FondoGrafico);
+    // Room for the count values on the left, the km/h values below.
+    g.sinistra = 40;
+    g.destra = std::max(g.sinistra + 1, larghezza - 12);
+    g.cima = 8;
+    g.fondo = std::max(g.cima + 1, altezza - 20);
+    const int largo = g.destra - g.sinistra, alto = g.fondo - g.cima;
+    RiempiRettangolo(g.immagine, g.sinistra - 1, g.cima, g.sinistra, g.fondo + 1, ColoreAssi);
+    RiempiRettangolo(g.immagine, g.sinistra - 1, g.fondo, g.destra, g.fondo + 1, ColoreAssi);
+
+    // Each speed 0..Vmax gets an equal slot; a bar leaves a pixel of gap once slots are wide.
+    const double slot = double(largo) / double(d.Vmax + 1);
+    const auto colonna = [&](double v) { return g.sinistra + static_cast<int>(std::floor(v * slot)); };
+    const auto riga = [&](double conta) {
+        return g.fondo - (d.Cmax > 0 ? static_cast<int>(std::lround(std::min(conta, d.Cmax) / d.Cmax * alto)) : 0);
+    };
+    for (size_t v = 0; v < d.righe.size(); ++v) {
+        const double conta = d.righe[v][D::Numero];
+        if (conta <= 0)
+            continue;
+        const int x1 = colonna(double(v));
+        const int x2 = std::max(x1 + 1, colonna(double(v) + 1) - (slot >= 3 ? 1 : 0));
+        DisegnaRettangolo(g.immagine, x1, std::min(riga(conta), g.fondo - 1), x2, g.fondo, BordoBarra,
+                          RiempimentoBarra);
+    }
+
+    const long long passoV = PassoTacche(double(d.Vmax), largo / 40);
+    for (long long v = 0; v <= d.Vmax; v += passoV) {
+        const int x = colonna(double(v) + 0.5);  // under the middle of the speed's slot
+        g.velocita.push_back({x, v});
+        RiempiRettangolo(g.immagine, x, g.fondo + 1, x + 1, g.fondo + 1 + LunghezzaTacca, ColoreAssi);
+    }
+    const auto cmax = static_cast<long long>(d.Cmax);
+    const long long passoC = PassoTacche(double(cmax), alto / 20);
+    for (long long c = 0; c <= cmax; c += passoC) {
+        const int y = riga(double(c));
+        g.conte.push_back({y, c});
+        RiempiRettangolo(g.immagine, g.sinistra - 1 - LunghezzaTacca, y, g.sinistra - 1, y + 1, ColoreAssi);
+    }
+    return g;
 }
 
 LimitiCorrezione LeggiLimitiCorrezione(const std::string& velocitaControllo, const std::string& numeroControllo)

@@ -44,6 +44,23 @@ inline constexpr int LarghezzaGrafico = 3 * LarghezzaControlloGrafico;
 // The bar chart of the distribution, LarghezzaGrafico x AltezzaGrafico. It carries no text.
 MatriceRGB DisegnaGraficoVelocita(const DistribuzioneVelocita& distribuzione);
 
+// The chart the screen shows: the distribution fitted into a picture of the given size, the
+// bars inside a plot area with a km/h axis along its bottom and a count axis up its left
+// side, both with tick marks at round values. The picture carries no text: the ticks say
+// where the screen writes their values, below the km/h ticks and left of the count ticks.
+struct TaccaAsse {
+    int pixel = 0;         // the column of a km/h tick, the row of a count tick
+    long long valore = 0;  // the speed or count it marks
+};
+struct GraficoConAssi {
+    MatriceRGB immagine;
+    // The plot area: columns sinistra <= x < destra, rows cima <= y < fondo; the axes run
+    // along column sinistra - 1 and row fondo, the ticks outside them.
+    int sinistra = 0, destra = 0, cima = 0, fondo = 0;
+    std::vector<TaccaAsse> velocita, conte;
+};
+GraficoConAssi DisegnaGraficoVelocitaConAssi(const DistribuzioneVelocita& distribuzione, int larghezza, int altezza);
+
 // The correction settings: L, the speed jump in km/h from which a value counts as wrong,
 // and N, the largest count a speed may have to be examined.
 struct LimitiCorrezione {

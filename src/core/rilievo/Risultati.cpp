@@ -34,7 +34,8 @@ std::vector<std::string> RisultatiVeicolari(Risultati& risultati)
 EsitoVelocita RisultatiVelocita(Risultati& risultati)
 {
     risultati.Distribuzione = CostruisciDistribuzione(risultati.TabellaVeicolare);
-    return {TestoDistribuzione(risultati.Distribuzione), DisegnaGraficoVelocita(risultati.Distribuzione)};
+    return {TestoDistribuzione(risultati.Distribuzione), DisegnaGraficoVelocita(risultati.Distribuzione),
+            DisegnaGraficoVelocitaConAssi(risultati.Distribuzione, LarghezzaControlloGrafico, AltezzaGrafico)};
 }
 
 EsitoCorrezioneVelocita CorrezioneVelocita(Risultati& risultati, const ImpostazioniRisultati& impostazioni)
@@ -77,7 +78,8 @@ EsitoVelocita RisultatiVelocitaUnaPerVeicolo(Risultati& risultati, const Rilievo
     const DistribuzioneVelocita unaPerVeicolo = CostruisciDistribuzioneVeicoli(veicoli);
     RisultatiVelocita(risultati);
     risultati.VelocitaVeicoli = std::move(veicoli);
-    return {TestoDistribuzione(unaPerVeicolo), DisegnaGraficoVelocita(unaPerVeicolo)};
+    return {TestoDistribuzione(unaPerVeicolo), DisegnaGraficoVelocita(unaPerVeicolo),
+            DisegnaGraficoVelocitaConAssi(unaPerVeicolo, LarghezzaControlloGrafico, AltezzaGrafico)};
 }
 
 void ScriviVelocitaVeicoli(const std::filesystem::path& file, const TabellaVelocitaVeicoli& veicoli)

@@ -44,7 +44,8 @@ std::vector<std::string> RisultatiVeicolari(Risultati& risultati);
 
 struct EsitoVelocita {
     std::vector<std::string> testo;  // the distribution's list
-    MatriceRGB grafico;
+    MatriceRGB grafico;              // the picture varnelo-cli stores
+    GraficoConAssi assi;             // the chart with axes the screen shows
 };
 // "Curva delle velocità": rebuilds the distribution from TabellaVeicolare.
 EsitoVelocita RisultatiVelocita(Risultati& risultati);

@@ -12,6 +12,7 @@
 #include "ui/Testi.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,16 +22,49 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 QPlainTextEdit* Elenco(QWidget* genitore)
 {
     QPlainTextEdit* e = CreaElenco(genitore);
-    // Columns line up while values stay within a tab stop: "-12345,6789" is 11 characters.
+    // Until a table is shown, and past its last column, stops fall every 12 characters.
     e->setTabStopDistance(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     return e;
+}
+
+// Each column's tab stop lies past the widest field of that column, header included, so no
+// field reaches the next stop and every line keeps its columns under the header. The text
+// itself, which F12 copies, stays as the tables give it.
+void AllineaColonne(QPlainTextEdit* elenco, const QStringList& righe)
+{
+    const QFontMetricsF metrica(elenco->document()->defaultFont());
+    std::vector<qreal> larghezze;
+    for (const QString& riga : righe) {
+        const QStringList campi = riga.split(QLatin1Char('\t'));
+        // The last field of a line has no stop after it.
+        for (qsizetype i = 0; i + 1 < campi.size(); ++i) {
+            if (larghezze.size() <= static_cast<size_t>(i))
+                larghezze.resize(static_cast<size_t>(i) + 1, 0);
+            larghezze[static_cast<size_t>(i)] =
+                std::max(larghezze[static_cast<size_t>(i)], metrica.horizontalAdvance(campi[i]));
+        }
+    }
+    const qreal spazio = 2 * metrica.horizontalAdvance(QLatin1Char('0'));
+    QList<QTextOption::Tab> fermate;
+    qreal x = 0;
+    for (const qreal l : larghezze) {
+        x += l + spazio;
+        fermate.append(QTextOption::Tab(x, QTextOption::LeftTab));
+    }
+    QTextOption opzione = elenco->document()->defaultTextOption();
+    opzione.setTabs(fermate);
+    elenco->document()->setDefaultTextOption(opzione);
 }
 
 }  // namespace
@@ -106,11 +140,9 @@ void TRisultati::CreaControlli()
     GraficoVelocita_Scorrimento = new QScrollArea(this);
     GraficoVelocita_Scorrimento->setFrameShape(QFrame::NoFrame);
     GraficoVelocita_Scorrimento->setWidget(GraficoVelocita);
-    GraficoVelocita_Scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    GraficoVelocita_Scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GraficoVelocita_Scorrimento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    GraficoVelocita_Scorrimento->setFixedSize(
-        LarghezzaControlloGrafico,
-        AltezzaGrafico + GraficoVelocita_Scorrimento->horizontalScrollBar()->sizeHint().height());
+    GraficoVelocita_Scorrimento->setFixedSize(LarghezzaControlloGrafico, AltezzaGrafico);
 
     Xc1_TXT = CreaCampo({}, this, 64);
     Yc1_TXT = CreaCampo({}, this, 64);
@@ -198,6 +230,7 @@ void TRisultati::MostraElenco(QPlainTextEdit* elenco, const std::vector<std::str
     testo.reserve(static_cast<qsizetype>(righe.size()));
     for (const std::string& r : righe)
         testo << QTesto(r);
+    AllineaColonne(elenco, testo);
     // Hidden while it is filled, so a long table is laid out once.
     elenco->hide();
     elenco->setPlainText(testo.join(QLatin1Char('\n')));
@@ -207,7 +240,25 @@ void TRisultati::MostraElenco(QPlainTextEdit* elenco, const std::vector<std::str
 void TRisultati::MostraVelocita(const EsitoVelocita& esito)
 {
     MostraElenco(RisultatiVelocita_TXT, esito.testo);
-    const QImage grafico = ImmagineDaMatrice(esito.grafico);
+    // The chart with axes; the stored picture (esito.grafico) stays as it is. The tick values
+    // go in the margins, never over the plot area.
+    const GraficoConAssi& g = esito.assi;
+    QImage grafico = ImmagineDaMatrice(g.immagine);
+    {
+        QPainter p(&grafico);
+        p.setFont(FontVarnelo(7));
+        p.setPen(QColor(200, 200, 200));
+        const int alto = p.fontMetrics().height();
+        for (const TaccaAsse& t : g.velocita)
+            p.drawText(QRect(t.pixel - 30, g.fondo + 5, 60, grafico.height() - g.fondo - 5),
+                       Qt::AlignHCenter | Qt::AlignTop, QTesto(TestoIntero(t.valore)));
+        for (const TaccaAsse& t : g.conte)
+            p.drawText(QRect(0, t.pixel - alto / 2, g.sinistra - 7, alto), Qt::AlignRight | Qt::AlignVCenter,
+                       QTesto(TestoIntero(t.valore)));
+        // The unit sits in the corner below the counts, clear of the speed values.
+        p.drawText(QRect(0, g.fondo + 5, g.sinistra - 7, grafico.height() - g.fondo - 5),
+                   Qt::AlignRight | Qt::AlignBottom, QStringLiteral("km/h"));
+    }
     GraficoVelocita->setFixedSize(grafico.size());
     GraficoVelocita->setPixmap(QPixmap::fromImage(grafico));
 }

@@ -53,8 +53,8 @@ public:
     BottoneImmagine *Chiudi_IMG, *RisultatiTemporali_IMG, *RisultatiVeicolari_IMG, *RisultatiVelocita_IMG,
         *VediSimulazione_IMG, *Correzione_IMG, *RiepilogoVeicoli_IMG;
     QPlainTextEdit *RisultatiTemporali_TXT, *RisultatiVeicolari_TXT, *RisultatiVelocita_TXT;
-    QScrollArea* GraficoVelocita_Scorrimento;  // shows the chart's left 696 pixels
-    QLabel* GraficoVelocita;                   // the chart picture, 2088 x 159
+    QScrollArea* GraficoVelocita_Scorrimento;  // holds the chart, which fits it whole
+    QLabel* GraficoVelocita;                   // the chart with axes, 696 x 159
     QLineEdit *Xc1_TXT, *Yc1_TXT, *Xc2_TXT, *Yc2_TXT;
     QLineEdit *VelocitaControllo_TXT, *NumeroControllo_TXT;
     QLabel* NumeroCorrezioni_TXT;
