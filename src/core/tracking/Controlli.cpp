@@ -9,7 +9,6 @@
 namespace {
 
 using M = ColVeicoliMisure;
-using P = ColVeicoliPrecedenti;
 
 // The box's width is the mean run length, narrower than a slanted vehicle's extent: half the
 // box again on each side keeps a vehicle cut by the edge from counting as away from it.

@@ -166,6 +166,21 @@ void TImportaVideo::ScegliCartella_IMGClick()
     NomeBase_TXT->setText(QPercorso(file->stem()));
 }
 
+void TImportaVideo::CompilaDatiGenerali(long long numero, double intervallo, const std::string& nome,
+                                        const std::filesystem::path& cartella)
+{
+    DatiGenerali& g = menu_.rilievo().Generali;
+    g.NumeroFotogrammi = TestoIntero(numero);
+    g.Intervallo = TestoReale(intervallo);
+    g.NomeFotogrammi = nome;
+    if (!Luogo_TXT->text().isEmpty())
+        g.Luogo = TestoUtf8(Luogo_TXT->text());
+    std::error_code ec;
+    const std::filesystem::path assoluta = std::filesystem::absolute(cartella, ec);
+    g.Cartella = TestoDaPercorso((ec ? cartella : assoluta) / "");
+    menu_.MostraDati();
+}
+
 void TImportaVideo::Importa_IMGClick()
 {
     if (inCorso_)
@@ -184,16 +199,9 @@ void TImportaVideo::Importa_IMGClick()
     if (UsaVideo_CHK->isChecked()) {
         try {
             const EsitoCollegaVideo esito = CollegaVideo(o.Video, o.Cartella);
-            DatiGenerali& g = menu_.rilievo().Generali;
-            g.NumeroFotogrammi = TestoIntero(esito.Misure.NumeroFotogrammi);
-            g.Intervallo = TestoReale(esito.Misure.Intervallo);
-            g.NomeFotogrammi = esito.NomeFotogrammi;
-            if (!Luogo_TXT->text().isEmpty())
-                g.Luogo = TestoUtf8(Luogo_TXT->text());
-            std::error_code ec;
-            const std::filesystem::path cartella = std::filesystem::absolute(o.Cartella, ec);
-            g.Cartella = TestoDaPercorso((ec ? o.Cartella : cartella) / "");
-            menu_.MostraDati();
+            CompilaDatiGenerali(esito.Misure.NumeroFotogrammi, esito.Misure.Intervallo, esito.NomeFotogrammi,
+                                o.Cartella);
+            const DatiGenerali& g = menu_.rilievo().Generali;
             dialoghi.Messaggio(QStringLiteral("Video pronto: %1 fotogrammi letti da \"%2\", uno ogni %3 sec.\n"
                                               "Prosegui con \"Inizializza nuovo rilievo\".")
                                    .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)));
@@ -218,17 +226,8 @@ void TImportaVideo::Importa_IMGClick()
                 throw Annullamento{};
         });
         Abilita(false);
-        DatiGenerali& g = menu_.rilievo().Generali;
-        g.NumeroFotogrammi = TestoIntero(esito.NumeroFotogrammi);
-        g.Intervallo = TestoReale(esito.Intervallo);
-        g.NomeFotogrammi = o.NomeBase;
-        if (!Luogo_TXT->text().isEmpty())
-            g.Luogo = TestoUtf8(Luogo_TXT->text());
-        // "Inizializza nuovo rilievo" then proposes the folder of the frames.
-        std::error_code ec;
-        const std::filesystem::path cartella = std::filesystem::absolute(o.Cartella, ec);
-        g.Cartella = TestoDaPercorso((ec ? o.Cartella : cartella) / "");
-        menu_.MostraDati();
+        CompilaDatiGenerali(esito.NumeroFotogrammi, esito.Intervallo, o.NomeBase, o.Cartella);
+        const DatiGenerali& g = menu_.rilievo().Generali;
         dialoghi.Messaggio(QStringLiteral("Video importato: %1 fotogrammi \"%2 (n).jpg\", uno ogni %3 sec.\n"
                                           "Prosegui con \"Inizializza nuovo rilievo\".")
                                .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)));

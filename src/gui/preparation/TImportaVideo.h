@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <filesystem>
+#include <string>
+
 class BottoneImmagine;
 class QCheckBox;
 class QLabel;
@@ -39,6 +42,10 @@ protected:
 
 private:
     void Abilita(bool inCorso);
+    // The main menu's general data for a new survey on these frames, in the given folder
+    // ("Inizializza nuovo rilievo" then proposes it).
+    void CompilaDatiGenerali(long long numero, double intervallo, const std::string& nome,
+                             const std::filesystem::path& cartella);
 
     TMenuGEN& menu_;
     bool inCorso_ = false;
