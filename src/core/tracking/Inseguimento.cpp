@@ -24,6 +24,9 @@ using L = ColListaVeicoli;
 constexpr double kRumoreModello = 1.0;
 constexpr double kRumoreMisura = 4.0;
 constexpr double kVarianzaVelocitaIniziale = 100.0;
+constexpr double kCrescitaMassima = 1.2;
+constexpr double kQuotaFrammento = 0.33;
+constexpr int32_t kDistanzaFrammento = 1;
 
 struct Tratto {
     int32_t riga, inizio, fine;
@@ -343,7 +346,9 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
                 // A piece far larger than an established vehicle's box holds something else
                 // too (a vehicle not yet followed, joined by the mask): the vehicle keeps what
                 // lies in its box, the rest is left for others.
-                if (tracce[i].Viste >= 3 && pezzi[j].box.area() > 1.8 * previsti[i].area()) {
+                const Riquadro& pb = pezzi[j].box;
+                if (tracce[i].Viste >= 3 && (pb.x1 - pb.x0 + 1 > kCrescitaMassima * tracce[i].Larghezza + 3 ||
+                                             pb.y1 - pb.y0 + 1 > kCrescitaMassima * tracce[i].Altezza + 3)) {
                     const Riquadro b = RiquadroPrevisto(tracce[i], 3);
                     Pezzo resto;
                     for (const Tratto& t : pezzi[j].tratti) {
@@ -378,6 +383,24 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
         double migliore = 0.7;
         size_t chi = nt;
         for (size_t i = 0; i < nt; ++i) {
+            // A small piece is a fragment; a large one is too only while it nearly touches
+            // what the vehicle has and keeps its box about the predicted size. Otherwise it is
+            // another vehicle that the mask has just parted from it.
+            if (pezzi[j].box.area() > kQuotaFrammento * previsti[i].area()) {
+                if (osservato[i].pixel == 0)
+                    continue;
+                Riquadro unione = osservato[i].box;
+                unione.unisci(pezzi[j].box);
+                Riquadro vicino = osservato[i].box;
+                vicino.x0 -= kDistanzaFrammento;
+                vicino.y0 -= kDistanzaFrammento;
+                vicino.x1 += kDistanzaFrammento;
+                vicino.y1 += kDistanzaFrammento;
+                if (Intersezione(vicino, pezzi[j].box) == 0 ||
+                    unione.x1 - unione.x0 + 1 > kCrescitaMassima * tracce[i].Larghezza + 2 ||
+                    unione.y1 - unione.y0 + 1 > kCrescitaMassima * tracce[i].Altezza + 2)
+                    continue;
+            }
             const double a = Intersezione(pezzi[j].box, previsti[i]) / pezzi[j].box.area();
             if (a >= migliore) {
                 migliore = a;
@@ -442,7 +465,8 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
         for (const Tratto& t : pezzi[resto[a]].tratti)
             gruppi[size_t(Trova(padre, int32_t(a)))].aggiungi(t);
     for (Pezzo& g : gruppi) {
-        if (g.pixel == 0 || g.box.x1 - g.box.x0 + 1 < parametri.LargMin || g.box.y1 - g.box.y0 + 1 < parametri.AltezMin)
+        if (g.pixel < parametri.PixelMinimi || g.box.x1 - g.box.x0 + 1 < parametri.LargMin ||
+            g.box.y1 - g.box.y0 + 1 < parametri.AltezMin)
             continue;
         TracciaVeicolo t;
         t.X = NuovoAsse((g.box.x0 + g.box.x1) * 0.5, 0, kVarianzaVelocitaIniziale);

@@ -54,6 +54,7 @@ struct IstantaneaPasso {
 // The settings of the method; the defaults are the method's, for every footage.
 struct ParametriInseguimento {
     int32_t LargMin = 5, AltezMin = 5;  // px, the least box that can start a vehicle
+    int32_t PixelMinimi = 30;           // and the least foreground it holds
     int32_t VisteConferma = 3;          // consecutive observations that confirm a number
     int32_t PerseMassime = 8;           // missed frames after which a vehicle ends
 };

@@ -1,0 +1,156 @@
+#include "tracking/Inseguimento.h"
+#include "tracking/MascheraCompatta.h"
+#include "tracking/PrimoPiano.h"
+#include "tracking/StatoElaborazione.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+using L = ColListaVeicoli;
+using M = ColVeicoliMisure;
+
+struct Rettangolo {
+    int x0, y0, x1, y1;  // inclusive
+};
+
+// Runs the method over masks drawn as rectangles, one list per frame, and gives for each
+// frame the numbers written with their box centres (x, y), confirmations back-filled.
+class Inseguimento : public ::testing::Test {
+protected:
+    static constexpr int H = 120, W = 160;
+
+    std::map<int, std::vector<std::array<double, 3>>> Segui(const std::vector<std::vector<Rettangolo>>& fotogrammi)
+    {
+        MatriceRGB immagine(H, W);
+        const Coefficienti coeff = {1, 0, 0, 0, 1, 0, 0, 0};
+        const ContestoInseguimento contesto{immagine, coeff, false, 0, 1.0};
+        std::map<int, std::vector<std::array<double, 3>>> righe;
+        for (size_t k = 0; k < fotogrammi.size(); ++k) {
+            MascheraCompatta maschera;
+            maschera.ridimensiona(H, W);
+            for (const Rettangolo& q : fotogrammi[k])
+                for (int r = q.y0; r <= q.y1; ++r)
+                    for (int c = q.x0; c <= q.x1; ++c)
+                        maschera.riga(r)[c >> 6] |= uint64_t{1} << (c & 63);
+            const int32_t f = int32_t(k) + 1;
+            std::vector<RigaLista> arretrate;
+            InseguiVeicoli(maschera, contesto, parametri_, f, segmenti_, tracce_, ultimo_, trovati_, misure_,
+                           arretrate);
+            for (const RigaLista& a : arretrate)
+                righe[int(a[L::Tempo])].push_back({a[L::Numero], a[L::Xb], a[L::Yb]});
+            for (size_t i = 0; i < trovati_.size(); ++i)
+                righe[f].push_back({misure_[i][M::Num], double(trovati_[i][ColVeicoliTrovati::Xb]),
+                                    double(trovati_[i][ColVeicoliTrovati::Yb])});
+        }
+        return righe;
+    }
+
+    static std::set<double> Numeri(const std::vector<std::array<double, 3>>& righe)
+    {
+        std::set<double> n;
+        for (const auto& r : righe)
+            n.insert(r[0]);
+        return n;
+    }
+
+    ParametriInseguimento parametri_;
+    std::vector<Segmento> segmenti_;
+    StatoTracce tracce_;
+    int32_t ultimo_ = 0;
+    std::vector<RigaTrovati> trovati_;
+    std::vector<RigaMisure> misure_;
+};
+
+// A 20 x 10 vehicle moving right by 4 px a frame, at row y.
+Rettangolo Auto(int frame, int x, int y) { return {x + 4 * frame, y, x + 4 * frame + 19, y + 9}; }
+
+TEST_F(Inseguimento, UnaCodaUnitaDallaMascheraRestaDueVeicoli)
+{
+    // Two vehicles 6 px apart, then joined into one piece for five frames, then apart again.
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 14; ++k) {
+        Rettangolo a = Auto(k, 10, 50), b = Auto(k, 36, 50);
+        if (k >= 5 && k < 10)
+            a.x1 = b.x0 - 1;  // the gap filled
+        f.push_back({a, b});
+    }
+    const auto righe = Segui(f);
+    std::set<double> tutti;
+    for (const auto& [k, r] : righe) {
+        EXPECT_EQ(r.size(), 2u) << "frame " << k;
+        for (const auto& v : r)
+            tutti.insert(v[0]);
+    }
+    EXPECT_EQ(tutti, (std::set<double>{1, 2}));
+}
+
+TEST_F(Inseguimento, UnVeicoloSpezzatoDallaMascheraResta1)
+{
+    // From frame 5 a band of the vehicle's body matches the road: two pieces whose boxes
+    // overlap by a column.
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 12; ++k) {
+        const Rettangolo a = Auto(k, 10, 50);
+        if (k < 5)
+            f.push_back({a});
+        else
+            f.push_back({{a.x0, a.y0, a.x0 + 10, a.y1}, {a.x0 + 10, a.y0 + 4, a.x1, a.y1}});
+    }
+    f[6].back().y0 = f[6].front().y0;  // one frame with the pieces side by side
+    f[6].back().x0 = f[6].front().x1 + 2;
+    for (const auto& [k, r] : Segui(f)) {
+        ASSERT_EQ(r.size(), 1u) << "frame " << k;
+        EXPECT_EQ(r[0][0], 1) << "frame " << k;
+    }
+}
+
+TEST_F(Inseguimento, DueVeicoliCheSiSeparanoPrendonoDueNumeri)
+{
+    // Seen as one piece from the start, then the one behind falls back: once the gap
+    // opens it is a vehicle of its own, confirmed after three frames.
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 14; ++k) {
+        const Rettangolo a = Auto(k, 40, 50);
+        Rettangolo b{a.x0 - 20 - 2 * k, 50, a.x0 - 1 - 2 * k, 59};
+        if (k < 4)
+            b.x1 = a.x0 - 1;
+        f.push_back({a, b});
+    }
+    const auto righe = Segui(f);
+    EXPECT_EQ(Numeri(righe.at(13)), (std::set<double>{1, 2}));
+    // The number of the joined pair stays on one of them.
+    EXPECT_EQ(Numeri(righe.at(2)), (std::set<double>{1}));
+}
+
+TEST_F(Inseguimento, UnPuntinoNonDiventaUnVeicolo)
+{
+    // 5 x 5 of noise for ten frames, below the least foreground of a vehicle.
+    std::vector<std::vector<Rettangolo>> f(10, {{100, 30, 104, 34}});
+    EXPECT_TRUE(Segui(f).empty());
+}
+
+TEST(Ombra, SoloIlPixelScuritoConLoStessoColore)
+{
+    struct Caso {
+        std::array<uint8_t, 3> pixel, sfondo;
+        bool ombra;
+    };
+    const Caso casi[] = {
+        {{90, 88, 80}, {140, 138, 126}, true},     // shade on asphalt: 0,64 of it, same hue
+        {{120, 120, 122}, {146, 141, 137}, false}, // a grey roof just darker than the road
+        {{40, 40, 38}, {140, 138, 126}, false},    // too dark for shade: a dark vehicle
+        {{60, 90, 120}, {120, 120, 120}, false},   // darker, of another hue
+        {{150, 140, 130}, {140, 138, 126}, false}, // brighter
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(Ombra(c.pixel.data(), c.sfondo.data(), 25), c.ombra)
+            << int(c.pixel[0]) << "," << int(c.pixel[1]) << "," << int(c.pixel[2]);
+}
+
+}  // namespace
