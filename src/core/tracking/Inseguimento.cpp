@@ -346,9 +346,7 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
                 // A piece far larger than an established vehicle's box holds something else
                 // too (a vehicle not yet followed, joined by the mask): the vehicle keeps what
                 // lies in its box, the rest is left for others.
-                const Riquadro& pb = pezzi[j].box;
-                if (tracce[i].Viste >= 3 && (pb.x1 - pb.x0 + 1 > kCrescitaMassima * tracce[i].Larghezza + 3 ||
-                                             pb.y1 - pb.y0 + 1 > kCrescitaMassima * tracce[i].Altezza + 3)) {
+                if (tracce[i].Viste >= 3 && pezzi[j].box.area() > 1.8 * previsti[i].area()) {
                     const Riquadro b = RiquadroPrevisto(tracce[i], 3);
                     Pezzo resto;
                     for (const Tratto& t : pezzi[j].tratti) {
