@@ -58,23 +58,33 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
     if (lavoro.altezza() != H || lavoro.larghezza() != W)
         lavoro.ridimensiona(H, W);
     const int P = maschera.paroleRiga();
+    // A word of 64 pixels at a time: the largest channel difference in a pass the compiler
+    // can vectorise, then the bits, with the shadow test only where the threshold is passed.
     for (int r = 0; r < H; ++r) {
+        uint64_t* out = maschera.riga(r);
+        std::fill(out, out + P, uint64_t{0});
+        // The clean-up passes never write the border: it stays background.
+        if (r == 0 || r == H - 1)
+            continue;
         const uint8_t* f = fotogramma.riga(r);
         const uint8_t* b = sfondo.riga(r);
         const uint8_t* s = soglie.data() + static_cast<size_t>(r) * static_cast<size_t>(W);
-        uint64_t* out = maschera.riga(r);
         for (int k = 0; k < P; ++k) {
+            const int inizio = 64 * k, n = std::min(64, W - inizio);
+            const uint8_t* fk = f + 3 * inizio;
+            const uint8_t* bk = b + 3 * inizio;
+            uint8_t differenza[64];
+            for (int c = 0; c < n; ++c) {
+                const int d0 = std::abs(fk[3 * c] - bk[3 * c]), d1 = std::abs(fk[3 * c + 1] - bk[3 * c + 1]),
+                          d2 = std::abs(fk[3 * c + 2] - bk[3 * c + 2]);
+                differenza[c] = static_cast<uint8_t>(std::max(d0, std::max(d1, d2)));
+            }
             uint64_t parola = 0;
-            const int fine = std::min(W, 64 * k + 64);
-            for (int c = 64 * k; c < fine; ++c) {
-                // The clean-up passes never write the border: it stays background.
-                if (r == 0 || r == H - 1 || c == 0 || c == W - 1)
-                    continue;
-                const uint8_t* pf = f + 3 * c;
-                const uint8_t* pb = b + 3 * c;
-                const int d = std::max({std::abs(pf[0] - pb[0]), std::abs(pf[1] - pb[1]), std::abs(pf[2] - pb[2])});
-                if (d > s[c] && !Ombra(pf, pb, s[c]))
-                    parola |= uint64_t{1} << (c - 64 * k);
+            for (int c = 0; c < n; ++c) {
+                const int colonna = inizio + c;
+                if (differenza[c] > s[colonna] && colonna > 0 && colonna < W - 1 &&
+                    !Ombra(fk + 3 * c, bk + 3 * c, s[colonna]))
+                    parola |= uint64_t{1} << c;
             }
             out[k] = parola;
         }
