@@ -6,6 +6,7 @@
 // another. Each scenario prints its figures on one line.
 #include "base/TestoNumeri.h"
 #include "e2e/EseguiCli.h"
+#include "imaging/FileImmagine.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 
@@ -202,4 +203,32 @@ TEST(DemoScenari, NomeSconosciutoOUnoAllaVoltaSenzaSensoRifiutati)
         EXPECT_EQ(Esegui("demo \"" + cartella.string() + "\" --single --frames 20 --scenario " + scenario + " 2>/dev/null"), 1);
     EXPECT_FALSE(fs::exists(cartella / "Rilievo.vrn"));
     fs::remove_all(cartella);
+}
+
+// Sensor noise changes every pixel from frame to frame, as a camera's does, and is the same for
+// a seed, as the truth is; the usual scene's empty frames are alike.
+TEST(DemoScenari, RumoreNuovoInOgniFotogrammaEUgualePerLoStessoSeme)
+{
+    const fs::path base = fs::temp_directory_path() /
+                          ("varnelo-e2e-scenari-rumore-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(base);
+    for (const char* nome : {"a", "b", "c"})
+        ASSERT_EQ(Esegui("demo \"" + (base / nome).string() + "\" --frames 12 --seed 4" +
+                         (std::string(nome) == "c" ? "" : " --scenario rumore") + " >/dev/null"),
+                  0);
+    auto differenza = [&](const char* cartella, int n1, const char* altra, int n2) {
+        const MatriceRGB f1 = CaricaImmagine(base / cartella / ("cam (" + std::to_string(n1) + ").jpg"));
+        const MatriceRGB f2 = CaricaImmagine(base / altra / ("cam (" + std::to_string(n2) + ").jpg"));
+        double somma = 0;
+        for (size_t i = 0; i < f1.size(); ++i)
+            somma += std::abs(int(f1.data()[i]) - int(f2.data()[i]));
+        return somma / double(f1.size());
+    };
+    EXPECT_EQ(differenza("c", 1, "c", 2), 0);
+    // Two draws of 3 grey levels differ by about 3.4 on average; JPEG at quality 60 smooths some.
+    const double rumore = differenza("a", 1, "a", 2);
+    EXPECT_GT(rumore, 1.0);
+    EXPECT_LT(rumore, 5.0);
+    EXPECT_EQ(differenza("a", 7, "b", 7), 0);
+    fs::remove_all(base);
 }
