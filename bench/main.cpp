@@ -76,6 +76,9 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
 
     Rilievo r;
     ApriRilievo(demo.rilievo, r);
+    // "step", "process" and "process video" time the numbering by criteria; the demo survey's
+    // own predictive method is timed below as "step-predittivo".
+    r.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
     MatriceRGB sfondo = CreaFotogrammaSfondo(r, "1", TestoIntero(demo.fotogrammiSenzaTraffico));
     std::vector<std::filesystem::path> file;
     for (int n = primo; n <= o.fotogrammi; ++n)

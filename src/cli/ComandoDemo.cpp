@@ -9,12 +9,18 @@
 
 int ComandoDemo(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--frames", "--seed", "--size"}, {"--single"});
+    const Argomenti a(argc, argv, 2, {"--frames", "--seed", "--size", "--scenario"}, {"--single"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("demo vuole una cartella");
     OpzioniDemo o;
     o.cartella = PercorsoDaTesto(a.posizionali()[0]);
     o.unoAllaVolta = a.presente("--single");
+    if (auto v = a.valore("--scenario")) {
+        const auto scenario = ScenarioDaNome(*v);
+        if (!scenario)
+            throw ErroreUso("--scenario vuole due-sensi, tre-corsie, coda, 10fps, obliqua o rumore");
+        o.scenario = *scenario;
+    }
     if (auto v = a.valore("--frames"))
         o.fotogrammi = int(InteroOpzione("--frames", *v, 2, 1000000));
     if (auto v = a.valore("--seed"))

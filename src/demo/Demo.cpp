@@ -49,6 +49,70 @@ struct Camera {
     }
 };
 
+// The camera above turned in the picture plane about the road's middle and magnified: the road
+// crosses the picture diagonally, boxes are no longer aligned with the motion, and the
+// magnification keeps the horizon out of the corners. Turning is a similarity, so the
+// picture is still a projective view of the ground and fixed points fit it exactly.
+struct Vista {
+    Camera cam;
+    bool ruotata = false;
+    double coseno = 1, seno = 0, zoom = 1;
+    double Px = 0, Py = 0;  // the pivot, in the unturned picture
+
+    Vista(int larghezza, int altezza, double gradi, double ingrandimento, double Ymedio)
+        : cam(larghezza, altezza), ruotata(gradi != 0)
+    {
+        if (!ruotata)
+            return;
+        coseno = std::cos(gradi * 3.14159265358979323846 / 180);
+        seno = std::sin(gradi * 3.14159265358979323846 / 180);
+        zoom = ingrandimento;
+        Px = cam.W / 2;
+        Py = cam.pixel(cam.Xc, Ymedio)[1];
+    }
+    double W() const { return cam.W; }
+    double H() const { return cam.H; }
+    std::array<double, 2> pixel(double X, double Y) const
+    {
+        const auto p = cam.pixel(X, Y);
+        if (!ruotata)
+            return p;
+        const double dx = p[0] - Px, dy = p[1] - Py;
+        return {cam.W / 2 + zoom * (coseno * dx - seno * dy), cam.H / 2 + zoom * (seno * dx + coseno * dy)};
+    }
+    std::array<double, 2> mondo(double x, double yUp) const
+    {
+        if (!ruotata)
+            return cam.mondo(x, yUp);
+        const double dx = (x - cam.W / 2) / zoom, dy = (yUp - cam.H / 2) / zoom;
+        return cam.mondo(Px + coseno * dx + seno * dy, Py - seno * dx + coseno * dy);
+    }
+    // The stretch [Xmin, Xmax] of the line at Y that lies in the picture shrunk by margine pixels.
+    std::array<double, 2> tratto(double Y, double margine) const
+    {
+        // Along the line the unturned picture moves by u = (X - Xc) s0 / d in x only.
+        const double d = 1 + cam.k * Y;
+        const auto p = cam.pixel(cam.Xc, Y);
+        const double a[2] = {cam.W / 2 + zoom * (coseno * (p[0] - Px) - seno * (p[1] - Py)),
+                             cam.H / 2 + zoom * (seno * (p[0] - Px) + coseno * (p[1] - Py))};
+        const double b[2] = {zoom * coseno, zoom * seno};
+        const double lato[2] = {cam.W, cam.H};
+        double uMin = -1e18, uMax = 1e18;
+        for (int i = 0; i < 2; ++i) {
+            const double lo = margine - a[i], hi = lato[i] - margine - a[i];
+            if (std::fabs(b[i]) < 1e-12) {
+                if (lo > 0 || hi < 0)
+                    uMax = uMin - 1;
+                continue;
+            }
+            const double u0 = lo / b[i], u1 = hi / b[i];
+            uMin = std::max(uMin, std::min(u0, u1));
+            uMax = std::min(uMax, std::max(u0, u1));
+        }
+        return {cam.Xc + uMin * d / cam.s0, cam.Xc + uMax * d / cam.s0};
+    }
+};
+
 // Deterministic on every platform, unlike the standard distributions.
 struct Generatore {
     uint64_t stato;
@@ -79,15 +143,62 @@ uint8_t Byte(int v) { return uint8_t(std::clamp(v, 0, 255)); }
 constexpr double kBordoStrada = 1000, kFineStrada = 13000;
 constexpr double kCorsiaEst = 4250, kCorsiaOvest = 9750;  // lane centres, Y in mm
 
+using PuntiSuolo = std::vector<std::array<double, 2>>;
+
 // Ground marks that the operator would click: small white squares on the road.
-constexpr std::array<std::array<double, 2>, 8> kPuntiFissi = {{
+const PuntiSuolo kPuntiFissi = {
     {30000, 1500}, {75000, 1500}, {120000, 1500}, {30000, 12500},
     {75000, 12500}, {120000, 12500}, {52500, 7000}, {97500, 7000},
-}};
+};
 
-std::array<uint8_t, 3> ColoreSuolo(double X, double Y, uint32_t seme)
+struct Corsia {
+    double Y;  // centre, mm
+    bool est;  // driven toward growing X
+};
+
+// What tells one scenario from another.
+struct Scena {
+    double intervallo = 0.2;
+    std::vector<Corsia> corsie = {{kCorsiaEst, true}, {kCorsiaOvest, false}};
+    std::vector<double> divisorie = {7000};  // dashed lines between lanes, Y in mm
+    bool coda = false;
+    double gradi = 0;         // the camera turned off the road's axis
+    double sigmaRumore = 0;   // sensor noise, grey levels
+    int qualita = 90;         // JPEG
+};
+
+Scena ScenaDi(ScenarioDemo scenario)
 {
-    for (const auto& p : kPuntiFissi)
+    Scena s;
+    switch (scenario) {
+    case ScenarioDemo::DueSensi:
+        break;
+    case ScenarioDemo::TreCorsie:
+        // Three lanes of 3,67 m between the verge lines at 1,5 and 12,5 m.
+        s.corsie = {{3333.3, true}, {7000, true}, {10666.7, false}};
+        s.divisorie = {5166.7, 8833.3};
+        break;
+    case ScenarioDemo::Coda:
+        s.coda = true;
+        break;
+    case ScenarioDemo::DieciAlSecondo:
+        s.intervallo = 0.1;
+        break;
+    case ScenarioDemo::Obliqua:
+        s.gradi = 25;
+        break;
+    case ScenarioDemo::Rumore:
+        s.sigmaRumore = 3;
+        s.qualita = 60;
+        break;
+    }
+    return s;
+}
+
+std::array<uint8_t, 3> ColoreSuolo(double X, double Y, uint32_t seme, const PuntiSuolo& punti,
+                                   const std::vector<double>& divisorie)
+{
+    for (const auto& p : punti)
         if (std::fabs(X - p[0]) <= 250 && std::fabs(Y - p[1]) <= 250)
             return {235, 235, 235};
     if (Y < kBordoStrada || Y > kFineStrada) {
@@ -95,8 +206,10 @@ std::array<uint8_t, 3> ColoreSuolo(double X, double Y, uint32_t seme)
         return {Byte(62 + n), Byte(112 + n), Byte(48 + n / 2)};
     }
     const bool lineaBordo = std::fabs(Y - 1500) < 75 || std::fabs(Y - 12500) < 75;
-    const bool lineaCentro = std::fabs(Y - 7000) < 75 && std::fmod(std::fabs(X), 9000) < 3000;
-    if (lineaBordo || lineaCentro)
+    bool lineaCorsia = false;
+    for (double d : divisorie)
+        lineaCorsia = lineaCorsia || (std::fabs(Y - d) < 75 && std::fmod(std::fabs(X), 9000) < 3000);
+    if (lineaBordo || lineaCorsia)
         return {210, 210, 205};
     const int n = Rumore(int64_t(std::floor(X / 150)), int64_t(std::floor(Y / 150)), seme + 7, 10);
     return {Byte(96 + n), Byte(97 + n), Byte(100 + n)};
@@ -124,21 +237,41 @@ constexpr std::array<std::array<int, 3>, 7> kColori = {{
     {170, 20, 240}, {245, 125, 20}, {20, 200, 245},
 }};
 
+// Speeds drawn for a new vehicle, km/h.
+struct Velocita {
+    double autoDa = 60, autoA = 110, autocarroDa = 55, autocarroA = 80;
+};
+
 // A vehicle of random kind, size, speed and look entering its lane at time t: its centre
 // starts just outside the picture and leaves it at t1.
-Veicolo NuovoVeicolo(const Camera& cam, int numero, bool est, double t, Generatore& gen)
+Veicolo NuovoVeicolo(const Vista& vista, int numero, const Corsia& corsia, double t, Generatore& gen,
+                     const Velocita& vel = {})
 {
     Veicolo v{};
     v.numero = numero;
     v.autocarro = gen.intero(10) < 3;
     v.lunghezza = v.autocarro ? gen.reale(6500, 7000) : gen.reale(3900, 4800);
     v.larghezza = v.autocarro ? gen.reale(2350, 2500) : gen.reale(1700, 1900);
-    const double kmh = v.autocarro ? gen.reale(55, 80) : gen.reale(60, 110);
-    v.corsia = est ? kCorsiaEst : kCorsiaOvest;
-    // The far side of the footprint sees the widest stretch of road.
-    const double Ylontano = v.corsia + v.larghezza / 2;
-    const double Xmin = cam.mondo(0, cam.pixel(0, Ylontano)[1])[0];
-    const double Xmax = cam.mondo(cam.W, cam.pixel(0, Ylontano)[1])[0];
+    const double kmh = v.autocarro ? gen.reale(vel.autocarroDa, vel.autocarroA) : gen.reale(vel.autoDa, vel.autoA);
+    const bool est = corsia.est;
+    v.corsia = corsia.Y;
+    double Xmin = 0, Xmax = 0;
+    if (!vista.ruotata) {
+        // The far side of the footprint sees the widest stretch of road.
+        const Camera& cam = vista.cam;
+        const double Ylontano = v.corsia + v.larghezza / 2;
+        Xmin = cam.mondo(0, cam.pixel(0, Ylontano)[1])[0];
+        Xmax = cam.mondo(cam.W, cam.pixel(0, Ylontano)[1])[0];
+    } else {
+        // Turned, either side may see more: the union over lines across the footprint.
+        Xmin = 1e18;
+        Xmax = -1e18;
+        for (double f = -0.5; f <= 0.5; f += 0.25) {
+            const auto tr = vista.tratto(v.corsia + f * v.larghezza, 0);
+            Xmin = std::min(Xmin, tr[0]);
+            Xmax = std::max(Xmax, tr[1]);
+        }
+    }
     const double margine = v.lunghezza / 2 + 500;
     v.velocita = (est ? 1 : -1) * kmh / 3.6 * 1000;
     v.X0 = est ? Xmin - margine : Xmax + margine;
@@ -151,14 +284,15 @@ Veicolo NuovoVeicolo(const Camera& cam, int numero, bool est, double t, Generato
 
 // Vehicles one after another, alternating directions, so that the matching by shape and
 // colour alone never has to choose between two vehicles.
-std::vector<Veicolo> TrafficoUnoAllaVolta(const Camera& cam, double intervallo, int fotogrammi, int senzaTraffico,
+std::vector<Veicolo> TrafficoUnoAllaVolta(const Vista& cam, const Scena& scena, int fotogrammi, int senzaTraffico,
                                           Generatore& gen)
 {
+    const double intervallo = scena.intervallo;
     std::vector<Veicolo> veicoli;
     double t = (senzaTraffico + 0.5) * intervallo;
     const double fine = fotogrammi * intervallo;
     for (int k = 0; t < fine; ++k) {
-        veicoli.push_back(NuovoVeicolo(cam, k + 1, k % 2 == 0, t, gen));
+        veicoli.push_back(NuovoVeicolo(cam, k + 1, scena.corsie[size_t(k) % 2], t, gen));
         t = veicoli.back().t1 + intervallo;
     }
     return veicoli;
@@ -171,25 +305,28 @@ double Distacco(const Veicolo& davanti, const Veicolo& dietro, double t)
     return verso * (davanti.X(t) - dietro.X(t)) - (davanti.lunghezza + dietro.lunghezza) / 2;
 }
 
-// Both lanes busy: vehicles enter each lane every 1,5 to 4,5 s, so that several are in view
-// at once and pass each other in opposite directions, with vehicles of the same size and
-// colour among them. A vehicle enters no sooner than it keeps 6 m behind the one ahead all
-// the way (speeds are constant, so the gap is checked where both are on the road): blobs
-// of two vehicles never merge.
-std::vector<Veicolo> TrafficoDenso(const Camera& cam, double intervallo, int fotogrammi, int senzaTraffico,
+// Every lane busy: vehicles enter each lane every 1,5 to 4,5 s, so that several are in view
+// at once and pass each other, in opposite directions and (on three lanes) side by side, with
+// vehicles of the same size and colour among them. A vehicle enters no sooner than it keeps
+// 6 m behind the one ahead all the way (speeds are constant, so the gap is checked where both
+// are on the road): blobs of two vehicles of one lane never merge.
+std::vector<Veicolo> TrafficoDenso(const Vista& cam, const Scena& scena, int fotogrammi, int senzaTraffico,
                                    Generatore& gen)
 {
     constexpr double kDistaccoMinimo = 6000;
+    const double intervallo = scena.intervallo;
     const double fine = fotogrammi * intervallo;
     std::vector<Veicolo> veicoli;
-    std::array<double, 2> prossimo = {(senzaTraffico + 0.5) * intervallo,
-                                      (senzaTraffico + 0.5) * intervallo + gen.reale(0, 2)};
-    std::array<int, 2> ultimo = {-1, -1};  // the last vehicle of each lane
+    std::vector<double> prossimo(scena.corsie.size(), (senzaTraffico + 0.5) * intervallo);
+    for (size_t i = 1; i < prossimo.size(); ++i)
+        prossimo[i] += gen.reale(0, 2);
+    std::vector<int> ultimo(scena.corsie.size(), -1);  // the last vehicle of each lane
     while (true) {
-        const int corsia = prossimo[0] <= prossimo[1] ? 0 : 1;
+        const int corsia = int(std::min_element(prossimo.begin(), prossimo.end()) - prossimo.begin());
         if (prossimo[size_t(corsia)] >= fine)
             break;
-        Veicolo v = NuovoVeicolo(cam, int(veicoli.size()) + 1, corsia == 0, prossimo[size_t(corsia)], gen);
+        Veicolo v = NuovoVeicolo(cam, int(veicoli.size()) + 1, scena.corsie[size_t(corsia)], prossimo[size_t(corsia)],
+                                 gen);
         if (ultimo[size_t(corsia)] >= 0) {
             const Veicolo& davanti = veicoli[size_t(ultimo[size_t(corsia)])];
             while (Distacco(davanti, v, v.t0) < kDistaccoMinimo || Distacco(davanti, v, davanti.t1) < kDistaccoMinimo) {
@@ -206,12 +343,45 @@ std::vector<Veicolo> TrafficoDenso(const Camera& cam, double intervallo, int fot
     return veicoli;
 }
 
+// A slow queue in each lane, 14 km/h eastward and 19 km/h westward, every vehicle of a lane at
+// its lane's speed with 1,5 to 3 m between bumpers all the way: the blobs nearly touch.
+std::vector<Veicolo> TrafficoCoda(const Vista& cam, const Scena& scena, int fotogrammi, int senzaTraffico,
+                                  Generatore& gen)
+{
+    const double fine = fotogrammi * scena.intervallo;
+    std::vector<Veicolo> veicoli;
+    for (size_t c = 0; c < scena.corsie.size(); ++c) {
+        const double kmh = scena.corsie[c].est ? 14 : 19;
+        const Velocita vel{kmh, kmh, kmh, kmh};
+        double t = (senzaTraffico + 0.5) * scena.intervallo + gen.reale(0, 1);
+        for (size_t davanti = SIZE_MAX; t < fine;) {
+            Veicolo v = NuovoVeicolo(cam, 0, scena.corsie[c], t, gen, vel);
+            if (davanti != SIZE_MAX) {
+                // Same speed: the gap at entry holds all the way.
+                const double spazio = gen.reale(1500, 3000);
+                const double ritardo = (spazio - Distacco(veicoli[davanti], v, v.t0)) / std::fabs(v.velocita);
+                v.t0 += ritardo;
+                v.t1 += ritardo;
+            }
+            if (v.t0 >= fine)
+                break;
+            davanti = veicoli.size();
+            veicoli.push_back(v);
+            t = v.t0;
+        }
+    }
+    std::stable_sort(veicoli.begin(), veicoli.end(), [](const Veicolo& a, const Veicolo& b) { return a.t0 < b.t0; });
+    for (size_t i = 0; i < veicoli.size(); ++i)
+        veicoli[i].numero = int(i) + 1;
+    return veicoli;
+}
+
 struct Riquadro {
     int c0, c1, r0, r1;  // inclusive pixel columns and rows; empty when c0 > c1
     bool intero;         // the whole footprint lies inside the picture
 };
 
-Riquadro RiquadroVeicolo(const Camera& cam, const Veicolo& v, double t)
+Riquadro RiquadroVeicolo(const Vista& cam, const Veicolo& v, double t)
 {
     double xmin = 1e18, xmax = -1e18, ymin = 1e18, ymax = -1e18;
     for (double dx : {-0.5, 0.5})
@@ -219,26 +389,26 @@ Riquadro RiquadroVeicolo(const Camera& cam, const Veicolo& v, double t)
             const auto p = cam.pixel(v.X(t) + dx * v.lunghezza, v.corsia + dy * v.larghezza);
             xmin = std::min(xmin, p[0]);
             xmax = std::max(xmax, p[0]);
-            ymin = std::min(ymin, cam.H - p[1]);
-            ymax = std::max(ymax, cam.H - p[1]);
+            ymin = std::min(ymin, cam.H() - p[1]);
+            ymax = std::max(ymax, cam.H() - p[1]);
         }
     Riquadro q{int(std::floor(xmin)) - 1, int(std::ceil(xmax)) + 1, int(std::floor(ymin)) - 1, int(std::ceil(ymax)) + 1,
-               xmin >= 0 && ymin >= 0 && xmax <= cam.W && ymax <= cam.H};
+               xmin >= 0 && ymin >= 0 && xmax <= cam.W() && ymax <= cam.H()};
     q.c0 = std::max(q.c0, 0);
     q.r0 = std::max(q.r0, 0);
-    q.c1 = std::min(q.c1, int(cam.W) - 1);
-    q.r1 = std::min(q.r1, int(cam.H) - 1);
+    q.c1 = std::min(q.c1, int(cam.W()) - 1);
+    q.r1 = std::min(q.r1, int(cam.H()) - 1);
     return q;
 }
 
-void DisegnaVeicolo(const Camera& cam, const Veicolo& v, double t, uint32_t seme, MatriceRGB& img)
+void DisegnaVeicolo(const Vista& cam, const Veicolo& v, double t, uint32_t seme, MatriceRGB& img)
 {
     const Riquadro q = RiquadroVeicolo(cam, v, t);
     const double Xc = v.X(t);
     for (int r = q.r0; r <= q.r1; ++r)
         for (int c = q.c0; c <= q.c1; ++c) {
             // Pixel centres, so that coverage does not depend on which side rounds.
-            const auto w = cam.mondo(c + 0.5, cam.H - (r + 0.5));
+            const auto w = cam.mondo(c + 0.5, cam.H() - (r + 0.5));
             const double u = w[0] - (Xc - v.lunghezza / 2), s = w[1] - (v.corsia - v.larghezza / 2);
             if (u < 0 || u >= v.lunghezza || s < 0 || s >= v.larghezza)
                 continue;
@@ -246,6 +416,22 @@ void DisegnaVeicolo(const Camera& cam, const Veicolo& v, double t, uint32_t seme
             for (int ch = 0; ch < 3; ++ch)
                 img.at(r, c, ch) = Byte(v.colore[size_t(ch)] + n);
         }
+}
+
+// Per-pixel, per-frame sensor noise, close to Gaussian (the sum of four uniform draws), the
+// same for a seed and frame on every platform.
+void AggiungiRumore(MatriceRGB& img, double sigma, uint32_t seme, int fotogramma)
+{
+    Generatore gen((uint64_t(seme) << 32) ^ uint64_t(fotogramma) ^ 0x5EB5EB5EULL);
+    const double scala = sigma * std::sqrt(3.0) / 65536;  // four uniforms: variance 1/3
+    for (int r = 0; r < img.altezza(); ++r)
+        for (int c = 0; c < img.larghezza(); ++c)
+            for (int ch = 0; ch < 3; ++ch) {
+                const uint64_t z = gen.prossimo();
+                const double somma = double(z & 0xFFFF) + double((z >> 16) & 0xFFFF) + double((z >> 32) & 0xFFFF) +
+                                     double(z >> 48) - 2 * 65536.0;
+                img.at(r, c, ch) = Byte(img.at(r, c, ch) + int(std::lround(somma * scala)));
+            }
 }
 
 void ScriviTesto(const std::filesystem::path& file, const std::string& testo)
@@ -258,31 +444,83 @@ void ScriviTesto(const std::filesystem::path& file, const std::string& testo)
 
 }  // namespace
 
+std::string_view NomeScenario(ScenarioDemo scenario)
+{
+    switch (scenario) {
+    case ScenarioDemo::DueSensi:
+        return "due-sensi";
+    case ScenarioDemo::TreCorsie:
+        return "tre-corsie";
+    case ScenarioDemo::Coda:
+        return "coda";
+    case ScenarioDemo::DieciAlSecondo:
+        return "10fps";
+    case ScenarioDemo::Obliqua:
+        return "obliqua";
+    case ScenarioDemo::Rumore:
+        return "rumore";
+    }
+    return {};
+}
+
+std::optional<ScenarioDemo> ScenarioDaNome(std::string_view nome)
+{
+    for (ScenarioDemo s : ScenariDemo)
+        if (NomeScenario(s) == nome)
+            return s;
+    return std::nullopt;
+}
+
 EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& avanzamento)
 {
     if (o.fotogrammi < 2)
         throw Errore("Il rilievo dimostrativo richiede almeno 2 fotogrammi");
     if (o.larghezza < 160 || o.altezza < 90 || o.larghezza > 8192 || o.altezza > 8192)
         throw Errore("Dimensioni dei fotogrammi non valide: da 160x90 a 8192x8192");
+    const Scena scena = ScenaDi(o.scenario);
+    if (o.unoAllaVolta && (scena.coda || scena.corsie.size() != 2))
+        throw Errore("Lo scenario \"" + std::string(NomeScenario(o.scenario)) + "\" non ha un veicolo alla volta");
     std::error_code ec;
     std::filesystem::create_directories(o.cartella, ec);
     if (!std::filesystem::is_directory(o.cartella))
         throw Errore("Impossibile creare la cartella \"" + TestoDaPercorso(o.cartella) + "\"");
 
-    const Camera cam(o.larghezza, o.altezza);
-    const double intervallo = 0.2;
+    // Turned, the picture is magnified by 1,3 about the road's middle.
+    const Vista cam(o.larghezza, o.altezza, scena.gradi, 1.3, (kBordoStrada + kFineStrada) / 2);
+    const double intervallo = scena.intervallo;
     Generatore gen(o.seme);
     EsitoDemo esito;
     esito.fotogrammiSenzaTraffico = std::max(10, o.fotogrammi / 8);
     const std::vector<Veicolo> veicoli =
-        o.unoAllaVolta ? TrafficoUnoAllaVolta(cam, intervallo, o.fotogrammi, esito.fotogrammiSenzaTraffico, gen)
-                       : TrafficoDenso(cam, intervallo, o.fotogrammi, esito.fotogrammiSenzaTraffico, gen);
+        o.unoAllaVolta ? TrafficoUnoAllaVolta(cam, scena, o.fotogrammi, esito.fotogrammiSenzaTraffico, gen)
+        : scena.coda   ? TrafficoCoda(cam, scena, o.fotogrammi, esito.fotogrammiSenzaTraffico, gen)
+                       : TrafficoDenso(cam, scena, o.fotogrammi, esito.fotogrammiSenzaTraffico, gen);
+
+    // Turned, the marks of the fixed points lie where the picture shows them: on the verge
+    // lines at a sixth, half and five sixths of their stretch in view, and on the centre line
+    // at a third and two thirds.
+    PuntiSuolo punti = kPuntiFissi;
+    if (cam.ruotata) {
+        punti.clear();
+        const double margine = 0.06 * std::min(o.larghezza, o.altezza);
+        for (const auto& [Y, quote] : {std::pair{1500.0, std::array{1 / 6.0, 0.5, 5 / 6.0}},
+                                       std::pair{12500.0, std::array{1 / 6.0, 0.5, 5 / 6.0}}})
+            for (double f : quote) {
+                const auto tr = cam.tratto(Y, margine);
+                punti.push_back({500 * std::round((tr[0] + f * (tr[1] - tr[0])) / 500), Y});
+            }
+        const auto tr = cam.tratto(7000, margine);
+        for (double f : {1 / 3.0, 2 / 3.0})
+            punti.push_back({500 * std::round((tr[0] + f * (tr[1] - tr[0])) / 500), 7000});
+    }
 
     Rilievo rilievo;
     DatiGenerali& dati = rilievo.Generali;
     dati.Cartella = TestoDaPercorso(o.cartella / "");
     dati.Elaboratore = "varnelo-cli demo";
     dati.Luogo = "Strada dimostrativa";
+    if (o.scenario != ScenarioDemo::DueSensi)
+        dati.Luogo += " (" + std::string(NomeScenario(o.scenario)) + ")";
     dati.Data = "seme " + TestoIntero(o.seme);
     dati.NumeroFotogrammi = TestoIntero(o.fotogrammi);
     dati.Intervallo = TestoReale(intervallo);
@@ -293,7 +531,7 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     for (int r = 0; r < o.altezza; ++r)
         for (int c = 0; c < o.larghezza; ++c) {
             const auto w = cam.mondo(c + 0.5, o.altezza - (r + 0.5));
-            const auto col = ColoreSuolo(w[0], w[1], o.seme);
+            const auto col = ColoreSuolo(w[0], w[1], o.seme, punti, scena.divisorie);
             for (int ch = 0; ch < 3; ++ch)
                 suolo.at(r, c, ch) = col[size_t(ch)];
         }
@@ -313,7 +551,12 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
                       TestoReale(v.larghezza) + '\t' + TestoIntero(n) + '\t' + TestoReale(t) + '\t' +
                       TestoReale(v.X(t)) + '\t' + TestoReale(v.corsia) + '\t' + (q.intero ? "1" : "0") + '\n';
         }
-        SalvaJpeg(FileFotogramma(dati, n, false), fotogramma);
+        if (scena.sigmaRumore > 0)
+            AggiungiRumore(fotogramma, scena.sigmaRumore, o.seme, n);
+        if (scena.qualita != 90)
+            SalvaJpeg(FileFotogramma(dati, n, false), fotogramma, scena.qualita);
+        else
+            SalvaJpeg(FileFotogramma(dati, n, false), fotogramma);
         if (avanzamento)
             avanzamento(n, o.fotogrammi);
     }
@@ -326,8 +569,10 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     // contact keeps a vehicle whole where parts of it match the road's colour.
     rilievo.Impostazioni.Sfondo = MetodoSfondo::Mediana;
     rilievo.Impostazioni.Gruppi = Raggruppamento::Contatto;
+    // Each vehicle followed by its own motion, over a foreground tested against each pixel's noise.
+    rilievo.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
-    for (const auto& p : kPuntiFissi) {
+    for (const auto& p : punti) {
         const auto px = cam.pixel(p[0], p[1]);
         // The operator clicks the pixel that holds the mark's centre; the survey names a pixel by
         // its column and by the frame height less its row.
@@ -337,14 +582,30 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         rilievo.Punti.Yr.push_back(TestoReale(p[1]));
     }
     MemorizzaPuntiFissi(rilievo.Testo, rilievo.Punti);
-    // The scan area: the road between its two verges, over the stretch seen whole at the
-    // near verge, so that its rectangle in millimetres lies inside the picture.
-    const double yVicino = cam.pixel(0, kBordoStrada)[1];
-    const double Xa = cam.mondo(0, yVicino)[0], Xb = cam.mondo(o.larghezza - 1, yVicino)[0];
-    const auto lontanoA = cam.pixel(Xa, kFineStrada), lontanoB = cam.pixel(Xb, kFineStrada);
     auto intero = [](double v) { return TestoIntero(std::lround(v)); };
-    rilievo.AreaScansione.Xp = {"0", TestoIntero(o.larghezza - 1), intero(lontanoB[0]), intero(lontanoA[0])};
-    rilievo.AreaScansione.Yp = {intero(yVicino), intero(yVicino), intero(lontanoB[1]), intero(lontanoA[1])};
+    if (!cam.ruotata) {
+        // The scan area: the road between its two verges, over the stretch seen whole at the
+        // near verge, so that its rectangle in millimetres lies inside the picture.
+        const Camera& c = cam.cam;
+        const double yVicino = c.pixel(0, kBordoStrada)[1];
+        const double Xa = c.mondo(0, yVicino)[0], Xb = c.mondo(o.larghezza - 1, yVicino)[0];
+        const auto lontanoA = c.pixel(Xa, kFineStrada), lontanoB = c.pixel(Xb, kFineStrada);
+        rilievo.AreaScansione.Xp = {"0", TestoIntero(o.larghezza - 1), intero(lontanoB[0]), intero(lontanoA[0])};
+        rilievo.AreaScansione.Yp = {intero(yVicino), intero(yVicino), intero(lontanoB[1]), intero(lontanoA[1])};
+    } else {
+        // Turned, the stretch where both verges are in view: its rectangle in millimetres has
+        // the four corners inside the picture.
+        const auto vicino = cam.tratto(kBordoStrada, 1), lontano = cam.tratto(kFineStrada, 1);
+        const double Xa = std::max(vicino[0], lontano[0]), Xb = std::min(vicino[1], lontano[1]);
+        if (Xa >= Xb)
+            throw Errore("Dimensioni dei fotogrammi non valide: la strada non attraversa il fotogramma");
+        for (const auto& [X, Y] : {std::pair{Xa, kBordoStrada}, std::pair{Xb, kBordoStrada},
+                                   std::pair{Xb, kFineStrada}, std::pair{Xa, kFineStrada}}) {
+            const auto p = cam.pixel(X, Y);
+            rilievo.AreaScansione.Xp.push_back(intero(p[0]));
+            rilievo.AreaScansione.Yp.push_back(intero(p[1]));
+        }
+    }
     MemorizzaAreaScansione(rilievo.Testo, rilievo.AreaScansione);
 
     esito.rilievo = o.cartella / "Rilievo.vrn";

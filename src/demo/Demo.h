@@ -1,19 +1,41 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string_view>
+
+// The scenes the generator draws. DueSensi is the survey a new user opens; the others each
+// stress one thing a tracker must survive, with the same truth file.
+enum class ScenarioDemo {
+    DueSensi,        // a two-lane road, one lane each way
+    TreCorsie,       // two lanes eastward, side by side, and one westward
+    Coda,            // slow queues in both lanes, 1,5 to 3 m between bumpers
+    DieciAlSecondo,  // the two-way road at 10 frames/s
+    Obliqua,         // the camera turned 25 degrees off the road's axis
+    Rumore,          // sensor noise on every pixel of every frame, JPEG quality 60
+};
+inline constexpr std::array<ScenarioDemo, 6> ScenariDemo = {
+    ScenarioDemo::DueSensi, ScenarioDemo::TreCorsie, ScenarioDemo::Coda,
+    ScenarioDemo::DieciAlSecondo, ScenarioDemo::Obliqua, ScenarioDemo::Rumore,
+};
+// "due-sensi", "tre-corsie", "coda", "10fps", "obliqua", "rumore".
+std::string_view NomeScenario(ScenarioDemo scenario);
+std::optional<ScenarioDemo> ScenarioDaNome(std::string_view nome);
 
 // A synthetic survey that a new user can open at once: frames of a textured road seen
 // obliquely, vehicles at known constant speeds, fixed points, a scan area, and a truth file.
-// The survey ticks ePosizione besides the criteria of a new survey.
+// The survey ticks ePosizione besides the criteria of a new survey and tracks "predittivo".
 struct OpzioniDemo {
     std::filesystem::path cartella;
     int fotogrammi = 200;
     uint32_t seme = 1;
     int larghezza = 640;
     int altezza = 360;
-    bool unoAllaVolta = false;  // one vehicle in view at a time, else both lanes busy
+    bool unoAllaVolta = false;  // one vehicle in view at a time, else every lane busy
+    ScenarioDemo scenario = ScenarioDemo::DueSensi;
 };
 
 struct EsitoDemo {

@@ -342,3 +342,24 @@ TEST_F(FileImmagine, PngInterlacciatoGrandeComeQuelloNonInterlacciato)
 }
 
 }  // namespace
+
+TEST_F(FileImmagine, JpegDellaQualitaScelta_FuoriDa1A100Rifiutata)
+{
+    // Quality 60 scales the standard tables by 200 - 2 * 60 = 80 %: DC (16) becomes 13.
+    const fs::path file = File("cam (3).jpg");
+    SalvaJpeg(file, Quadro(48, 64, 4), 60);
+    const std::vector<unsigned char> b = Byte(file);
+    size_t dqt = 0;
+    for (size_t i = 2; i + 5 < b.size() && dqt == 0; ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xDB)
+            dqt = i;
+    ASSERT_NE(dqt, 0u);
+    EXPECT_EQ(b[dqt + 5], 13);
+    EXPECT_EQ(CaricaImmagine(file).larghezza(), 64);
+
+    for (int qualita : {0, 101}) {
+        const fs::path rifiutato = File("q" + std::to_string(qualita) + ".jpg");
+        EXPECT_THROW(SalvaJpeg(rifiutato, Quadro(8, 8, 5), qualita), Errore);
+        EXPECT_FALSE(fs::exists(rifiutato));
+    }
+}

@@ -72,8 +72,10 @@ TEST_P(DemoConPosizione, UnNumeroPerVeicoloEVelocitaVera)
     const auto impostazioni = LeggiRilievo(LeggiFileRilievo(rilievo)).Impostazioni;
     ASSERT_TRUE(impostazioni);
     EXPECT_TRUE(impostazioni->ePosizione);
-    // Frames 1..25 hold no traffic (max(10, frames / 8)).
-    ASSERT_EQ(Esegui("process \"" + rilievo.string() + "\" --background 1:25 --output \"" + elaborato.string() + "\""),
+    // Frames 1..25 hold no traffic (max(10, frames / 8)). The position criterion is the numbering
+    // by criteria's: the demo's own predictive method is checked on every scenario elsewhere.
+    ASSERT_EQ(Esegui("process \"" + rilievo.string() + "\" --background 1:25 --tracking criteri --output \"" +
+                     elaborato.string() + "\""),
               0);
 
     const auto veri = LeggiVerita(cartella / "verita.txt");

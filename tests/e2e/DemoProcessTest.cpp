@@ -69,7 +69,7 @@ TEST_F(DemoElaborato, OgniVeicoloTracciatoConLaVelocitaVera)
               0);
     // Frames 1..16 hold no traffic (the demo keeps max(10, frames / 8) empty ones).
     ASSERT_EQ(Esegui("process \"" + (cartella / "Rilievo.vrn").string() + "\" --background 1:16 --output \"" +
-                     (cartella / "Elaborato.vrn").string() + "\" --criteria eLunghezza,eVarianza"),
+                     (cartella / "Elaborato.vrn").string() + "\" --tracking criteri --criteria eLunghezza,eVarianza"),
               0);
 
     // The points to check, beside the survey written: a header, then frame, number and event.

@@ -8,6 +8,7 @@
 #include "rilievo/Passi.h"
 #include "rilievo/Preparazione.h"
 #include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/TElaborazione.h"
@@ -57,6 +58,9 @@ protected:
         // The background once, stored with the survey, as "Costruisci sfondo" leaves it.
         Rilievo r;
         ApriRilievo(demo.rilievo, r);
+        // The planted stops below are counted against the numbering by criteria.
+        r.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
+        MemorizzaParametriAggiuntivi(r.Testo, r.Impostazioni);
         CreaFotogrammaSfondo(r, "1", std::to_string(demo.fotogrammiSenzaTraffico));
         SalvaFileRilievo(r.Testo, demo.rilievo);
     }

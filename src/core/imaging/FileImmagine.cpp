@@ -162,7 +162,7 @@ void CaricaJpeg(const std::filesystem::path& file, MatriceRGB& destinazione)
     }
 }
 
-void SalvaJpegImpl(const std::filesystem::path& file, const MatriceRGB& immagine)
+void SalvaJpegImpl(const std::filesystem::path& file, const MatriceRGB& immagine, int qualita)
 {
     if (immagine.vuota())
         Rifiuta(file, "non si può scrivere: l'immagine è vuota");
@@ -181,7 +181,7 @@ void SalvaJpegImpl(const std::filesystem::path& file, const MatriceRGB& immagine
     unsigned long dimensione = jpeg.capacita;
     if (tjCompress2(jpeg.compressore, immagine.data(), immagine.larghezza(),
                     static_cast<int>(immagine.byteRiga()), immagine.altezza(), TJPF_RGB, &jpeg.uscita,
-                    &dimensione, TJSAMP_420, 90, TJFLAG_NOREALLOC) != 0)
+                    &dimensione, TJSAMP_420, qualita, TJFLAG_NOREALLOC) != 0)
         Rifiuta(file,
                 std::string("non si può codificare in JPEG (") + tjGetErrorStr2(jpeg.compressore) + ")");
     ScriviFile(file, jpeg.uscita, dimensione);
@@ -390,7 +390,14 @@ MatriceRGB CaricaImmagine(const FonteFotogramma& fonte)
 
 void SalvaJpeg(const std::filesystem::path& file, const MatriceRGB& immagine)
 {
-    SalvaJpegImpl(file, immagine);
+    SalvaJpegImpl(file, immagine, 90);
+}
+
+void SalvaJpeg(const std::filesystem::path& file, const MatriceRGB& immagine, int qualita)
+{
+    if (qualita < 1 || qualita > 100)
+        Rifiuta(file, "qualità JPEG non valida: " + TestoIntero(qualita));
+    SalvaJpegImpl(file, immagine, qualita);
 }
 
 void SalvaPng(const std::filesystem::path& file, const MatriceRGB& immagine)

@@ -17,7 +17,8 @@ MatriceRGB CaricaImmagine(const std::filesystem::path& file);
 void CaricaImmagine(const FonteFotogramma& fonte, MatriceRGB& destinazione);
 MatriceRGB CaricaImmagine(const FonteFotogramma& fonte);
 
-// Baseline colour JPEG, quality 90.
+// Baseline colour JPEG, quality 90, or the quality asked for (1 to 100).
 void SalvaJpeg(const std::filesystem::path& file, const MatriceRGB& immagine);
+void SalvaJpeg(const std::filesystem::path& file, const MatriceRGB& immagine, int qualita);
 // 8-bit RGB, not interlaced, deflate level 7.
 void SalvaPng(const std::filesystem::path& file, const MatriceRGB& immagine);
