@@ -17,7 +17,7 @@ inline constexpr uint8_t LivelliDispersione[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 15
 // The foreground threshold of a pixel from its spread d (grey levels): K x 1.4826 x d (the
 // spread of normal noise), at least SogliaMinimaPixel, at most 255.
 inline constexpr double FattoreRumore = 4.0;
-inline constexpr int SogliaMinimaPixel = 20;
+inline constexpr int SogliaMinimaPixel = 25;
 // The threshold of every pixel when the survey has no spread measured (a survey whose
 // background was built before the method existed).
 inline constexpr int SogliaSenzaDispersione = 30;
