@@ -24,9 +24,9 @@ using L = ColListaVeicoli;
 constexpr double kRumoreModello = 1.0;
 constexpr double kRumoreMisura = 4.0;
 constexpr double kVarianzaVelocitaIniziale = 100.0;
-constexpr double kCrescitaMassima = 1.2;
+constexpr double kCrescitaMassima = 1.05;
 constexpr double kQuotaFrammento = 0.33;
-constexpr int32_t kDistanzaFrammento = 1;
+constexpr int32_t kDistanzaFrammento = 2;
 
 struct Tratto {
     int32_t riga, inizio, fine;
@@ -66,6 +66,10 @@ double IoU(const Riquadro& a, const Riquadro& b)
     const double u = a.area() + b.area() - i;
     return u > 0 ? i / u : 0.0;
 }
+
+// The mask's border is always background: a piece that reaches the row or column next to it
+// is cut by the picture.
+bool AlBordo(const Riquadro& r, int32_t W, int32_t H) { return r.x0 <= 1 || r.y0 <= 1 || r.x1 >= W - 2 || r.y1 >= H - 2; }
 
 struct Pezzo {
     Riquadro box;
@@ -173,6 +177,23 @@ std::vector<Pezzo> Pezzi(const std::vector<Segmento>& segmenti)
         pezzi[size_t(indice[size_t(r)])].aggiungi({s.riga, s.inizio, s.fine});
     }
     return pezzi;
+}
+
+// Whether a pixel of a lies within d pixels of one of b, along rows and columns alike.
+bool Vicini(const Pezzo& a, const Pezzo& b, int32_t d)
+{
+    Riquadro largo = a.box;
+    largo.x0 -= d;
+    largo.y0 -= d;
+    largo.x1 += d;
+    largo.y1 += d;
+    if (Intersezione(largo, b.box) == 0)
+        return false;
+    for (const Tratto& s : a.tratti)
+        for (const Tratto& t : b.tratti)
+            if (std::abs(s.riga - t.riga) <= d && t.inizio <= s.fine + d && t.fine >= s.inizio - d)
+                return true;
+    return false;
 }
 
 // Divides a piece that covers the predicted boxes of several tracks: each pixel goes to the
@@ -315,9 +336,9 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
         preso[j] = 1;
     }
 
-    // The optimal one-to-one assignment of the remaining pieces to the remaining tracks, by
-    // how much of the smaller of piece and predicted box they share; a confirmed track is
-    // preferred by a little on equal overlap.
+    // The optimal one-to-one assignment of the remaining pieces to the remaining tracks: a
+    // pair may be made when they share a fifth of the smaller of piece and predicted box, and
+    // is worth their overlap over union; a confirmed track is preferred by a little.
     std::vector<size_t> righe, colonne;
     for (size_t i = 0; i < nt; ++i)
         if (!assegnata[i])
@@ -333,8 +354,10 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
                 const Riquadro& b = pezzi[colonne[c]].box;
                 const double minimo = std::min(b.area(), previsti[righe[r]].area());
                 const double s = minimo > 0 ? Intersezione(b, larghi[righe[r]]) / minimo : 0.0;
+                // Among the pieces it may take, a vehicle prefers the one of its own size and
+                // place: a speck inside its box is not it.
                 if (s >= 0.2)
-                    costi[r * n + c] = -(std::min(s, 1.0) + (tracce[righe[r]].Numero > 0 ? 0.1 : 0.0));
+                    costi[r * n + c] = -(0.1 + IoU(b, previsti[righe[r]]) + (tracce[righe[r]].Numero > 0 ? 0.1 : 0.0));
             }
         const std::vector<int> scelta = AssegnazioneOttima(costi, int(n), int(n));
         for (size_t r = 0; r < righe.size(); ++r) {
@@ -381,22 +404,20 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
         double migliore = 0.7;
         size_t chi = nt;
         for (size_t i = 0; i < nt; ++i) {
-            // A small piece is a fragment; a large one is too only while it nearly touches
-            // what the vehicle has and keeps its box about the predicted size. Otherwise it is
-            // another vehicle that the mask has just parted from it.
-            if (pezzi[j].box.area() > kQuotaFrammento * previsti[i].area()) {
-                if (osservato[i].pixel == 0)
-                    continue;
-                Riquadro unione = osservato[i].box;
-                unione.unisci(pezzi[j].box);
-                Riquadro vicino = osservato[i].box;
-                vicino.x0 -= kDistanzaFrammento;
-                vicino.y0 -= kDistanzaFrammento;
-                vicino.x1 += kDistanzaFrammento;
-                vicino.y1 += kDistanzaFrammento;
-                if (Intersezione(vicino, pezzi[j].box) == 0 ||
-                    unione.x1 - unione.x0 + 1 > kCrescitaMassima * tracce[i].Larghezza + 2 ||
-                    unione.y1 - unione.y0 + 1 > kCrescitaMassima * tracce[i].Altezza + 2)
+            // A fragment keeps the vehicle's box about its size, and is small beside what the
+            // vehicle has or nearly touches it. Otherwise it is another vehicle: one the mask
+            // has just parted from it, or the next of a queue.
+            // A piece at the picture's edge beside a vehicle wholly inside it is the next
+            // vehicle coming in.
+            if (osservato[i].pixel > 0 && AlBordo(pezzi[j].box, W, H) && !AlBordo(osservato[i].box, W, H))
+                continue;
+            Riquadro unione = osservato[i].box;
+            unione.unisci(pezzi[j].box);
+            if (unione.x1 - unione.x0 + 1 > kCrescitaMassima * tracce[i].Larghezza + 2 ||
+                unione.y1 - unione.y0 + 1 > kCrescitaMassima * tracce[i].Altezza + 2)
+                continue;
+            if (osservato[i].pixel > 0 && pezzi[j].pixel > kQuotaFrammento * double(osservato[i].pixel)) {
+                if (!Vicini(osservato[i], pezzi[j], kDistanzaFrammento))
                     continue;
             }
             const double a = Intersezione(pezzi[j].box, previsti[i]) / pezzi[j].box.area();
