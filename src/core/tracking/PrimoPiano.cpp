@@ -58,8 +58,10 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
     if (lavoro.altezza() != H || lavoro.larghezza() != W)
         lavoro.ridimensiona(H, W);
     const int P = maschera.paroleRiga();
-    // A word of 64 pixels at a time: the largest channel difference in a pass the compiler
-    // can vectorise, then the bits, with the shadow test only where the threshold is passed.
+    // A word of 64 pixels at a time, in passes over contiguous bytes that the compiler
+    // vectorises: the difference of every channel, the largest of each three bytes (the
+    // pixel's own at every third), then the bits, with the shadow test only past the threshold.
+    uint8_t differenza[3 * 64 + 2], massimo[3 * 64];
     for (int r = 0; r < H; ++r) {
         uint64_t* out = maschera.riga(r);
         std::fill(out, out + P, uint64_t{0});
@@ -70,19 +72,21 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
         const uint8_t* b = sfondo.riga(r);
         const uint8_t* s = soglie.data() + static_cast<size_t>(r) * static_cast<size_t>(W);
         for (int k = 0; k < P; ++k) {
-            const int inizio = 64 * k, n = std::min(64, W - inizio);
+            const int inizio = 64 * k, n = std::min(64, W - inizio), byte = 3 * n;
             const uint8_t* fk = f + 3 * inizio;
             const uint8_t* bk = b + 3 * inizio;
-            uint8_t differenza[64];
-            for (int c = 0; c < n; ++c) {
-                const int d0 = std::abs(fk[3 * c] - bk[3 * c]), d1 = std::abs(fk[3 * c + 1] - bk[3 * c + 1]),
-                          d2 = std::abs(fk[3 * c + 2] - bk[3 * c + 2]);
-                differenza[c] = static_cast<uint8_t>(std::max(d0, std::max(d1, d2)));
+            for (int i = 0; i < byte; ++i)
+                differenza[i] = fk[i] > bk[i] ? uint8_t(fk[i] - bk[i]) : uint8_t(bk[i] - fk[i]);
+            differenza[byte] = differenza[byte + 1] = 0;
+            for (int i = 0; i < byte; ++i) {
+                const uint8_t x = differenza[i], y = differenza[i + 1], z = differenza[i + 2];
+                const uint8_t xy = x > y ? x : y;
+                massimo[i] = xy > z ? xy : z;
             }
             uint64_t parola = 0;
             for (int c = 0; c < n; ++c) {
                 const int colonna = inizio + c;
-                if (differenza[c] > s[colonna] && colonna > 0 && colonna < W - 1 &&
+                if (massimo[3 * c] > s[colonna] && colonna > 0 && colonna < W - 1 &&
                     !Ombra(fk + 3 * c, bk + 3 * c, s[colonna]))
                     parola |= uint64_t{1} << c;
             }
