@@ -154,3 +154,4 @@ TEST(Ombra, SoloIlPixelScuritoConLoStessoColore)
 }
 
 }  // namespace
+

@@ -24,9 +24,9 @@ using L = ColListaVeicoli;
 constexpr double kRumoreModello = 1.0;
 constexpr double kRumoreMisura = 4.0;
 constexpr double kVarianzaVelocitaIniziale = 100.0;
-constexpr double kCrescitaMassima = 1.05;
+constexpr double kCrescitaMassima = 1.0;
 constexpr double kQuotaFrammento = 0.33;
-constexpr int32_t kDistanzaFrammento = 2;
+constexpr int32_t kDistanzaFrammento = 6;
 
 struct Tratto {
     int32_t riga, inizio, fine;
@@ -377,13 +377,16 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
                             resto.aggiungi(t);
                             continue;
                         }
+                        // A run may lie before the box, across it or after it.
+                        const Tratto prima{t.riga, t.inizio, std::min(t.fine, b.x0 - 1)};
                         const Tratto dentro{t.riga, std::max(t.inizio, b.x0), std::min(t.fine, b.x1)};
+                        const Tratto dopo{t.riga, std::max(t.inizio, b.x1 + 1), t.fine};
                         if (dentro.inizio <= dentro.fine)
                             osservato[i].aggiungi(dentro);
-                        if (t.inizio < dentro.inizio || dentro.inizio > dentro.fine)
-                            resto.aggiungi({t.riga, t.inizio, std::min(t.fine, b.x0 - 1)});
-                        if (t.fine > dentro.fine && dentro.inizio <= dentro.fine)
-                            resto.aggiungi({t.riga, std::max(t.inizio, b.x1 + 1), t.fine});
+                        if (prima.inizio <= prima.fine)
+                            resto.aggiungi(prima);
+                        if (dopo.inizio <= dopo.fine)
+                            resto.aggiungi(dopo);
                     }
                     if (resto.pixel > 0) {
                         pezzi.push_back(std::move(resto));
