@@ -24,6 +24,9 @@ using L = ColListaVeicoli;
 constexpr double kRumoreModello = 1.0;
 constexpr double kRumoreMisura = 4.0;
 constexpr double kVarianzaVelocitaIniziale = 100.0;
+// A fragment may widen a vehicle's box by this factor and 2 px at most; one of more than
+// kQuotaFrammento of the pixels the vehicle has must also lie within kDistanzaFrammento px
+// of them.
 constexpr double kCrescitaMassima = 1.0;
 constexpr double kQuotaFrammento = 0.33;
 constexpr int32_t kDistanzaFrammento = 6;
