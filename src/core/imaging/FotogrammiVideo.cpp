@@ -74,6 +74,12 @@ private:
 
     int64_t posizione_ = 0;      // frame the decoder gave last; 0 when it must seek first
     bool fineLettura_ = false;   // the demuxer is at the end, the decoder drained
+    // After a seek, the key frame decoding starts from: the packets before it are dropped.
+    bool attesaChiave_ = false;
+    Chiave chiaveAttesa_{};
+    // Frames up to this number are neither asked for nor kept: the decoder may drop those
+    // that no other frame refers to.
+    int64_t scartabili_ = 0;
     std::deque<std::pair<int64_t, AVFrame*>> tenuti_;
 };
 
@@ -171,6 +177,11 @@ void LettoreVideo::Cerca(int chiave)
     avcodec_flush_buffers(v_.decodificatore.p);
     posizione_ = 0;
     fineLettura_ = false;
+    // A demuxer may land a whole group early (MP4 seeks on times shifted by the B-frame delay):
+    // decoding that group would only be thrown away.
+    attesaChiave_ = chiave >= 0;
+    if (attesaChiave_)
+        chiaveAttesa_ = chiavi_[static_cast<size_t>(chiave)];
 }
 
 bool LettoreVideo::Prossimo(AVFrame* f)
@@ -194,8 +205,24 @@ bool LettoreVideo::Prossimo(AVFrame* f)
         }
         if (r < 0)
             throw Guasto{"lettura: " + DettaglioFFmpeg(r)};
-        if (pacchetto_.p->stream_index == v_.flusso->index)
-            r = avcodec_send_packet(v_.decodificatore.p, pacchetto_.p);
+        const AVPacket* p = pacchetto_.p;
+        if (p->stream_index == v_.flusso->index && attesaChiave_) {
+            // Every packet of the groups before shows and decodes before the key frame: one
+            // that comes later means the key frame was passed (Matroska gives no dts), and
+            // decoding goes on from there as it would without the wait.
+            const bool chiave = (p->flags & AV_PKT_FLAG_KEY) && p->pts == chiaveAttesa_.pts;
+            const bool passata = (p->pts != AV_NOPTS_VALUE && p->pts > chiaveAttesa_.pts) ||
+                                 (p->dts != AV_NOPTS_VALUE && p->dts > chiaveAttesa_.dts);
+            if (chiave || passata)
+                attesaChiave_ = false;
+        }
+        if (p->stream_index == v_.flusso->index && !attesaChiave_) {
+            // Set per packet: a frame threaded decoder takes the setting with each packet.
+            // Dropping only frames that nothing refers to leaves every other picture unchanged.
+            const int64_t m = p->pts == AV_NOPTS_VALUE ? 0 : NumeroDi(p->pts);
+            v_.decodificatore.p->skip_frame = m >= 1 && m <= scartabili_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            r = avcodec_send_packet(v_.decodificatore.p, p);
+        }
         av_packet_unref(pacchetto_.p);
         if (r < 0 && r != AVERROR(EAGAIN))
             throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
@@ -228,6 +255,7 @@ void LettoreVideo::Tieni(int64_t n, const AVFrame* f)
 LettoreVideo::Esito LettoreVideo::DecodificaFinoA(int64_t n, MatriceRGB& destinazione)
 {
     AVFrame* f = fotogramma_.p;
+    scartabili_ = n - static_cast<int64_t>(kFotogrammiTenuti);
     for (;;) {
         if (fineLettura_ || !Prossimo(f))
             return Esito::Fine;
