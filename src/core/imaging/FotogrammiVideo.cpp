@@ -84,6 +84,7 @@ private:
     // Frames up to this number are neither asked for nor kept: the decoder may drop those
     // that no other frame refers to.
     int64_t scartabili_ = 0;
+    bool scarta_ = true;
     int64_t tempoCercato_ = 0;  // pts of the frame being decoded to
     // On a jump, a closed key frame met after the frame asked for is held back while the
     // decoder gives out the frames before it.
@@ -210,7 +211,7 @@ void LettoreVideo::Invia(const AVPacket* p)
     // Set per packet: a frame threaded decoder takes the setting with each packet. Dropping
     // only frames that nothing refers to leaves every other picture unchanged.
     const int64_t m = p->pts == AV_NOPTS_VALUE ? 0 : NumeroDi(p->pts);
-    v_.decodificatore.p->skip_frame = m >= 1 && m <= scartabili_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    v_.decodificatore.p->skip_frame = scarta_ && m >= 1 && m <= scartabili_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     const int r = avcodec_send_packet(v_.decodificatore.p, p);
     if (r < 0 && r != AVERROR(EAGAIN))
         throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
@@ -375,18 +376,28 @@ void LettoreVideo::Carica(int64_t n, MatriceRGB& destinazione)
     // Decoding on costs no more than seeking once the decoder has reached the key frame.
     const bool avanti = posizione_ >= 1 && !fineLettura_ && posizione_ < n && posizione_ + 1 >= numeroChiave;
     svuotaAllaChiave_ = !avanti || n != posizione_ + 1;
+    const auto dallaChiave = [&] {
+        Cerca(chiave);
+        Esito e = DecodificaFinoA(n, destinazione);
+        // An open group of pictures needs the key frame before for its first frames.
+        if ((e == Esito::Oltre || e == Esito::Danneggiato) && chiave >= 0) {
+            Cerca(chiave - 1);
+            e = DecodificaFinoA(n, destinazione);
+        }
+        return e;
+    };
     Esito esito = Esito::Fine;
+    scarta_ = true;
     try {
         if (avanti)
             esito = DecodificaFinoA(n, destinazione);
-        if (esito != Esito::Trovato) {
-            Cerca(chiave);
-            esito = DecodificaFinoA(n, destinazione);
-        }
-        // An open group of pictures needs the key frame before for its first frames.
-        if ((esito == Esito::Oltre || esito == Esito::Danneggiato) && chiave >= 0) {
-            Cerca(chiave - 1);
-            esito = DecodificaFinoA(n, destinazione);
+        if (esito != Esito::Trovato)
+            esito = dallaChiave();
+        // A frame that never came out may have gone with a dropped one it shares a packet with
+        // (old AVI writers pack a B-frame with the frame before it): once more, dropping none.
+        if (esito == Esito::Oltre || esito == Esito::Fine) {
+            scarta_ = false;
+            esito = dallaChiave();
         }
     } catch (const Guasto& g) {
         posizione_ = 0;
