@@ -234,7 +234,10 @@ int main(int argc, char** argv)
 {
     const bool rapido = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int giri = rapido ? 3 : 9;
-    const auto cartella = std::filesystem::temp_directory_path() / "varnelo-bench";
+    // A folder of this run's own: two benches at once (other worktrees) must not remove each
+    // other's videos.
+    const auto cartella = std::filesystem::temp_directory_path() /
+                          ("varnelo-bench-" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count()));
     try {
         for (const auto& [w, h] : {std::pair{640, 360}, std::pair{1920, 1080}}) {
             std::filesystem::remove_all(cartella);
