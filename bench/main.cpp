@@ -141,8 +141,27 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
         inizializzaVideo);
     Stampa("process video", w, h, processVideo);
 
+    // The same, as varnelo-cli process runs on a survey linked to a video: the background pass
+    // before the steps has opened the video and read it up to the first step.
+    auto inizializzaVideoAperto = [&] {
+        ChiudiVideo();
+        CaricaFotogrammaVideo(cartella / "demo.mp4", primo - 1, fotogramma);
+        ImpostaDati(rv.Generali, sfondo, rv.Stato);
+        rv.Impostazioni.NumeroAttuale = TestoIntero(primo);
+    };
+    const Misura processVideoAperto = Misura_(
+        giri, passi,
+        [&] {
+            LetturaAnticipata lettura;
+            for (int i = 0; i < passi; ++i)
+                PassoAvanti(rv, &lettura);
+        },
+        inizializzaVideoAperto);
+    Stampa("process video open", w, h, processVideoAperto);
+
     // A viewer on a longer video: a step back and a jump of 100 frames, each from a reader left
-    // at frame 150 by reading in order.
+    // at frame 150 by reading in order. Key frames every 2 s (frames 1, 51, 101, ...) with 3
+    // B-frames: 250 and 50 are the last frame of a group, the farthest from its key frame.
     {
         std::vector<MatriceRGB> ciclo;
         for (int i = 0; i < 300; ++i)
@@ -150,6 +169,14 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
         ScriviVideoDiProva(cartella / "lungo.mp4", ciclo, {"libx264", {25, 1}, 3, 0, 50});
     }
     const std::filesystem::path lungo = cartella / "lungo.mp4";
+    // Reading in order from an open reader, no processing: decoding and colour conversion.
+    Stampa("video decode", w, h, Misura_(giri, 299, [&] {
+        for (int n = 2; n <= 300; ++n)
+            CaricaFotogrammaVideo(lungo, n, fotogramma);
+    }, [&] {
+        ChiudiVideo();
+        CaricaFotogrammaVideo(lungo, 1, fotogramma);
+    }));
     auto a150 = [&] {
         ChiudiVideo();
         for (int n = 1; n <= 150; ++n)
@@ -200,6 +227,8 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     std::cout << "step/process " << w << 'x' << h << ": " << Cifre(step.mediana / process.mediana) << std::endl;
     std::cout << "process video/process " << w << 'x' << h << ": " << Cifre(processVideo.mediana / process.mediana)
               << std::endl;
+    std::cout << "process video open/process " << w << 'x' << h << ": "
+              << Cifre(processVideoAperto.mediana / process.mediana) << std::endl;
 }
 
 }  // namespace
@@ -208,7 +237,10 @@ int main(int argc, char** argv)
 {
     const bool rapido = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int giri = rapido ? 3 : 9;
-    const auto cartella = std::filesystem::temp_directory_path() / "varnelo-bench";
+    // A folder of this run's own: two benches at once (other worktrees) must not remove each
+    // other's videos.
+    const auto cartella = std::filesystem::temp_directory_path() /
+                          ("varnelo-bench-" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count()));
     try {
         for (const auto& [w, h] : {std::pair{640, 360}, std::pair{1920, 1080}}) {
             std::filesystem::remove_all(cartella);

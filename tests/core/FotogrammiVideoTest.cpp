@@ -78,6 +78,10 @@ const struct CasoVideo {
     {"mpeg4.mp4", {"mpeg4", {25, 1}, 2, 0}},
     {"h264.mp4", {"libx264", {25, 1}, 3, 0}},
     {"mjpeg.mkv", {"mjpeg", {30000, 1001}, 0, 0}},
+    // Groups longer than the frames kept: a jump far into a group decodes past frames nobody
+    // asks for, dropping those no other frame refers to, and often lands on such a frame.
+    {"h264-gruppi-lunghi.mp4", {"libx264", {25, 1}, 3, 0, 30}},
+    {"mpeg4-gruppi-lunghi.mkv", {"mpeg4", {25, 1}, 2, 0, 30}},
 };
 
 }  // namespace

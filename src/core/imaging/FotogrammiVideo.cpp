@@ -25,6 +25,8 @@ constexpr size_t kVideoAperti = 2;
 struct Chiave {
     int64_t pts;  // presentation time, for choosing
     int64_t dts;  // decoding time, for seeking: never after the frame in the file
+    // Frames decoded after it show before it: they may need the group before.
+    bool aperta = false;
 };
 
 // A fault that stops the reading of frame n; the caller names the frame.
@@ -56,6 +58,8 @@ private:
     int64_t NumeroDi(int64_t pts) const;  // 0: not a frame of the index
     void Cerca(int chiave);               // -1: the start of the file
     bool Prossimo(AVFrame* f);            // false at the end of the stream
+    void Invia(const AVPacket* p);
+    bool ChiaveChiusa(int64_t pts) const;
     Esito DecodificaFinoA(int64_t n, MatriceRGB& destinazione);
     void Tieni(int64_t n, const AVFrame* f);
     [[noreturn]] void Rifiuta(int64_t n, const std::string& motivo) const;
@@ -74,6 +78,19 @@ private:
 
     int64_t posizione_ = 0;      // frame the decoder gave last; 0 when it must seek first
     bool fineLettura_ = false;   // the demuxer is at the end, the decoder drained
+    // After a seek, the key frame decoding starts from: the packets before it are dropped.
+    bool attesaChiave_ = false;
+    Chiave chiaveAttesa_{};
+    // Frames up to this number are neither asked for nor kept: the decoder may drop those
+    // that no other frame refers to.
+    int64_t scartabili_ = 0;
+    bool scarta_ = true;
+    int64_t tempoCercato_ = 0;  // pts of the frame being decoded to
+    // On a jump, a closed key frame met after the frame asked for is held back while the
+    // decoder gives out the frames before it.
+    bool svuotaAllaChiave_ = false;
+    Pacchetto sospeso_;
+    bool svuotando_ = false;
     std::deque<std::pair<int64_t, AVFrame*>> tenuti_;
 };
 
@@ -112,6 +129,8 @@ void LettoreVideo::Indicizza()
             tempi_.push_back(p->pts);
             if (p->flags & AV_PKT_FLAG_KEY)
                 chiavi.push_back({p->pts, p->dts == AV_NOPTS_VALUE ? p->pts : p->dts});
+            else if (!chiavi.empty() && p->pts < chiavi.back().pts)
+                chiavi.back().aperta = true;
         }
         av_packet_unref(pacchetto_.p);
     }
@@ -121,6 +140,13 @@ void LettoreVideo::Indicizza()
     std::sort(chiavi.begin(), chiavi.end(), [](const Chiave& a, const Chiave& b) { return a.pts < b.pts; });
     chiavi_ = std::move(chiavi);
     posizione_ = 0;
+}
+
+bool LettoreVideo::ChiaveChiusa(int64_t pts) const
+{
+    const auto i = std::lower_bound(chiavi_.begin(), chiavi_.end(), pts,
+                                    [](const Chiave& c, int64_t x) { return c.pts < x; });
+    return i != chiavi_.end() && i->pts == pts && !i->aperta;
 }
 
 int64_t LettoreVideo::NumeroDi(int64_t pts) const
@@ -169,8 +195,26 @@ void LettoreVideo::Cerca(int chiave)
     if (r < 0)
         throw Guasto{"ricerca nel video: " + DettaglioFFmpeg(r)};
     avcodec_flush_buffers(v_.decodificatore.p);
+    av_packet_unref(sospeso_.p);
+    svuotando_ = false;
     posizione_ = 0;
     fineLettura_ = false;
+    // A demuxer may land a whole group early (MP4 seeks on times shifted by the B-frame delay):
+    // decoding that group would only be thrown away.
+    attesaChiave_ = chiave >= 0;
+    if (attesaChiave_)
+        chiaveAttesa_ = chiavi_[static_cast<size_t>(chiave)];
+}
+
+void LettoreVideo::Invia(const AVPacket* p)
+{
+    // Set per packet: a frame threaded decoder takes the setting with each packet. Dropping
+    // only frames that nothing refers to leaves every other picture unchanged.
+    const int64_t m = p->pts == AV_NOPTS_VALUE ? 0 : NumeroDi(p->pts);
+    v_.decodificatore.p->skip_frame = scarta_ && m >= 1 && m <= scartabili_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    const int r = avcodec_send_packet(v_.decodificatore.p, p);
+    if (r < 0 && r != AVERROR(EAGAIN))
+        throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
 }
 
 bool LettoreVideo::Prossimo(AVFrame* f)
@@ -179,6 +223,14 @@ bool LettoreVideo::Prossimo(AVFrame* f)
         int r = avcodec_receive_frame(v_.decodificatore.p, f);
         if (r >= 0)
             return true;
+        if (r == AVERROR_EOF && svuotando_) {
+            // Decoding starts afresh from the key frame held back, exactly as after a seek to it.
+            avcodec_flush_buffers(v_.decodificatore.p);
+            svuotando_ = false;
+            Invia(sospeso_.p);
+            av_packet_unref(sospeso_.p);
+            continue;
+        }
         if (r == AVERROR_EOF) {
             fineLettura_ = true;
             return false;
@@ -194,11 +246,43 @@ bool LettoreVideo::Prossimo(AVFrame* f)
         }
         if (r < 0)
             throw Guasto{"lettura: " + DettaglioFFmpeg(r)};
-        if (pacchetto_.p->stream_index == v_.flusso->index)
-            r = avcodec_send_packet(v_.decodificatore.p, pacchetto_.p);
-        av_packet_unref(pacchetto_.p);
-        if (r < 0 && r != AVERROR(EAGAIN))
-            throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+        AVPacket* p = pacchetto_.p;
+        if (p->stream_index != v_.flusso->index) {
+            av_packet_unref(p);
+            continue;
+        }
+        if (attesaChiave_) {
+            // Every packet of the groups before shows and decodes before the key frame: one
+            // that comes later means the key frame was passed (Matroska gives no dts), and
+            // decoding goes on from there as it would without the wait.
+            const bool chiave = (p->flags & AV_PKT_FLAG_KEY) && p->pts == chiaveAttesa_.pts;
+            const bool passata = (p->pts != AV_NOPTS_VALUE && p->pts > chiaveAttesa_.pts) ||
+                                 (p->dts != AV_NOPTS_VALUE && p->dts > chiaveAttesa_.dts);
+            if (!chiave && !passata) {
+                av_packet_unref(p);
+                continue;
+            }
+            attesaChiave_ = false;
+        }
+        // The frame asked for is in a group that a closed key frame ends: nothing after that key
+        // frame refers to the group, so the decoder can give out the group's last frames at once
+        // instead of holding them until it has decoded the key frame and more. Reading in order
+        // decodes that key frame next anyway and keeps the decoder's threads busy through it.
+        if (svuotaAllaChiave_ && (p->flags & AV_PKT_FLAG_KEY) && p->pts > tempoCercato_ && ChiaveChiusa(p->pts)) {
+            av_packet_move_ref(sospeso_.p, p);
+            svuotando_ = true;
+            r = avcodec_send_packet(v_.decodificatore.p, nullptr);
+            if (r < 0 && r != AVERROR_EOF)
+                throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+            continue;
+        }
+        try {
+            Invia(p);
+        } catch (...) {
+            av_packet_unref(p);
+            throw;
+        }
+        av_packet_unref(p);
     }
 }
 
@@ -228,6 +312,8 @@ void LettoreVideo::Tieni(int64_t n, const AVFrame* f)
 LettoreVideo::Esito LettoreVideo::DecodificaFinoA(int64_t n, MatriceRGB& destinazione)
 {
     AVFrame* f = fotogramma_.p;
+    scartabili_ = n - static_cast<int64_t>(kFotogrammiTenuti);
+    tempoCercato_ = tempi_[static_cast<size_t>(n - 1)];
     for (;;) {
         if (fineLettura_ || !Prossimo(f))
             return Esito::Fine;
@@ -289,18 +375,29 @@ void LettoreVideo::Carica(int64_t n, MatriceRGB& destinazione)
     const int64_t numeroChiave = chiave >= 0 ? NumeroDi(chiavi_[static_cast<size_t>(chiave)].pts) : 1;
     // Decoding on costs no more than seeking once the decoder has reached the key frame.
     const bool avanti = posizione_ >= 1 && !fineLettura_ && posizione_ < n && posizione_ + 1 >= numeroChiave;
+    svuotaAllaChiave_ = !avanti || n != posizione_ + 1;
+    const auto dallaChiave = [&] {
+        Cerca(chiave);
+        Esito e = DecodificaFinoA(n, destinazione);
+        // An open group of pictures needs the key frame before for its first frames.
+        if ((e == Esito::Oltre || e == Esito::Danneggiato) && chiave >= 0) {
+            Cerca(chiave - 1);
+            e = DecodificaFinoA(n, destinazione);
+        }
+        return e;
+    };
     Esito esito = Esito::Fine;
+    scarta_ = true;
     try {
         if (avanti)
             esito = DecodificaFinoA(n, destinazione);
-        if (esito != Esito::Trovato) {
-            Cerca(chiave);
-            esito = DecodificaFinoA(n, destinazione);
-        }
-        // An open group of pictures needs the key frame before for its first frames.
-        if ((esito == Esito::Oltre || esito == Esito::Danneggiato) && chiave >= 0) {
-            Cerca(chiave - 1);
-            esito = DecodificaFinoA(n, destinazione);
+        if (esito != Esito::Trovato)
+            esito = dallaChiave();
+        // A frame that never came out may have gone with a dropped one it shares a packet with
+        // (old AVI writers pack a B-frame with the frame before it): once more, dropping none.
+        if (esito == Esito::Oltre || esito == Esito::Fine) {
+            scarta_ = false;
+            esito = dallaChiave();
         }
     } catch (const Guasto& g) {
         posizione_ = 0;

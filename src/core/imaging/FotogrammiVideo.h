@@ -11,8 +11,9 @@
 //
 // Each video stays open in a reader shared by every caller and thread (the last two videos
 // used). A frame following the one read last is decoded on; any other frame seeks to the
-// key frame before it and decodes forward. The reader keeps the last decoded frames, so a
-// step back costs one colour conversion. Whichever way it is reached, frame n is the same
+// key frame before it and decodes forward, dropping the frames no other frame refers to
+// before the last few, and stops at a closed key frame after it rather than decode that too.
+// The reader keeps the last decoded frames, so a step back costs one colour conversion. Whichever way it is reached, frame n is the same
 // picture. The index of the frames' times costs 8 bytes a frame; nothing else grows with the
 // length of the video.
 

@@ -179,7 +179,7 @@ void ConversioneRGB::Converti(const AVFrame* f, int rotazione, MatriceRGB& uscit
         altezza_ = f->height;
         // Rows padded beyond what RGB24 needs: swscale may store whole vector blocks.
         passo_ = (larghezza_ * 3 + 63) / 64 * 64;
-        rgb_.assign(static_cast<size_t>(passo_) * static_cast<size_t>(altezza_) + 64, 0);
+        rgb_.clear();  // allocated when a frame needs it
         formato_ = -1;
     }
     if (f->format != formato_) {
@@ -200,15 +200,21 @@ void ConversioneRGB::Converti(const AVFrame* f, int rotazione, MatriceRGB& uscit
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
         formato_ = f->format;
     }
-    uint8_t* destinazione[4] = {rgb_.data(), nullptr, nullptr, nullptr};
-    const int passi[4] = {passo_, 0, 0, 0};
-    if (sws_scale(sws_, f->data, f->linesize, 0, altezza_, destinazione, passi) != altezza_)
-        throw Errore("conversione in RGB non riuscita");
     const bool girata = rotazione == 90 || rotazione == 270;
     const int righe = girata ? larghezza_ : altezza_, colonne = girata ? altezza_ : larghezza_;
     if (uscita.altezza() != righe || uscita.larghezza() != colonne)
         uscita.ridimensiona(righe, colonne);
-    Orienta(rgb_.data(), passo_, larghezza_, altezza_, rotazione, uscita);
+    // An upright frame whose rows are whole vector blocks goes straight into the matrix: the
+    // vector path stores nothing past such a row, and a 1080p frame is 6 MB not copied again.
+    const bool diretta = !precisa_ && rotazione == 0 && larghezza_ % 16 == 0;
+    if (!diretta && rgb_.empty())
+        rgb_.assign(static_cast<size_t>(passo_) * static_cast<size_t>(altezza_) + 64, 0);
+    uint8_t* destinazione[4] = {diretta ? uscita.data() : rgb_.data(), nullptr, nullptr, nullptr};
+    const int passi[4] = {diretta ? static_cast<int>(uscita.byteRiga()) : passo_, 0, 0, 0};
+    if (sws_scale(sws_, f->data, f->linesize, 0, altezza_, destinazione, passi) != altezza_)
+        throw Errore("conversione in RGB non riuscita");
+    if (!diretta)
+        Orienta(rgb_.data(), passo_, larghezza_, altezza_, rotazione, uscita);
 }
 
 }  // namespace ffmpeg
