@@ -155,3 +155,30 @@ TEST(Ombra, SoloIlPixelScuritoConLoStessoColore)
 
 }  // namespace
 
+
+TEST(PrimoPiano, LaParteScuraDiUnVeicoloRestaLOmbraAccantoNo)
+{
+    // Rows 10..29: bright body at columns 10..19 and 30..39, shade-coloured between them (a
+    // dark roof) and from 40 to 59 beside the body (its shadow).
+    const std::array<uint8_t, 3> strada = {140, 138, 126}, scuro = {90, 88, 80}, chiaro = {230, 230, 230};
+    MatriceRGB sfondo(40, 80), fotogramma(40, 80);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 80; ++c) {
+            const bool riga = r >= 10 && r < 30;
+            const auto& colore = !riga || c < 10 || c >= 60          ? strada
+                                 : (c >= 20 && c < 30) || c >= 40 ? scuro
+                                                                  : chiaro;
+            for (int k = 0; k < 3; ++k) {
+                sfondo.at(r, c, k) = strada[size_t(k)];
+                fotogramma.at(r, c, k) = colore[size_t(k)];
+            }
+        }
+    std::vector<uint8_t> soglie;
+    SogliePerPixel(MatriceRGB(), 40, 80, soglie);
+    MascheraCompatta maschera, lavoro;
+    CalcolaPrimoPiano(fotogramma, sfondo, soglie, maschera, lavoro);
+    for (int c : {12, 25, 35})
+        EXPECT_TRUE(maschera.primoPiano(20, c)) << c;
+    for (int c : {45, 55, 65})
+        EXPECT_FALSE(maschera.primoPiano(20, c)) << c;
+}

@@ -3,6 +3,7 @@
 #include "tracking/Maschera.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -48,6 +49,35 @@ bool Ombra(const uint8_t* p, const uint8_t* b, int soglia)
     return distorsione <= limite * limite;
 }
 
+namespace {
+
+bool Bit(const uint64_t* riga, int c) { return (riga[c >> 6] >> (c & 63)) & 1; }
+
+// A run of shade-coloured pixels with the vehicle on both sides of it in its row is a dark
+// part of the vehicle (windows, a dark roof), not a shadow: cast shade lies beside a vehicle.
+void RiempiOmbreRacchiuse(const uint64_t* ombre, uint64_t* riga, int W)
+{
+    for (int c = 0; c < W;) {
+        if ((c & 63) == 0 && ombre[c >> 6] == 0) {  // a word with no shade
+            c += 64;
+            continue;
+        }
+        if (!Bit(ombre, c)) {
+            ++c;
+            continue;
+        }
+        int fine = c;
+        while (fine + 1 < W && Bit(ombre, fine + 1))
+            ++fine;
+        if (c > 0 && fine + 1 < W && Bit(riga, c - 1) && Bit(riga, fine + 1))
+            for (int x = c; x <= fine; ++x)
+                riga[x >> 6] |= uint64_t{1} << (x & 63);
+        c = fine + 1;
+    }
+}
+
+}  // namespace
+
 void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie,
                        MascheraCompatta& maschera, MascheraCompatta& lavoro)
 {
@@ -64,7 +94,9 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
     uint8_t differenza[3 * 64 + 2], massimo[3 * 64];
     for (int r = 0; r < H; ++r) {
         uint64_t* out = maschera.riga(r);
+        uint64_t* ombre = lavoro.riga(r);
         std::fill(out, out + P, uint64_t{0});
+        std::fill(ombre, ombre + P, uint64_t{0});
         // The clean-up passes never write the border: it stays background.
         if (r == 0 || r == H - 1)
             continue;
@@ -83,15 +115,20 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
                 const uint8_t xy = x > y ? x : y;
                 massimo[i] = xy > z ? xy : z;
             }
-            uint64_t parola = 0;
+            uint64_t parola = 0, ombra = 0;
             for (int c = 0; c < n; ++c) {
                 const int colonna = inizio + c;
-                if (massimo[3 * c] > s[colonna] && colonna > 0 && colonna < W - 1 &&
-                    !Ombra(fk + 3 * c, bk + 3 * c, s[colonna]))
-                    parola |= uint64_t{1} << c;
+                if (massimo[3 * c] > s[colonna] && colonna > 0 && colonna < W - 1) {
+                    if (Ombra(fk + 3 * c, bk + 3 * c, s[colonna]))
+                        ombra |= uint64_t{1} << c;
+                    else
+                        parola |= uint64_t{1} << c;
+                }
             }
             out[k] = parola;
+            ombre[k] = ombra;
         }
+        RiempiOmbreRacchiuse(ombre, out, W);
     }
     // Opening drops specks of noise; closing fills the gaps a vehicle's own texture leaves.
     ErodiCompatta(maschera, lavoro);

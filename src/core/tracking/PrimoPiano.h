@@ -26,8 +26,10 @@ inline constexpr int SogliaSenzaDispersione = 30;
 // when dispersione is empty or of another size, SogliaSenzaDispersione everywhere.
 void SogliePerPixel(const MatriceRGB& dispersione, int altezza, int larghezza, std::vector<uint8_t>& soglie);
 
-// The foreground of fotogramma against sfondo with the per-pixel thresholds, shadows removed,
-// cleaned by an opening and a closing (lavoro is scratch); maschera gets the frame's size.
+// The foreground of fotogramma against sfondo with the per-pixel thresholds, shadows removed
+// (a shade-coloured run with foreground on both sides in its row is kept: a dark part of a
+// vehicle), cleaned by an opening and a closing (lavoro is scratch); maschera gets the
+// frame's size.
 void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie,
                        MascheraCompatta& maschera, MascheraCompatta& lavoro);
 
