@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -58,13 +60,13 @@ protected:
     }
 
     // Processes frames 2..400 (so 2..399 are committed) with these options and scores 2..399.
-    Punteggio Elabora(const std::string& opzioni)
+    Punteggio Elabora(const std::string& opzioni, const OpzioniPunteggio& punteggio = {2, 399, {}, {}})
     {
         const fs::path uscita = cartella_.percorso() / "Elaborato.vrn";
         EXPECT_EQ(Esegui("process \"" + rilievo_.string() + "\" " + opzioni + " --output \"" + uscita.string() +
                          "\" > \"" + (cartella_.percorso() / "uscita.txt").string() + "\" 2>&1"),
                   0);
-        const Punteggio p = CalcolaPunteggio(uscita, kFilmato, {2, 399, {}});
+        const Punteggio p = CalcolaPunteggio(uscita, kFilmato, punteggio);
         std::cout << opzioni << ": rilevamenti " << p.Rilevamenti << ", veicoli " << p.Veicoli << ", precisione "
                   << TestoReale(p.Precisione) << ", richiamo " << TestoReale(p.Richiamo) << ", divisioni "
                   << p.Divisioni << ", unioni " << p.Unioni << '\n';
@@ -92,6 +94,41 @@ TEST_F(FilmatoReale, MedianaEContattoTrovanoOgniVeicoloUnaVolta)
     // Each alone helps less than both.
     EXPECT_GT(entrambi.Precisione, mediana.Precisione);
     EXPECT_GT(entrambi.Precisione, contatto.Precisione);
+}
+
+// The predictive method with its own defaults: the threshold the operator chose is not used.
+TEST_F(FilmatoReale, IlMetodoPredittivoSegueIVeicoliSenzaSceltePerIlFilmato)
+{
+    const Punteggio p = Elabora("--background-median 1:30 --tracking predittivo", {2, 399, {}, 120});
+    std::cout << "predittivo: IDF1 " << TestoReale(p.IDF1) << ", numeri " << p.Numeri << " per " << p.TracceVerita
+              << " tracce, cambi " << p.CambiIdentita << ", attraverso la riga 120 " << p.NumeriAttraverso << " numeri per "
+              << p.TracceAttraverso << " tracce\n";
+    EXPECT_GE(p.Precisione, 0.93);
+    EXPECT_GE(p.Richiamo, 0.8);  // the far queues stay joined in the mask
+    EXPECT_GE(p.IDF1, 0.85);
+    EXPECT_EQ(p.NumeriSingoli, 0);
+    EXPECT_EQ(p.NumeriAttraverso, p.TracceAttraverso);
+    EXPECT_LE(p.NumeriPerTracciaAttraverso, 1.2);
+
+    // A counting line on that row counts what the truth tracks give.
+    const fs::path uscita = cartella_.percorso() / "Elaborato.vrn";
+    ASSERT_EQ(Esegui("results \"" + uscita.string() + "\" --line Y120:0,120,319,120 > \"" +
+                     (cartella_.percorso() / "risultati.txt").string() + "\" 2>&1"),
+              0);
+    std::ifstream conteggi(cartella_.percorso() / "Conteggi.csv");
+    std::string riga;
+    long veicoli = 0;
+    std::getline(conteggi, riga);  // header: sezione,direzione,inizio_s,fine_s,classe,veicoli,...
+    while (std::getline(conteggi, riga)) {
+        std::vector<std::string> campi;
+        for (size_t a = 0, b; a <= riga.size(); a = b + 1) {
+            b = std::min(riga.find(',', a), riga.size());
+            campi.push_back(riga.substr(a, b - a));
+        }
+        ASSERT_GE(campi.size(), 6u) << riga;
+        veicoli += std::stol(campi[5]);
+    }
+    EXPECT_EQ(veicoli, p.TracceAttraverso);
 }
 
 }  // namespace
