@@ -316,17 +316,23 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
     std::vector<char> preso(pezzi.size(), 0), assegnata(nt, 0);
 
     // A piece over most of the predicted boxes of two or more tracks that are apart is a queue
-    // the mask has joined: it is divided among them.
+    // the mask has joined: it is divided among them, one of them a vehicle already numbered. A
+    // track seen once takes part only when it is coming in at the picture's edge, and a box
+    // inside another's is a piece of that vehicle followed on its own, not another vehicle.
     for (size_t j = 0; j < pezzi.size(); ++j) {
         std::vector<size_t> fra;
         for (size_t i = 0; i < nt; ++i)
-            if (tracce[i].Viste >= 2 && previsti[i].area() > 0 &&
+            if ((tracce[i].Viste >= 2 || AlBordo(previsti[i], W, H)) && previsti[i].area() > 0 &&
                 Intersezione(pezzi[j].box, previsti[i]) >= 0.5 * previsti[i].area())
                 fra.push_back(i);
-        bool separate = fra.size() >= 2;
+        bool separate = fra.size() >= 2 && std::any_of(fra.begin(), fra.end(), [&](size_t i) {
+            return tracce[i].Numero > 0;
+        });
         for (size_t a = 0; a < fra.size() && separate; ++a)
-            for (size_t b = a + 1; b < fra.size() && separate; ++b)
-                separate = IoU(previsti[fra[a]], previsti[fra[b]]) < 0.3;
+            for (size_t b = a + 1; b < fra.size() && separate; ++b) {
+                const Riquadro &pa = previsti[fra[a]], &pb = previsti[fra[b]];
+                separate = IoU(pa, pb) < 0.3 && Intersezione(pa, pb) < 0.5 * std::min(pa.area(), pb.area());
+            }
         if (!separate)
             continue;
         std::vector<Pezzo> parti(fra.size());
