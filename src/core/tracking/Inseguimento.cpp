@@ -70,9 +70,9 @@ double IoU(const Riquadro& a, const Riquadro& b)
     return u > 0 ? i / u : 0.0;
 }
 
-// The mask's border is always background: a piece that reaches the row or column next to it
-// is cut by the picture.
-bool AlBordo(const Riquadro& r, int32_t W, int32_t H) { return r.x0 <= 1 || r.y0 <= 1 || r.x1 >= W - 2 || r.y1 >= H - 2; }
+// The clean-up of the mask leaves its two outer rows and columns background: a piece that
+// reaches the ones next to them is cut by the picture.
+bool AlBordo(const Riquadro& r, int32_t W, int32_t H) { return r.x0 <= 2 || r.y0 <= 2 || r.x1 >= W - 3 || r.y1 >= H - 3; }
 
 struct Pezzo {
     Riquadro box;
@@ -416,13 +416,9 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
         double migliore = 0.7;
         size_t chi = nt;
         for (size_t i = 0; i < nt; ++i) {
-            // A fragment keeps the vehicle's box about its size, and is small beside what the
-            // vehicle has or nearly touches it. Otherwise it is another vehicle: one the mask
-            // has just parted from it, or the next of a queue.
-            // A piece at the picture's edge beside a vehicle wholly inside it is the next
-            // vehicle coming in.
-            if (osservato[i].pixel > 0 && AlBordo(pezzi[j].box, W, H) && !AlBordo(osservato[i].box, W, H))
-                continue;
+            // A fragment keeps the vehicle's box its size, and is small beside what the vehicle
+            // has or lies close to it. Otherwise it is another vehicle: one the mask has just
+            // parted from it, or the next of a queue.
             Riquadro unione = osservato[i].box;
             unione.unisci(pezzi[j].box);
             if (unione.x1 - unione.x0 + 1 > kCrescitaMassima * tracce[i].Larghezza + 2 ||
