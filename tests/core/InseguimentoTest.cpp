@@ -128,6 +128,20 @@ TEST_F(Inseguimento, DueVeicoliCheSiSeparanoPrendonoDueNumeri)
     EXPECT_EQ(Numeri(righe.at(2)), (std::set<double>{1}));
 }
 
+TEST_F(Inseguimento, UnVeicoloNonSiRiduceAUnPuntino)
+{
+    // The vehicle leaves the mask, save a 3 x 3 speck where its box goes.
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 12; ++k) {
+        const Rettangolo a = Auto(k, 10, 50);
+        f.push_back({k < 6 ? a : Rettangolo{a.x0 + 8, 53, a.x0 + 10, 55}});
+    }
+    const auto righe = Segui(f);
+    for (const auto& [k, r] : righe)
+        EXPECT_LE(k, 6) << "a row of the speck";
+    EXPECT_EQ(Numeri(righe.at(6)), (std::set<double>{1}));
+}
+
 TEST_F(Inseguimento, UnPuntinoNonDiventaUnVeicolo)
 {
     // 5 x 5 of noise for ten frames, below the least foreground of a vehicle.

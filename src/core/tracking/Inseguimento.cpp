@@ -449,6 +449,9 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
     for (size_t i = 0; i < nt; ++i) {
         TracciaVeicolo& t = tracce[i];
         t.Riga = -1;
+        // Less than a vehicle could start from is noise its box covered: the vehicle is missed.
+        if (assegnata[i] && osservato[i].pixel > 0 && osservato[i].pixel < parametri.PixelMinimi)
+            osservato[i] = {};
         if (assegnata[i] && osservato[i].pixel > 0) {
             const Riquadro& b = osservato[i].box;
             Correggi(t.X, (b.x0 + b.x1) * 0.5);
