@@ -115,8 +115,14 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
                 const uint8_t xy = x > y ? x : y;
                 massimo[i] = xy > z ? xy : z;
             }
+            // Most words are road: nothing passes even the lowest threshold among them.
+            uint8_t piuAlta = 0, piuBassa = 255;
+            for (int i = 0; i < byte; ++i)
+                piuAlta = massimo[i] > piuAlta ? massimo[i] : piuAlta;
+            for (int c = 0; c < n; ++c)
+                piuBassa = s[inizio + c] < piuBassa ? s[inizio + c] : piuBassa;
             uint64_t parola = 0, ombra = 0;
-            for (int c = 0; c < n; ++c) {
+            for (int c = 0; c < n && piuAlta > piuBassa; ++c) {
                 const int colonna = inizio + c;
                 if (massimo[3 * c] > s[colonna] && colonna > 0 && colonna < W - 1) {
                     if (Ombra(fk + 3 * c, bk + 3 * c, s[colonna]))
