@@ -4,6 +4,7 @@
 // origin-destination matrix of a two-way road.
 #include "base/TestoNumeri.h"
 #include "e2e/EseguiCli.h"
+#include "e2e/Tabelle.h"
 #include "georef/Trasformazione.h"
 #include "rilievo/ApriRilievo.h"
 
@@ -13,9 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,30 +24,17 @@ namespace {
 
 const std::string AB = "A\xE2\x86\x92" "B", BA = "B\xE2\x86\x92" "A";
 
-std::vector<std::string> Campi(const std::string& riga, char separatore)
-{
-    std::vector<std::string> c;
-    std::stringstream s(riga);
-    for (std::string v; std::getline(s, v, separatore);)
-        c.push_back(v);
-    return c;
-}
-
 // Rows of a CSV file without quoted fields, the header first, by column name.
 std::vector<std::map<std::string, std::string>> LeggiCsv(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::string> intestazione;
+    const auto tabella = LeggiTabella(file, ',');
     std::vector<std::map<std::string, std::string>> righe;
-    for (std::string riga; std::getline(in, riga);) {
-        if (!riga.empty() && riga.back() == '\r')
-            riga.pop_back();
-        const auto c = Campi(riga, ',');
-        if (intestazione.empty()) {
-            intestazione = c;
-            continue;
-        }
-        EXPECT_EQ(c.size(), intestazione.size()) << riga;
+    if (tabella.empty())
+        return righe;
+    const std::vector<std::string>& intestazione = tabella[0];
+    for (size_t i = 1; i < tabella.size(); ++i) {
+        const std::vector<std::string>& c = tabella[i];
+        EXPECT_EQ(c.size(), intestazione.size()) << file.filename().string() << " line " << i + 1;
         auto& r = righe.emplace_back();
         for (size_t i = 0; i < c.size() && i < intestazione.size(); ++i)
             r[intestazione[i]] = c[i];
@@ -91,11 +77,9 @@ std::vector<VeroAttraversamento> VeriAttraversamenti(const fs::path& cartella, c
         return ConvertiPixelInMillimetri(rilievo.Coeff, x, riga, H, false, 0);
     };
     std::map<int, std::vector<Passaggio>> veri;
-    std::ifstream in(cartella / "verita.txt");
-    std::string riga;
-    std::getline(in, riga);
-    while (std::getline(in, riga)) {
-        const auto c = Campi(riga, '\t');
+    const auto verita = LeggiTabella(cartella / "verita.txt", '\t');
+    for (size_t i = 1; i < verita.size(); ++i) {
+        const std::vector<std::string>& c = verita[i];
         veri[LeggiIntero(c[0])].push_back({LeggiReale(c[6]), LeggiReale(c[7]), LeggiReale(c[8])});
     }
     std::vector<VeroAttraversamento> esito;

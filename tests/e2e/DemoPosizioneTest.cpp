@@ -3,6 +3,7 @@
 // is close to the truth.
 #include "base/TestoNumeri.h"
 #include "e2e/EseguiCli.h"
+#include "e2e/Tabelle.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 
@@ -11,10 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,14 +36,9 @@ struct VeicoloVero {
 std::map<int, VeicoloVero> LeggiVerita(const fs::path& file)
 {
     std::map<int, VeicoloVero> veri;
-    std::ifstream in(file);
-    std::string riga;
-    std::getline(in, riga);  // header
-    while (std::getline(in, riga)) {
-        std::vector<std::string> c;
-        std::stringstream s(riga);
-        for (std::string v; std::getline(s, v, '\t');)
-            c.push_back(v);
+    const auto righe = LeggiTabella(file, '\t');
+    for (size_t i = 1; i < righe.size(); ++i) {
+        const std::vector<std::string>& c = righe[i];
         VeicoloVero& v = veri[LeggiIntero(c[0])];
         v.kmh = LeggiReale(c[2]);
         v.lunghezza = LeggiReale(c[3]);

@@ -3,6 +3,7 @@
 #include "base/TestoNumeri.h"
 #include "core/survey/CartellaTemporanea.h"
 #include "e2e/EseguiCli.h"
+#include "e2e/Tabelle.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,14 +36,9 @@ struct VeicoloVero {
 std::map<int, VeicoloVero> LeggiVerita(const fs::path& file)
 {
     std::map<int, VeicoloVero> veri;
-    std::ifstream in(file);
-    std::string riga;
-    std::getline(in, riga);  // header
-    while (std::getline(in, riga)) {
-        std::vector<std::string> c;
-        std::stringstream s(riga);
-        for (std::string v; std::getline(s, v, '\t');)
-            c.push_back(v);
+    const auto righe = LeggiTabella(file, '\t');
+    for (size_t i = 1; i < righe.size(); ++i) {
+        const std::vector<std::string>& c = righe[i];
         VeicoloVero& v = veri[LeggiIntero(c[0])];
         v.kmh = LeggiReale(c[2]);
         v.lunghezza = LeggiReale(c[3]);
@@ -98,20 +93,11 @@ TEST_F(DemoElaborato, OgniVeicoloTracciatoConLaVelocitaVera)
     fs::create_directories(risultati);
     ASSERT_EQ(Esegui("results \"" + (cartella / "Elaborato.vrn").string() + "\" --dir \"" + risultati.string() + "\""), 0);
     std::map<int, double> velocitaRiepilogo;  // vehicle number -> Vel of the summary
-    {
-        std::ifstream in(risultati / "RiepilogoVeicoli.txt");
-        std::string riga;
-        std::getline(in, riga);  // header
-        while (std::getline(in, riga)) {
-            if (!riga.empty() && riga.back() == '\r')
-                riga.pop_back();
-            std::vector<std::string> c;
-            std::stringstream s(riga);
-            for (std::string v; std::getline(s, v, '\t');)
-                c.push_back(v);
-            ASSERT_GE(c.size(), 3u) << riga;
-            velocitaRiepilogo[int(LeggiReale(c[0]))] = LeggiReale(c[2]);
-        }
+    const auto riepilogo = LeggiTabella(risultati / "RiepilogoVeicoli.txt", '\t');
+    for (size_t i = 1; i < riepilogo.size(); ++i) {
+        const std::vector<std::string>& c = riepilogo[i];
+        ASSERT_GE(c.size(), 3u) << "line " << i + 1;
+        velocitaRiepilogo[int(LeggiReale(c[0]))] = LeggiReale(c[2]);
     }
     for (const char* f : {"RisultatiTemporali.txt", "RisultatiVeicolari.txt", "DistribuzioneVelocita.txt", "GraficoVelocita.png"})
         EXPECT_GT(fs::file_size(risultati / f), 0u) << f;

@@ -6,6 +6,7 @@
 // another. Each scenario prints its figures on one line.
 #include "base/TestoNumeri.h"
 #include "e2e/EseguiCli.h"
+#include "e2e/Tabelle.h"
 #include "imaging/FileImmagine.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
@@ -15,11 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,14 +46,9 @@ long Millisecondi(double t) { return std::lround(t * 1000); }
 Verita LeggiVerita(const fs::path& file)
 {
     Verita v;
-    std::ifstream in(file);
-    std::string riga;
-    std::getline(in, riga);  // header
-    while (std::getline(in, riga)) {
-        std::vector<std::string> c;
-        std::stringstream s(riga);
-        for (std::string campo; std::getline(s, campo, '\t');)
-            c.push_back(campo);
+    const auto righe = LeggiTabella(file, '\t');
+    for (size_t i = 1; i < righe.size(); ++i) {
+        const std::vector<std::string>& c = righe[i];
         const int id = int(LeggiIntero(c[0]));
         v.perIstante[Millisecondi(LeggiReale(c[6]))].push_back(
             {id, LeggiReale(c[7]), LeggiReale(c[8]), LeggiReale(c[3]), LeggiReale(c[4])});

@@ -3,6 +3,7 @@
 // average with a bias under 0,2 km/h, where first to last is biased low by the cut ends.
 #include "base/TestoNumeri.h"
 #include "e2e/EseguiCli.h"
+#include "e2e/Tabelle.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
 
@@ -11,10 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,23 +30,12 @@ struct VeicoloVero {
     std::vector<Passaggio> passaggi;
 };
 
-std::vector<std::string> Campi(const std::string& riga, char separatore)
-{
-    std::vector<std::string> c;
-    std::stringstream s(riga);
-    for (std::string v; std::getline(s, v, separatore);)
-        c.push_back(v);
-    return c;
-}
-
 std::map<int, VeicoloVero> LeggiVerita(const fs::path& file)
 {
     std::map<int, VeicoloVero> veri;
-    std::ifstream in(file);
-    std::string riga;
-    std::getline(in, riga);
-    while (std::getline(in, riga)) {
-        const auto c = Campi(riga, '\t');
+    const auto righe = LeggiTabella(file, '\t');
+    for (size_t i = 1; i < righe.size(); ++i) {
+        const std::vector<std::string>& c = righe[i];
         VeicoloVero& v = veri[LeggiIntero(c[0])];
         v.kmh = LeggiReale(c[2]);
         v.lunghezza = LeggiReale(c[3]);
@@ -66,19 +54,11 @@ struct Csv {
 Csv LeggiCsv(const fs::path& file)
 {
     Csv csv;
-    std::ifstream in(file, std::ios::binary);
-    std::string riga;
-    bool intestazione = true;
-    while (std::getline(in, riga)) {
-        if (!riga.empty() && riga.back() == '\r')
-            riga.pop_back();
-        const auto c = Campi(riga, ',');
-        if (intestazione) {
-            for (size_t i = 0; i < c.size(); ++i)
-                csv.colonne[c[i]] = i;
-            intestazione = false;
-            continue;
-        }
+    const auto tabella = LeggiTabella(file, ',');
+    for (size_t i = 0; i < (tabella.empty() ? 0 : tabella[0].size()); ++i)
+        csv.colonne[tabella[0][i]] = i;
+    for (size_t r = 1; r < tabella.size(); ++r) {
+        const std::vector<std::string>& c = tabella[r];
         std::vector<double> valori;
         for (const std::string& v : c) {
             double x = 0;
@@ -86,7 +66,7 @@ Csv LeggiCsv(const fs::path& file)
             EXPECT_TRUE(errore == std::errc() && fine == v.data() + v.size()) << v;  // point decimals only
             valori.push_back(x);
         }
-        EXPECT_EQ(valori.size(), csv.colonne.size()) << riga;
+        EXPECT_EQ(valori.size(), csv.colonne.size()) << "line " << r + 1;
         csv.righe.push_back(std::move(valori));
     }
     return csv;

@@ -2,6 +2,7 @@
 // together, scored per vehicle box.
 #include "core/survey/CartellaTemporanea.h"
 #include "e2e/EseguiCli.h"
+#include "e2e/Tabelle.h"
 #include "Punteggio.h"
 
 #include "base/Codifica.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -115,18 +115,12 @@ TEST_F(FilmatoReale, IlMetodoPredittivoSegueIVeicoliSenzaSceltePerIlFilmato)
     ASSERT_EQ(Esegui("results \"" + uscita.string() + "\" --line Y120:0,120,319,120 > \"" +
                      (cartella_.percorso() / "risultati.txt").string() + "\" 2>&1"),
               0);
-    std::ifstream conteggi(cartella_.percorso() / "Conteggi.csv");
-    std::string riga;
+    // sezione,direzione,inizio_s,fine_s,classe,veicoli,...
+    const auto conteggi = LeggiTabella(cartella_.percorso() / "Conteggi.csv", ',');
     long veicoli = 0;
-    std::getline(conteggi, riga);  // header: sezione,direzione,inizio_s,fine_s,classe,veicoli,...
-    while (std::getline(conteggi, riga)) {
-        std::vector<std::string> campi;
-        for (size_t a = 0, b; a <= riga.size(); a = b + 1) {
-            b = std::min(riga.find(',', a), riga.size());
-            campi.push_back(riga.substr(a, b - a));
-        }
-        ASSERT_GE(campi.size(), 6u) << riga;
-        veicoli += std::stol(campi[5]);
+    for (size_t i = 1; i < conteggi.size(); ++i) {
+        ASSERT_GE(conteggi[i].size(), 6u) << "line " << i + 1;
+        veicoli += std::stol(conteggi[i][5]);
     }
     EXPECT_EQ(veicoli, p.TracceAttraverso);
 }

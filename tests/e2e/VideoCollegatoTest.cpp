@@ -6,6 +6,7 @@
 #include "core/VideoDiProva.h"
 #include "core/survey/CartellaTemporanea.h"
 #include "e2e/EseguiCli.h"
+#include "e2e/Tabelle.h"
 #include "imaging/FileImmagine.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
@@ -14,10 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,16 +30,9 @@ constexpr int kFotogrammi = 120;
 std::map<int, double> VelocitaDelRiepilogo(const fs::path& cartella)
 {
     std::map<int, double> velocita;
-    std::ifstream in(cartella / "RiepilogoVeicoli.txt");
-    std::string riga;
-    std::getline(in, riga);  // header
-    while (std::getline(in, riga)) {
-        if (!riga.empty() && riga.back() == '\r')
-            riga.pop_back();
-        std::vector<std::string> c;
-        std::stringstream s(riga);
-        for (std::string v; std::getline(s, v, '\t');)
-            c.push_back(v);
+    const auto righe = LeggiTabella(cartella / "RiepilogoVeicoli.txt", '\t');
+    for (size_t i = 1; i < righe.size(); ++i) {
+        const std::vector<std::string>& c = righe[i];
         if (c.size() >= 3)
             velocita[int(LeggiReale(c[0]))] = LeggiReale(c[2]);
     }
