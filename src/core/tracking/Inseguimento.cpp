@@ -24,10 +24,10 @@ using L = ColListaVeicoli;
 constexpr double kRumoreModello = 1.0;
 constexpr double kRumoreMisura = 4.0;
 constexpr double kVarianzaVelocitaIniziale = 100.0;
-// A fragment may widen a vehicle's box by this factor and 2 px at most; one of more than
+// A fragment may widen a vehicle's box by kCrescitaFrammento px at most; one of more than
 // kQuotaFrammento of the pixels the vehicle has must also lie within kDistanzaFrammento px
 // of them.
-constexpr double kCrescitaMassima = 1.0;
+constexpr int32_t kCrescitaFrammento = 2;
 constexpr double kQuotaFrammento = 0.33;
 constexpr int32_t kDistanzaFrammento = 6;
 
@@ -421,8 +421,8 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
             // parted from it, or the next of a queue.
             Riquadro unione = osservato[i].box;
             unione.unisci(pezzi[j].box);
-            if (unione.x1 - unione.x0 + 1 > kCrescitaMassima * tracce[i].Larghezza + 2 ||
-                unione.y1 - unione.y0 + 1 > kCrescitaMassima * tracce[i].Altezza + 2)
+            if (unione.x1 - unione.x0 + 1 > tracce[i].Larghezza + kCrescitaFrammento ||
+                unione.y1 - unione.y0 + 1 > tracce[i].Altezza + kCrescitaFrammento)
                 continue;
             if (osservato[i].pixel > 0 && pezzi[j].pixel > kQuotaFrammento * double(osservato[i].pixel)) {
                 if (!Vicini(osservato[i], pezzi[j], kDistanzaFrammento))
