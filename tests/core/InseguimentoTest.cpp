@@ -196,3 +196,41 @@ TEST(PrimoPiano, LaParteScuraDiUnVeicoloRestaLOmbraAccantoNo)
     for (int c : {45, 55, 65})
         EXPECT_FALSE(maschera.primoPiano(20, c)) << c;
 }
+
+// The clean-up clears the two outer rows and columns; a vehicle cut by the picture's edge
+// still reaches it, while a fleck on the edge with nothing inside stays background.
+TEST(PrimoPiano, UnVeicoloTagliatoDalBordoLoRaggiunge)
+{
+    const int H = 40, W = 70;
+    const std::array<uint8_t, 3> strada = {120, 120, 120}, veicolo = {220, 40, 40};
+    MatriceRGB sfondo(H, W), fotogramma(H, W);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            // Vehicles: over the top edge, over the left edge, over the right edge; a fleck
+            // on the bottom edge.
+            const bool sopra = r < 6 && c >= 20 && c < 35;
+            const bool sinistra = r >= 15 && r < 25 && c < 8;
+            const bool destra = r >= 15 && r < 25 && c >= W - 8;
+            const bool puntino = r >= H - 2 && c >= 40 && c < 42;
+            const auto& colore = sopra || sinistra || destra || puntino ? veicolo : strada;
+            for (int k = 0; k < 3; ++k) {
+                sfondo.at(r, c, k) = strada[size_t(k)];
+                fotogramma.at(r, c, k) = colore[size_t(k)];
+            }
+        }
+    std::vector<uint8_t> soglie;
+    SogliePerPixel(MatriceRGB(), H, W, soglie);
+    MascheraCompatta maschera, lavoro;
+    CalcolaPrimoPiano(fotogramma, sfondo, soglie, maschera, lavoro);
+    for (int r : {0, 1, 5})
+        EXPECT_TRUE(maschera.primoPiano(r, 27)) << r;
+    EXPECT_FALSE(maschera.primoPiano(6, 27));
+    for (int c : {1, 2, 7})
+        EXPECT_TRUE(maschera.primoPiano(20, c)) << c;
+    EXPECT_TRUE(maschera.primoPiano(20, W - 2));
+    // A run reaching the last column would not be read.
+    EXPECT_FALSE(maschera.primoPiano(20, W - 1));
+    EXPECT_FALSE(maschera.primoPiano(20, 0));
+    for (int r : {H - 2, H - 1})
+        EXPECT_FALSE(maschera.primoPiano(r, 40)) << r;
+}

@@ -70,8 +70,8 @@ double IoU(const Riquadro& a, const Riquadro& b)
     return u > 0 ? i / u : 0.0;
 }
 
-// The clean-up of the mask leaves its two outer rows and columns background: a piece that
-// reaches the ones next to them is cut by the picture.
+// A piece within two pixels of the picture's edge is cut by it: the mask's two outer rows and
+// columns hold only what passed its threshold next to a piece.
 bool AlBordo(const Riquadro& r, int32_t W, int32_t H) { return r.x0 <= 2 || r.y0 <= 2 || r.x1 >= W - 3 || r.y1 >= H - 3; }
 
 struct Pezzo {

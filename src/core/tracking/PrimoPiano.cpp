@@ -92,13 +92,14 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
     // vectorises: the difference of every channel, the largest of each three bytes (the
     // pixel's own at every third), then the bits, with the shadow test only past the threshold.
     uint8_t differenza[3 * 64 + 2], massimo[3 * 64];
+    const bool bordo = H >= 5 && W >= 5;
     for (int r = 0; r < H; ++r) {
         uint64_t* out = maschera.riga(r);
         uint64_t* ombre = lavoro.riga(r);
         std::fill(out, out + P, uint64_t{0});
         std::fill(ombre, ombre + P, uint64_t{0});
-        // The clean-up passes never write the border: it stays background.
-        if (r == 0 || r == H - 1)
+        // The clean-up passes never write the border: it is given back after them.
+        if (!bordo && (r == 0 || r == H - 1))
             continue;
         const uint8_t* f = fotogramma.riga(r);
         const uint8_t* b = sfondo.riga(r);
@@ -136,9 +137,57 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
         }
         RiempiOmbreRacchiuse(ombre, out, W);
     }
+    // The clean-up's 3 x 3 passes clear the two outer rows and columns. What passed its
+    // threshold there is given back where the cleaned mask holds the pixel next to it inward,
+    // so that a vehicle coming in reaches the picture's edge (its last column excepted: a run
+    // that reaches it is not read).
+    std::vector<uint64_t> grezze;
+    std::vector<uint8_t> sinistra, destra;
+    if (bordo) {
+        for (int r : {0, 1, H - 2, H - 1})
+            grezze.insert(grezze.end(), maschera.riga(r), maschera.riga(r) + P);
+        sinistra.resize(size_t(H));
+        destra.resize(size_t(H));
+        for (int r = 0; r < H; ++r) {
+            sinistra[size_t(r)] = uint8_t(maschera.primoPiano(r, 1));
+            destra[size_t(r)] = uint8_t(maschera.primoPiano(r, W - 2));
+        }
+        for (MascheraCompatta* m : {&maschera, &lavoro})
+            for (int r : {0, H - 1})
+                std::fill(m->riga(r), m->riga(r) + P, uint64_t{0});
+    }
     // Opening drops specks of noise; closing fills the gaps a vehicle's own texture leaves.
     ErodiCompatta(maschera, lavoro);
     DilataCompatta(lavoro, maschera);
     DilataCompatta(maschera, lavoro);
     ErodiCompatta(lavoro, maschera);
+    if (!bordo)
+        return;
+    const auto imposta = [&](int r, int c) { maschera.riga(r)[c >> 6] |= uint64_t{1} << (c & 63); };
+    const auto accanto = [&](int r, int c) {
+        return maschera.primoPiano(r - 1, c) || maschera.primoPiano(r, c) || maschera.primoPiano(r + 1, c);
+    };
+    for (int r = 1; r < H - 1; ++r) {
+        if (sinistra[size_t(r)] && accanto(r, 2))
+            imposta(r, 1);
+        if (destra[size_t(r)] && accanto(r, W - 3))
+            imposta(r, W - 2);
+    }
+    // Row 1 from row 2, then row 0 from row 1; the same at the bottom.
+    const auto allargata = [&](const uint64_t* riga, int k) {
+        const uint64_t prima = k > 0 ? riga[k - 1] : 0, dopo = k + 1 < P ? riga[k + 1] : 0;
+        return riga[k] | (riga[k] << 1) | (prima >> 63) | (riga[k] >> 1) | (dopo << 63);
+    };
+    const int ultime = W - 1 - 64 * (P - 1);  // bits of the last word up to column W - 2
+    const uint64_t internoUltima = ultime >= 64 ? ~uint64_t{0} : (uint64_t{1} << ultime) - 1;
+    std::vector<uint64_t> nuova(static_cast<size_t>(P), uint64_t{0});
+    const int righe[4][3] = {{1, 2, 1}, {0, 1, 0}, {H - 2, H - 3, 2}, {H - 1, H - 2, 3}};  // row, inward, saved
+    for (const auto& [r, dentro, g] : righe) {
+        for (int k = 0; k < P; ++k)
+            nuova[size_t(k)] = grezze[size_t(g * P + k)] & allargata(maschera.riga(dentro), k);
+        nuova[0] &= ~uint64_t{1};
+        nuova[size_t(P - 1)] &= internoUltima;
+        for (int k = 0; k < P; ++k)
+            maschera.riga(r)[k] |= nuova[size_t(k)];
+    }
 }

@@ -28,8 +28,10 @@ void SogliePerPixel(const MatriceRGB& dispersione, int altezza, int larghezza, s
 
 // The foreground of fotogramma against sfondo with the per-pixel thresholds, shadows removed
 // (a shade-coloured run with foreground on both sides in its row is kept: a dark part of a
-// vehicle), cleaned by an opening and a closing (lavoro is scratch); maschera gets the
-// frame's size.
+// vehicle), cleaned by an opening and a closing (lavoro is scratch), which clear the two
+// outer rows and columns: there a pixel past its threshold is given back when the cleaned
+// mask holds the one next to it inward (the last column stays background). maschera gets
+// the frame's size.
 void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie,
                        MascheraCompatta& maschera, MascheraCompatta& lavoro);
 
