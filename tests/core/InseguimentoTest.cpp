@@ -128,6 +128,23 @@ TEST_F(Inseguimento, DueVeicoliCheSiSeparanoPrendonoDueNumeri)
     EXPECT_EQ(Numeri(righe.at(2)), (std::set<double>{1}));
 }
 
+TEST_F(Inseguimento, DueVeicoliEntratiUnitiCheRestanoViciniPrendonoDueNumeri)
+{
+    // A queue that came in as one piece, then held apart by a gap of 4 px at the same speed:
+    // close enough to be a piece of the vehicle at first, but it stays apart.
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 16; ++k) {
+        const Rettangolo a = Auto(k, 40, 50);
+        Rettangolo b{a.x0 - 24, 50, a.x0 - 5, 59};
+        if (k < 4)
+            b.x1 = a.x0 - 1;
+        f.push_back({a, b});
+    }
+    const auto righe = Segui(f);
+    EXPECT_EQ(Numeri(righe.at(15)), (std::set<double>{1, 2}));
+    EXPECT_EQ(Numeri(righe.at(5)), (std::set<double>{1}));
+}
+
 TEST_F(Inseguimento, UnVeicoloNonSiRiduceAUnPuntino)
 {
     // The vehicle leaves the mask, save a 3 x 3 speck where its box goes.

@@ -106,7 +106,7 @@ TEST_F(FilmatoReale, IlMetodoPredittivoSegueIVeicoliSenzaSceltePerIlFilmato)
     EXPECT_GE(p.Precisione, 0.93);
     // Far below 0.9: a car stands in the background range at the top, and the far queues stay
     // joined in the mask.
-    EXPECT_GE(p.Richiamo, 0.82);
+    EXPECT_GE(p.Richiamo, 0.83);
     EXPECT_GE(p.IDF1, 0.85);
     EXPECT_EQ(p.NumeriSingoli, 0);
     EXPECT_EQ(p.NumeriAttraverso, p.TracceAttraverso);

@@ -30,6 +30,9 @@ constexpr double kVarianzaVelocitaIniziale = 100.0;
 constexpr int32_t kCrescitaFrammento = 2;
 constexpr double kQuotaFrammento = 0.33;
 constexpr int32_t kDistanzaFrammento = 6;
+// Two parts of a vehicle's size, seen apart in so many consecutive frames, are two vehicles
+// the mask had joined (a queue that came in touching), not one vehicle in pieces.
+constexpr int32_t kFotogrammiSeparati = 4;
 
 struct Tratto {
     int32_t riga, inizio, fine;
@@ -410,6 +413,7 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
     }
 
     // Fragments inside a predicted box join its vehicle.
+    std::vector<char> parti(nt, 0);
     for (size_t j = 0; j < pezzi.size(); ++j) {
         if (preso[j])
             continue;
@@ -418,7 +422,8 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
         for (size_t i = 0; i < nt; ++i) {
             // A fragment keeps the vehicle's box its size, and is small beside what the vehicle
             // has or lies close to it. Otherwise it is another vehicle: one the mask has just
-            // parted from it, or the next of a queue.
+            // parted from it, or the next of a queue; so is a large one that has lain apart from
+            // the rest for kFotogrammiSeparati frames.
             Riquadro unione = osservato[i].box;
             unione.unisci(pezzi[j].box);
             if (unione.x1 - unione.x0 + 1 > tracce[i].Larghezza + kCrescitaFrammento ||
@@ -426,6 +431,8 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
                 continue;
             if (osservato[i].pixel > 0 && pezzi[j].pixel > kQuotaFrammento * double(osservato[i].pixel)) {
                 if (!Vicini(osservato[i], pezzi[j], kDistanzaFrammento))
+                    continue;
+                if (pezzi[j].pixel >= parametri.PixelMinimi && tracce[i].Separata + 1 >= kFotogrammiSeparati)
                     continue;
             }
             const double a = Intersezione(pezzi[j].box, previsti[i]) / pezzi[j].box.area();
@@ -435,6 +442,9 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
             }
         }
         if (chi < nt) {
+            if (osservato[chi].pixel > 0 && pezzi[j].pixel > kQuotaFrammento * double(osservato[chi].pixel) &&
+                pezzi[j].pixel >= parametri.PixelMinimi)
+                parti[chi] = 1;
             for (const Tratto& t : pezzi[j].tratti)
                 osservato[chi].aggiungi(t);
             assegnata[chi] = 1;
@@ -460,6 +470,7 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
             t.Altezza = b.y1 - b.y0 + 1;
             ++t.Viste;
             t.Perse = 0;
+            t.Separata = parti[i] ? t.Separata + 1 : 0;
         } else {
             ++t.Perse;
             const bool fuori = t.X.Posizione < 0 || t.X.Posizione >= W || t.Y.Posizione < 0 || t.Y.Posizione >= H;
