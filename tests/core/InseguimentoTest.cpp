@@ -145,6 +145,22 @@ TEST_F(Inseguimento, DueVeicoliEntratiUnitiCheRestanoViciniPrendonoDueNumeri)
     EXPECT_EQ(Numeri(righe.at(5)), (std::set<double>{1}));
 }
 
+TEST_F(Inseguimento, UnPiccoloVeicoloAccodatoPrendeIlSuoNumero)
+{
+    // A small vehicle (80 px, under a third of the one ahead) that came in joined to a large one,
+    // then keeps 8 px behind it: small enough to pass for a piece of it, but apart from it.
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 16; ++k) {
+        const Rettangolo a{60 + 4 * k, 40, 99 + 4 * k, 59};
+        Rettangolo b{a.x0 - 18, 46, a.x0 - 9, 53};
+        if (k < 4)
+            b.x1 = a.x0 - 1;
+        f.push_back({a, b});
+    }
+    const auto righe = Segui(f);
+    EXPECT_EQ(Numeri(righe.at(15)), (std::set<double>{1, 2}));
+}
+
 TEST_F(Inseguimento, UnVeicoloNonSiRiduceAUnPuntino)
 {
     // The vehicle leaves the mask, save a 3 x 3 speck where its box goes.

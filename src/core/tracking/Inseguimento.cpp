@@ -202,6 +202,15 @@ bool Vicini(const Pezzo& a, const Pezzo& b, int32_t d)
     return false;
 }
 
+// Whether a piece of a vehicle's size is set apart from what the vehicle has so far: large
+// beside it, or away from it.
+bool AParte(const Pezzo& osservato, const Pezzo& pezzo, int64_t pixelMinimi)
+{
+    if (osservato.pixel == 0 || pezzo.pixel < pixelMinimi)
+        return false;
+    return pezzo.pixel > kQuotaFrammento * double(osservato.pixel) || !Vicini(osservato, pezzo, kDistanzaFrammento);
+}
+
 // Divides a piece that covers the predicted boxes of several tracks: each pixel goes to the
 // track whose box it lies deepest in.
 void Dividi(const Pezzo& pezzo, const std::vector<TracciaVeicolo>& tracce, const std::vector<size_t>& fra,
@@ -422,19 +431,19 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
         for (size_t i = 0; i < nt; ++i) {
             // A fragment keeps the vehicle's box its size, and is small beside what the vehicle
             // has or lies close to it. Otherwise it is another vehicle: one the mask has just
-            // parted from it, or the next of a queue; so is a large one that has lain apart from
-            // the rest for kFotogrammiSeparati frames.
+            // parted from it, or the next of a queue; so is one of a vehicle's size that has
+            // lain apart from the rest, large beside it or away from it, for
+            // kFotogrammiSeparati frames.
             Riquadro unione = osservato[i].box;
             unione.unisci(pezzi[j].box);
             if (unione.x1 - unione.x0 + 1 > tracce[i].Larghezza + kCrescitaFrammento ||
                 unione.y1 - unione.y0 + 1 > tracce[i].Altezza + kCrescitaFrammento)
                 continue;
-            if (osservato[i].pixel > 0 && pezzi[j].pixel > kQuotaFrammento * double(osservato[i].pixel)) {
-                if (!Vicini(osservato[i], pezzi[j], kDistanzaFrammento))
-                    continue;
-                if (pezzi[j].pixel >= parametri.PixelMinimi && tracce[i].Separata + 1 >= kFotogrammiSeparati)
-                    continue;
-            }
+            if (osservato[i].pixel > 0 && pezzi[j].pixel > kQuotaFrammento * double(osservato[i].pixel) &&
+                !Vicini(osservato[i], pezzi[j], kDistanzaFrammento))
+                continue;
+            if (tracce[i].Separata + 1 >= kFotogrammiSeparati && AParte(osservato[i], pezzi[j], parametri.PixelMinimi))
+                continue;
             const double a = Intersezione(pezzi[j].box, previsti[i]) / pezzi[j].box.area();
             if (a >= migliore) {
                 migliore = a;
@@ -442,8 +451,7 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
             }
         }
         if (chi < nt) {
-            if (osservato[chi].pixel > 0 && pezzi[j].pixel > kQuotaFrammento * double(osservato[chi].pixel) &&
-                pezzi[j].pixel >= parametri.PixelMinimi)
+            if (AParte(osservato[chi], pezzi[j], parametri.PixelMinimi))
                 parti[chi] = 1;
             for (const Tratto& t : pezzi[j].tratti)
                 osservato[chi].aggiungi(t);

@@ -25,7 +25,7 @@ struct TracciaVeicolo {
     double Larghezza = 0, Altezza = 0;  // px, of the last observed box
     int32_t Viste = 0;   // frames observed in all
     int32_t Perse = 0;   // frames missed since the last observation
-    int32_t Separata = 0;  // consecutive frames its observation held two parts of a vehicle's size
+    int32_t Separata = 0;  // consecutive frames it took in a piece of a vehicle's size set apart from the rest
     int32_t Riga = -1;   // row of the current vehicles it wrote, -1 when none
     // Observations of a track not yet confirmed, written into the history when it is.
     std::vector<RigaLista> InAttesa;
