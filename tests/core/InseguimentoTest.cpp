@@ -128,37 +128,33 @@ TEST_F(Inseguimento, DueVeicoliCheSiSeparanoPrendonoDueNumeri)
     EXPECT_EQ(Numeri(righe.at(2)), (std::set<double>{1}));
 }
 
-TEST_F(Inseguimento, DueVeicoliEntratiUnitiCheRestanoViciniPrendonoDueNumeri)
+TEST_F(Inseguimento, UnaCodaEntrataUnitaPoiSeparataPrendeDueNumeri)
 {
-    // A queue that came in as one piece, then held apart by a gap of 4 px at the same speed:
-    // close enough to be a piece of the vehicle at first, but it stays apart.
-    std::vector<std::vector<Rettangolo>> f;
-    for (int k = 0; k < 16; ++k) {
-        const Rettangolo a = Auto(k, 40, 50);
-        Rettangolo b{a.x0 - 24, 50, a.x0 - 5, 59};
-        if (k < 4)
-            b.x1 = a.x0 - 1;
-        f.push_back({a, b});
+    // A queue that came in as one piece, then holds apart at the same speed: at first the one
+    // behind passes for a piece of the one ahead, being close to it or small beside it.
+    struct Caso {
+        const char* nome;
+        Rettangolo davanti;  // at frame 0, moving right by 4 px a frame
+        int indietro, larghezza, y0, y1;  // the one behind: px behind, px long, rows
+    } casi[] = {
+        {"grande, 4 px dietro", {40, 50, 59, 59}, 4, 20, 50, 59},
+        {"piccolo (80 px), 8 px dietro", {60, 40, 99, 59}, 8, 10, 46, 53},
+    };
+    for (const Caso& c : casi) {
+        tracce_ = {};
+        ultimo_ = 0;
+        std::vector<std::vector<Rettangolo>> f;
+        for (int k = 0; k < 16; ++k) {
+            const Rettangolo a{c.davanti.x0 + 4 * k, c.davanti.y0, c.davanti.x1 + 4 * k, c.davanti.y1};
+            Rettangolo b{a.x0 - c.indietro - c.larghezza, c.y0, a.x0 - c.indietro - 1, c.y1};
+            if (k < 4)
+                b.x1 = a.x0 - 1;
+            f.push_back({a, b});
+        }
+        const auto righe = Segui(f);
+        EXPECT_EQ(Numeri(righe.at(5)), (std::set<double>{1})) << c.nome;
+        EXPECT_EQ(Numeri(righe.at(15)), (std::set<double>{1, 2})) << c.nome;
     }
-    const auto righe = Segui(f);
-    EXPECT_EQ(Numeri(righe.at(15)), (std::set<double>{1, 2}));
-    EXPECT_EQ(Numeri(righe.at(5)), (std::set<double>{1}));
-}
-
-TEST_F(Inseguimento, UnPiccoloVeicoloAccodatoPrendeIlSuoNumero)
-{
-    // A small vehicle (80 px, under a third of the one ahead) that came in joined to a large one,
-    // then keeps 8 px behind it: small enough to pass for a piece of it, but apart from it.
-    std::vector<std::vector<Rettangolo>> f;
-    for (int k = 0; k < 16; ++k) {
-        const Rettangolo a{60 + 4 * k, 40, 99 + 4 * k, 59};
-        Rettangolo b{a.x0 - 18, 46, a.x0 - 9, 53};
-        if (k < 4)
-            b.x1 = a.x0 - 1;
-        f.push_back({a, b});
-    }
-    const auto righe = Segui(f);
-    EXPECT_EQ(Numeri(righe.at(15)), (std::set<double>{1, 2}));
 }
 
 TEST_F(Inseguimento, UnVeicoloNonSiRiduceAUnPuntino)

@@ -30,8 +30,9 @@ constexpr double kVarianzaVelocitaIniziale = 100.0;
 constexpr int32_t kCrescitaFrammento = 2;
 constexpr double kQuotaFrammento = 0.33;
 constexpr int32_t kDistanzaFrammento = 6;
-// Two parts of a vehicle's size, seen apart in so many consecutive frames, are two vehicles
-// the mask had joined (a queue that came in touching), not one vehicle in pieces.
+// A piece of a vehicle's size lying apart from the rest of a vehicle in so many consecutive
+// frames is another vehicle the mask had joined to it (a queue that came in touching), not a
+// piece of it.
 constexpr int32_t kFotogrammiSeparati = 4;
 
 struct Tratto {

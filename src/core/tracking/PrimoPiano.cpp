@@ -139,8 +139,8 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
     }
     // The clean-up's 3 x 3 passes clear the two outer rows and columns. What passed its
     // threshold there is given back where the cleaned mask holds the pixel next to it inward,
-    // so that a vehicle coming in reaches the picture's edge (its last column excepted: a run
-    // that reaches it is not read).
+    // so that a vehicle coming in reaches the picture's edge (but for the first and the last
+    // column, which the runs are not read from whole).
     std::vector<uint64_t> grezze;
     std::vector<uint8_t> sinistra, destra;
     if (bordo) {

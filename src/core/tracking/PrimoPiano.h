@@ -30,8 +30,8 @@ void SogliePerPixel(const MatriceRGB& dispersione, int altezza, int larghezza, s
 // (a shade-coloured run with foreground on both sides in its row is kept: a dark part of a
 // vehicle), cleaned by an opening and a closing (lavoro is scratch), which clear the two
 // outer rows and columns: there a pixel past its threshold is given back when the cleaned
-// mask holds the one next to it inward (the last column stays background). maschera gets
-// the frame's size.
+// mask holds the one next to it inward (the first and the last column stay background).
+// maschera gets the frame's size.
 void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie,
                        MascheraCompatta& maschera, MascheraCompatta& lavoro);
 
