@@ -106,14 +106,14 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     Stampa("step", w, h, step);
 
     // The same steps as varnelo-cli process runs them: frames decoded on both cores.
-    const Misura process = Misura_(
-        giri, passi,
-        [&] {
+    const auto passiAnticipati = [&](Rilievo& rilievo) {
+        return [&rilievo, passi] {
             LetturaAnticipata lettura;
             for (int i = 0; i < passi; ++i)
-                PassoAvanti(r, &lettura);
-        },
-        inizializza);
+                PassoAvanti(rilievo, &lettura);
+        };
+    };
+    const Misura process = Misura_(giri, passi, passiAnticipati(r), inizializza);
     Stampa("process", w, h, process);
 
     // The same steps on the same frames read straight from an H.264 file (B-frames, a key frame
@@ -126,37 +126,21 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     }
     Rilievo rv = r;
     rv.Generali.NomeFotogrammi = "demo.mp4";
-    auto inizializzaVideo = [&] {
-        ChiudiVideo();  // each run reads the video from a fresh reader, as a new process does
-        ImpostaDati(rv.Generali, sfondo, rv.Stato);
-        rv.Impostazioni.NumeroAttuale = TestoIntero(primo);
+    // Each run reads the video from a fresh reader, as a new process does; or, as varnelo-cli
+    // process runs on a survey linked to a video, from one the background pass before the
+    // steps has opened and read up to the first step.
+    const auto inizializzaVideo = [&](bool aperto) {
+        return [&, aperto] {
+            ChiudiVideo();
+            if (aperto)
+                CaricaFotogrammaVideo(cartella / "demo.mp4", primo - 1, fotogramma);
+            ImpostaDati(rv.Generali, sfondo, rv.Stato);
+            rv.Impostazioni.NumeroAttuale = TestoIntero(primo);
+        };
     };
-    const Misura processVideo = Misura_(
-        giri, passi,
-        [&] {
-            LetturaAnticipata lettura;
-            for (int i = 0; i < passi; ++i)
-                PassoAvanti(rv, &lettura);
-        },
-        inizializzaVideo);
+    const Misura processVideo = Misura_(giri, passi, passiAnticipati(rv), inizializzaVideo(false));
     Stampa("process video", w, h, processVideo);
-
-    // The same, as varnelo-cli process runs on a survey linked to a video: the background pass
-    // before the steps has opened the video and read it up to the first step.
-    auto inizializzaVideoAperto = [&] {
-        ChiudiVideo();
-        CaricaFotogrammaVideo(cartella / "demo.mp4", primo - 1, fotogramma);
-        ImpostaDati(rv.Generali, sfondo, rv.Stato);
-        rv.Impostazioni.NumeroAttuale = TestoIntero(primo);
-    };
-    const Misura processVideoAperto = Misura_(
-        giri, passi,
-        [&] {
-            LetturaAnticipata lettura;
-            for (int i = 0; i < passi; ++i)
-                PassoAvanti(rv, &lettura);
-        },
-        inizializzaVideoAperto);
+    const Misura processVideoAperto = Misura_(giri, passi, passiAnticipati(rv), inizializzaVideo(true));
     Stampa("process video open", w, h, processVideoAperto);
 
     // A viewer on a longer video: a step back and a jump of 100 frames, each from a reader left

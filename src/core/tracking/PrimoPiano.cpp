@@ -141,9 +141,10 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
     // threshold there is given back where the cleaned mask holds the pixel next to it inward,
     // so that a vehicle coming in reaches the picture's edge (but for the first and the last
     // column, which the runs are not read from whole).
-    std::vector<uint64_t> grezze;
-    std::vector<uint8_t> sinistra, destra;
+    thread_local std::vector<uint64_t> grezze, nuova;  // reused from frame to frame
+    thread_local std::vector<uint8_t> sinistra, destra;
     if (bordo) {
+        grezze.clear();
         for (int r : {0, 1, H - 2, H - 1})
             grezze.insert(grezze.end(), maschera.riga(r), maschera.riga(r) + P);
         sinistra.resize(size_t(H));
@@ -180,7 +181,7 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
     };
     const int ultime = W - 1 - 64 * (P - 1);  // bits of the last word up to column W - 2
     const uint64_t internoUltima = ultime >= 64 ? ~uint64_t{0} : (uint64_t{1} << ultime) - 1;
-    std::vector<uint64_t> nuova(static_cast<size_t>(P), uint64_t{0});
+    nuova.resize(size_t(P));
     const int righe[4][3] = {{1, 2, 1}, {0, 1, 0}, {H - 2, H - 3, 2}, {H - 1, H - 2, 3}};  // row, inward, saved
     for (const auto& [r, dentro, g] : righe) {
         for (int k = 0; k < P; ++k)
