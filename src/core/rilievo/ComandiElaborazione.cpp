@@ -63,6 +63,7 @@ std::string CaricaDispersione(Rilievo& rilievo)
     StatoElaborazione& stato = rilievo.Stato;
     stato.Dispersione = MatriceRGB();
     stato.SogliePixel = {};
+    stato.Vivo = {};
     if (rilievo.Impostazioni.Tracciamento != MetodoTracciamento::Predittivo)
         return {};
     stato.Dispersione = LeggiDispersione(rilievo);

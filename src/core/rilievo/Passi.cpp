@@ -68,6 +68,19 @@ size_t PrimaRigaDa(const std::vector<RigaLista>& lista, double tempo)
     return k;
 }
 
+// What the live background leaves alone: every track's box where it stands, widened by a few
+// pixels for the vehicle's edge and its motion since.
+std::vector<RiquadroProtetto> RiquadriDelleTracce(const StatoTracce& tracce)
+{
+    constexpr int margine = 4;
+    std::vector<RiquadroProtetto> riquadri;
+    riquadri.reserve(tracce.Tracce.size());
+    for (const TracciaVeicolo& t : tracce.Tracce)
+        riquadri.push_back({int(t.X.Posizione - t.Larghezza / 2) - margine, int(t.Y.Posizione - t.Altezza / 2) - margine,
+                            int(t.X.Posizione + t.Larghezza / 2) + margine, int(t.Y.Posizione + t.Altezza / 2) + margine});
+    return riquadri;
+}
+
 // The predictive step from frame n to f on the frame just loaded: the tracks follow the
 // operator's corrections of frame n, n is committed, and f's foreground is tracked. Earlier
 // observations of a vehicle confirmed in f go into the history at their frames. Returns
@@ -103,7 +116,19 @@ std::string PassoPredittivo(Rilievo& rilievo, const ParametriRilevamento& parame
     std::string avviso;
     if (stato.SogliePixel.size() != size_t(stato.LarghezzaFotogramma) * size_t(stato.AltezzaFotogramma))
         avviso = CaricaDispersione(rilievo);
-    CalcolaPrimoPiano(stato.Fotogramma, stato.Sfondo, stato.SogliePixel, stato.MascheraNuova, stato.MascheraLavoro);
+    // The live background goes on from frame n only; after a jump it starts again from the range.
+    if (stato.Vivo.Fotogramma == 0 || stato.Vivo.Fotogramma != n || !HaDimensione(stato.Vivo.Sfondo, stato) ||
+        stato.Vivo.Soglie.size() != stato.SogliePixel.size()) {
+        AvviaSfondoVivo(stato.Sfondo, stato.SogliePixel, stato.Vivo);
+        istantanea.SfondoAvviato = true;
+    }
+    if (FotogrammaDiControllo(f)) {
+        istantanea.RiferimentoPrima = stato.Vivo.FotogrammaRiferimento;
+        RiapprendiSfondo(stato.Fotogramma, f, RiquadriDelleTracce(stato.Tracce), stato.Vivo, istantanea.SfondoPrima);
+    }
+    stato.Vivo.Fotogramma = f;
+    CalcolaPrimoPiano(stato.Fotogramma, stato.Vivo.Sfondo, stato.Vivo.Soglie, stato.MascheraNuova,
+                      stato.MascheraLavoro);
     if (stato.Maschera.stessaMisura(stato.MatriceDifferenza))
         AggiornaMatriceMaschera(stato.MascheraNuova, stato.Maschera, stato.MatriceDifferenza);
     else
@@ -129,15 +154,30 @@ std::string PassoPredittivo(Rilievo& rilievo, const ParametriRilevamento& parame
     return avviso;
 }
 
-// Undoes the predictive step that led to frame n when it is the last one remembered and the
-// history has not changed since; false otherwise.
-bool AnnullaPassoPredittivo(StatoElaborazione& stato, int32_t n)
+// Whether a backward step from frame n can undo the predictive step that led to it: the last
+// one remembered, with the history unchanged since.
+bool PassoAnnullabile(const StatoElaborazione& stato, int32_t n)
 {
-    if (stato.Storia.empty() || stato.Storia.back().A != n || stato.Storia.back().ListaDopo != stato.ListaVeicoli.size()) {
+    return !stato.Storia.empty() && stato.Storia.back().A == n && stato.Storia.back().ListaDopo == stato.ListaVeicoli.size();
+}
+
+// Undoes the predictive step that led to frame n when PassoAnnullabile; false otherwise.
+// riferimento is the live background's reference before the step (the frame it names), when
+// the step made a check and there was one.
+bool AnnullaPassoPredittivo(StatoElaborazione& stato, int32_t n, MatriceRGB&& riferimento)
+{
+    if (!PassoAnnullabile(stato, n)) {
         stato.Storia.clear();
+        stato.Vivo.Fotogramma = 0;
         return false;
     }
     IstantaneaPasso& i = stato.Storia.back();
+    RipristinaSfondo(i.SfondoPrima, stato.Vivo);
+    if (FotogrammaDiControllo(i.A)) {
+        stato.Vivo.FotogrammaRiferimento = i.RiferimentoPrima;
+        stato.Vivo.Riferimento = std::move(riferimento);
+    }
+    stato.Vivo.Fotogramma = i.SfondoAvviato ? 0 : i.Da;
     stato.ListaVeicoli.resize(i.InizioCoda);
     stato.ListaVeicoli.insert(stato.ListaVeicoli.end(), i.Coda.begin(), i.Coda.end());
     stato.Tracce = std::move(i.Tracce);
@@ -212,10 +252,16 @@ EsitoPasso PassoIndietro(Rilievo& rilievo)
         return Rifiutato(MessaggioFotogrammiFiniti);
     const int32_t m = n - 1;
     CaricaFotogramma(rilievo, m, stato.FotogrammaCaricato);
+    const bool predittivo = rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo;
+    // The live background's reference of before the check, read again: a frame for every
+    // remembered check would hold too much memory.
+    MatriceRGB riferimento;
+    if (predittivo && PassoAnnullabile(stato, n) && FotogrammaDiControllo(n) && stato.Storia.back().RiferimentoPrima > 0)
+        CaricaFotogramma(rilievo, stato.Storia.back().RiferimentoPrima, riferimento);
 
     std::swap(stato.Fotogramma, stato.FotogrammaCaricato);
     rilievo.Impostazioni.NumeroAttuale = TestoIntero(m);
-    if (rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo && AnnullaPassoPredittivo(stato, n))
+    if (predittivo && AnnullaPassoPredittivo(stato, n, std::move(riferimento)))
         return Riuscito(stato, m);
     RipristinaFotogramma(stato, m);
     // The tracks no longer stand at the current frame: the next step re-derives them.

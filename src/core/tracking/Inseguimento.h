@@ -3,6 +3,7 @@
 #include "georef/Coefficienti.h"
 #include "imaging/MatriceRGB.h"
 #include "survey/TabelleVeicoli.h"
+#include "tracking/SfondoVivo.h"
 
 #include <cstdint>
 #include <deque>
@@ -50,6 +51,11 @@ struct IstantaneaPasso {
     size_t InizioCoda = 0;             // the history before this row was not touched
     std::vector<RigaLista> Coda;       // the history from InizioCoda on, before the step
     size_t ListaDopo = 0;              // the history's length after the step
+    // The live background: whether the step started it again from the range (a backward step
+    // leaves it to be started again), the pixels its check changed, and the reference before.
+    bool SfondoAvviato = false;
+    std::vector<PixelRiappreso> SfondoPrima;
+    int32_t RiferimentoPrima = 0;
 };
 
 // The settings of the method; the defaults are the method's, for every footage.

@@ -4,6 +4,7 @@
 #include "survey/TabelleVeicoli.h"
 #include "tracking/Inseguimento.h"
 #include "tracking/MascheraCompatta.h"
+#include "tracking/SfondoVivo.h"
 
 #include <cstdint>
 #include <deque>
@@ -64,9 +65,11 @@ struct StatoElaborazione : TabelleVeicoli {
 
     // The predictive method. The spread of the background range (grey, may be empty) and the
     // per-pixel thresholds made from it, which change only with the background; the tracks;
-    // and, newest last, what each forward step changed, so that a backward step puts it back.
+    // newest last, what each forward step changed, so that a backward step puts it back; and
+    // the background and thresholds learnt again from the frames.
     MatriceRGB Dispersione;
     std::vector<uint8_t> SogliePixel;
     StatoTracce Tracce;
     std::deque<IstantaneaPasso> Storia;
+    SfondoVivo Vivo;
 };

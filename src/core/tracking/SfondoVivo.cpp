@@ -1,0 +1,81 @@
+#include "tracking/SfondoVivo.h"
+
+#include "tracking/PrimoPiano.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace {
+
+int Scarto(const uint8_t* a, const uint8_t* b)
+{
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+}  // namespace
+
+void AvviaSfondoVivo(const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie, SfondoVivo& vivo)
+{
+    vivo.Sfondo = sfondo;
+    vivo.Soglie = soglie;
+    vivo.FotogrammaRiferimento = 0;
+    vivo.Fotogramma = 0;
+}
+
+void RiapprendiSfondo(const MatriceRGB& fotogramma, int32_t f, const std::vector<RiquadroProtetto>& protetti,
+                      SfondoVivo& vivo, std::vector<PixelRiappreso>& prima)
+{
+    const int H = fotogramma.altezza(), W = fotogramma.larghezza();
+    assert(vivo.Sfondo.altezza() == H && vivo.Sfondo.larghezza() == W && vivo.Soglie.size() == size_t(H) * size_t(W));
+    if (vivo.FotogrammaRiferimento > 0 && vivo.Riferimento.altezza() == H && vivo.Riferimento.larghezza() == W) {
+        // A threshold past this was inflated by something moving through the range; a background
+        // off by more than the other is not the road any longer (a vehicle of the range gone,
+        // the exposure drifted).
+        const int gonfiata = 2 * SogliaMinimaPixel, scostato = SogliaMinimaPixel / 2;
+        uint8_t quieta[ToleranzaFermo + 1];
+        for (int d = 0; d <= ToleranzaFermo; ++d)
+            quieta[d] = uint8_t(std::clamp(int(std::lround(FattoreRumore * 1.4826 * d)), SogliaMinimaPixel, 255));
+        thread_local std::vector<uint8_t> libera;  // per column of the row: outside every box
+        libera.resize(size_t(W));
+        for (int r = 0; r < H; ++r) {
+            std::fill(libera.begin(), libera.end(), uint8_t{1});
+            for (const RiquadroProtetto& q : protetti)
+                if (q.y0 <= r && r <= q.y1 && q.x0 < W && q.x1 >= 0)
+                    std::fill(libera.begin() + std::max(q.x0, 0), libera.begin() + std::min(q.x1, W - 1) + 1, uint8_t{0});
+            const uint8_t* p = fotogramma.riga(r);
+            const uint8_t* q = vivo.Riferimento.riga(r);
+            uint8_t* b = vivo.Sfondo.riga(r);
+            uint8_t* s = vivo.Soglie.data() + size_t(r) * size_t(W);
+            for (int c = 0; c < W; ++c) {
+                const int k = 3 * c;
+                if (!libera[size_t(c)])
+                    continue;
+                const int fermo = Scarto(p + k, q + k);
+                if (fermo > ToleranzaFermo)
+                    continue;
+                if (s[c] <= gonfiata && Scarto(p + k, b + k) <= scostato)
+                    continue;
+                prima.push_back({uint32_t(size_t(r) * size_t(W) + size_t(c)), {b[k], b[k + 1], b[k + 2]}, s[c]});
+                b[k] = p[k];
+                b[k + 1] = p[k + 1];
+                b[k + 2] = p[k + 2];
+                s[c] = std::min(s[c], quieta[fermo]);
+            }
+        }
+    }
+    vivo.Riferimento = fotogramma;
+    vivo.FotogrammaRiferimento = f;
+}
+
+void RipristinaSfondo(const std::vector<PixelRiappreso>& prima, SfondoVivo& vivo)
+{
+    const int W = vivo.Sfondo.larghezza();
+    for (const PixelRiappreso& p : prima) {
+        uint8_t* b = vivo.Sfondo.riga(int(p.Indice / uint32_t(W))) + 3 * (p.Indice % uint32_t(W));
+        b[0] = p.Colore[0];
+        b[1] = p.Colore[1];
+        b[2] = p.Colore[2];
+        vivo.Soglie[p.Indice] = p.Soglia;
+    }
+}
