@@ -571,6 +571,57 @@ TEST_F(PassiPredittivi, IndietroRiportaLoStatoEsatto)
     }
 }
 
+// The background range held a vehicle that is gone from the frames: its ghost stands still
+// and is taken back into the background, and the backward step over the check that did it
+// restores the live background exactly.
+TEST_F(PassiPredittivi, IlFantasmaDiUnVeicoloDelloSfondoTornaStrada)
+{
+    constexpr int ultimo = 70;
+    rilievo_.Generali.NumeroFotogrammi = std::to_string(ultimo);
+    for (int n = Fotogrammi + 1; n <= ultimo; ++n)
+        SalvaPng(FileFotogramma(rilievo_.Generali, n), Fotogramma(n));  // the two vehicles are gone
+    MatriceRGB& sfondo = rilievo_.Stato.Sfondo;
+    for (int r = 40; r < 46; ++r)
+        for (int c = 20; c < 34; ++c) {
+            sfondo.at(r, c, 0) = 200;
+            sfondo.at(r, c, 1) = 200;
+            sfondo.at(r, c, 2) = 30;
+        }
+    const auto fantasma = [&] {
+        return std::count_if(rilievo_.Stato.VeicoliTrovati.begin(), rilievo_.Stato.VeicoliTrovati.end(),
+                             [](const RigaTrovati& t) { return t[T::Yb] > 36; });
+    };
+
+    Avanza(10);  // frame 11: the ghost is a vehicle, as it was before the background was learnt again
+    EXPECT_EQ(fantasma(), 1);
+    Avanza(43);  // frame 54: still is not yet enough
+    EXPECT_EQ(fantasma(), 1);
+    const Istantanea prima = Fotografa();
+    const StatoTracce tracce = rilievo_.Stato.Tracce;
+    const SfondoVivo vivo = rilievo_.Stato.Vivo;
+    ASSERT_EQ(vivo.FotogrammaRiferimento, 50);
+
+    Avanza(1);  // frame 55, a check: the ghost has stood still since frame 2
+    EXPECT_EQ(fantasma(), 0);
+    EXPECT_EQ(rilievo_.Stato.Vivo.Sfondo.at(42, 25, 0), Strada().at(42, 25, 0));
+    const Istantanea dopo = Fotografa();
+
+    ASSERT_TRUE(PassoIndietro(rilievo_).Eseguito);
+    EXPECT_EQ(rilievo_.Stato.Vivo.Sfondo, vivo.Sfondo);
+    EXPECT_EQ(rilievo_.Stato.Vivo.Soglie, vivo.Soglie);
+    EXPECT_EQ(rilievo_.Stato.Vivo.Riferimento, vivo.Riferimento);
+    EXPECT_EQ(rilievo_.Stato.Vivo.FotogrammaRiferimento, vivo.FotogrammaRiferimento);
+    EXPECT_EQ(rilievo_.Stato.Vivo.Fotogramma, vivo.Fotogramma);
+    EXPECT_EQ(rilievo_.Stato.Tracce, tracce);
+    EXPECT_EQ(Fotografa().lista, prima.lista);
+    Avanza(1);
+    EXPECT_EQ(Fotografa().trovati, dopo.trovati);
+    EXPECT_EQ(Fotografa().differenza, dopo.differenza);
+
+    Avanza(ultimo - 55);
+    EXPECT_EQ(fantasma(), 0);
+}
+
 TEST_F(PassiPredittivi, LeCorrezioniValgonoPerIPassiDopo)
 {
     Avanza(4);  // frame 5

@@ -69,14 +69,16 @@ size_t PrimaRigaDa(const std::vector<RigaLista>& lista, double tempo)
 }
 
 // What the live background leaves alone: every track's box where it stands, widened by a few
-// pixels for the vehicle's edge and its motion since.
+// pixels for the vehicle's edge and its motion since; but for a track that has stood still
+// since it was first seen over two checks, which is what the background range had and lost.
 std::vector<RiquadroProtetto> RiquadriDelleTracce(const StatoTracce& tracce)
 {
     constexpr int margine = 4;
     std::vector<RiquadroProtetto> riquadri;
     riquadri.reserve(tracce.Tracce.size());
     for (const TracciaVeicolo& t : tracce.Tracce)
-        riquadri.push_back({int(t.X.Posizione - t.Larghezza / 2) - margine, int(t.Y.Posizione - t.Altezza / 2) - margine,
+        if (t.Mossa || t.Viste < 10 * PassoRiapprendimento)
+            riquadri.push_back({int(t.X.Posizione - t.Larghezza / 2) - margine, int(t.Y.Posizione - t.Altezza / 2) - margine,
                             int(t.X.Posizione + t.Larghezza / 2) + margine, int(t.Y.Posizione + t.Altezza / 2) + margine});
     return riquadri;
 }

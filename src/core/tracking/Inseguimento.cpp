@@ -34,6 +34,9 @@ constexpr int32_t kDistanzaFrammento = 6;
 // frames is another vehicle the mask had joined to it (a queue that came in touching), not a
 // piece of it.
 constexpr int32_t kFotogrammiSeparati = 4;
+// A centre that strays further than this from where the track started has moved: past the
+// jitter of a still blob's edge.
+constexpr double kSpostamentoMosso = 3.0;
 
 struct Tratto {
     int32_t riga, inizio, fine;
@@ -297,6 +300,7 @@ TracciaVeicolo TracciaDaRiga(const RigaTrovati& t, int32_t numero, double vx, do
     v.Y = NuovoAsse(t[T::Yb], vy, varianzaVelocita);
     v.Larghezza = t[T::Lung];
     v.Altezza = t[T::Alt];
+    v.Mossa = true;  // a vehicle of the rows or added by hand is a vehicle
     return v;
 }
 
@@ -477,6 +481,8 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
             Correggi(t.Y, (b.y0 + b.y1) * 0.5);
             t.Larghezza = b.x1 - b.x0 + 1;
             t.Altezza = b.y1 - b.y0 + 1;
+            t.Mossa = t.Mossa || std::abs((b.x0 + b.x1) * 0.5 - t.OrigineX) > kSpostamentoMosso ||
+                      std::abs((b.y0 + b.y1) * 0.5 - t.OrigineY) > kSpostamentoMosso;
             ++t.Viste;
             t.Perse = 0;
             t.Separata = parti[i] ? t.Separata + 1 : 0;
@@ -523,6 +529,8 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
         t.Y = NuovoAsse((g.box.y0 + g.box.y1) * 0.5, 0, kVarianzaVelocitaIniziale);
         t.Larghezza = g.box.x1 - g.box.x0 + 1;
         t.Altezza = g.box.y1 - g.box.y0 + 1;
+        t.OrigineX = t.X.Posizione;
+        t.OrigineY = t.Y.Posizione;
         t.Viste = 1;
         nuove.push_back(std::move(t));
         osservatoNuove.push_back(std::move(g));
@@ -683,6 +691,7 @@ void RicostruisciTracce(const std::vector<RigaTrovati>& trovati, const std::vect
         t.Y = NuovoAsse(u.r[0][L::Yb] + vy * perse, vy, u.trovate == 2 ? kRumoreMisura : kVarianzaVelocitaIniziale);
         t.Larghezza = u.r[0][L::LungPx];
         t.Altezza = u.r[0][L::AltPx];
+        t.Mossa = true;
         t.Viste = parametri.VisteConferma;
         t.Perse = perse;
         stato.Tracce.push_back(std::move(t));

@@ -28,6 +28,10 @@ struct TracciaVeicolo {
     int32_t Perse = 0;   // frames missed since the last observation
     int32_t Separata = 0;  // consecutive frames it took in a piece of a vehicle's size set apart from the rest
     int32_t Riga = -1;   // row of the current vehicles it wrote, -1 when none
+    // The centre where it was first seen, and whether it has moved from there since (a track
+    // taken from the rows counts as moved): what never moves is what the background lost.
+    double OrigineX = 0, OrigineY = 0;
+    bool Mossa = false;
     // Observations of a track not yet confirmed, written into the history when it is.
     std::vector<RigaLista> InAttesa;
     friend bool operator==(const TracciaVeicolo&, const TracciaVeicolo&) = default;
