@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int W = 8, H = 1;
+constexpr int W = 9, H = 1;
 
 void Colora(MatriceRGB& m, int c, uint8_t r, uint8_t g, uint8_t b)
 {
@@ -20,7 +20,7 @@ void Colora(MatriceRGB& m, int c, uint8_t r, uint8_t g, uint8_t b)
 }  // namespace
 
 // One row, a pixel per case: what a check takes from the frame and what it leaves.
-TEST(SfondoVivo, UnPixelFermoFuoriDaiVeicoliDiventaStrada)
+TEST(SfondoVivo, DiventaStradaIlFantasmaFermoOLaSogliaGonfiataNonIlVeicoloFermo)
 {
     struct Caso {
         const char* nome;
@@ -30,13 +30,14 @@ TEST(SfondoVivo, UnPixelFermoFuoriDaiVeicoliDiventaStrada)
     };
     const Caso casi[W] = {
         {"strada come lo sfondo", 100, 25, 100, 101, false, 25},
-        {"sfondo scostato, fermo", 180, 30, 100, 100, true, 25},
-        {"sfondo scostato, fermo entro la tolleranza", 180, 59, 100, 100 + ToleranzaFermo, true, 36},
-        {"sfondo scostato, in moto", 180, 30, 100, 100 + ToleranzaFermo + 1, false, 30},
+        {"un veicolo fermo fuori dai riquadri", 180, 30, 100, 100, false, 30},
+        {"fantasma fermo", 180, 30, 100, 100, true, 25},
+        {"fantasma fermo entro la tolleranza", 180, 40, 100, 100 + ToleranzaFermo, true, 36},
+        {"fantasma in moto", 180, 30, 100, 100 + ToleranzaFermo + 1, false, 30},
         {"soglia gonfiata, sfondo giusto", 100, 237, 100, 102, true, 25},
         {"soglia appena sotto il gonfiato", 100, 2 * SogliaMinimaPixel, 100, 100, false, 2 * SogliaMinimaPixel},
-        {"sfondo scostato di meta' soglia minima", 100 + SogliaMinimaPixel / 2, 30, 100, 100, false, 30},
-        {"sfondo scostato, fermo, in un riquadro", 180, 30, 100, 100, false, 30},
+        {"fantasma scostato di meta' soglia minima", 100 + SogliaMinimaPixel / 2, 30, 100, 100, false, 30},
+        {"fantasma sotto un veicolo", 180, 30, 100, 100, false, 30},
     };
     SfondoVivo vivo;
     MatriceRGB sfondo(H, W), riferimento(H, W), fotogramma(H, W);
@@ -51,12 +52,13 @@ TEST(SfondoVivo, UnPixelFermoFuoriDaiVeicoliDiventaStrada)
 
     // The first check has nothing to compare with: it only keeps the frame.
     std::vector<PixelRiappreso> prima;
-    RiapprendiSfondo(riferimento, 5, {}, vivo, prima);
+    RiapprendiSfondo(riferimento, 5, {}, {}, vivo, prima);
     EXPECT_TRUE(prima.empty());
     EXPECT_EQ(vivo.Sfondo, sfondo);
     EXPECT_EQ(vivo.FotogrammaRiferimento, 5);
 
-    RiapprendiSfondo(fotogramma, 10, {{W - 1, 0, W + 3, 4}}, vivo, prima);
+    // Ghosts over columns 2 to 4 and 7 to 8; a vehicle's box over column 8 wins.
+    RiapprendiSfondo(fotogramma, 10, {{W - 1, 0, W + 3, 4}}, {{2, 0, 4, 0}, {7, 0, 8, 0}}, vivo, prima);
     EXPECT_EQ(vivo.FotogrammaRiferimento, 10);
     EXPECT_EQ(vivo.Riferimento, fotogramma);
     size_t presi = 0;

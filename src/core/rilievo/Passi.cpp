@@ -69,18 +69,19 @@ size_t PrimaRigaDa(const std::vector<RigaLista>& lista, double tempo)
 }
 
 // What the live background leaves alone: every track's box where it stands, widened by a few
-// pixels for the vehicle's edge and its motion since; but for a track that has stood still
-// since it was first seen over two checks, which is what the background range had and lost.
-std::vector<RiquadroProtetto> RiquadriDelleTracce(const StatoTracce& tracce)
+// pixels for the vehicle's edge and its motion since; and the ghosts, tracks that have not
+// moved since they were first seen over ten checks, which is what the range had and lost.
+void RiquadriDelleTracce(const StatoTracce& tracce, std::vector<RiquadroProtetto>& protetti,
+                         std::vector<RiquadroProtetto>& fantasmi)
 {
     constexpr int margine = 4;
-    std::vector<RiquadroProtetto> riquadri;
-    riquadri.reserve(tracce.Tracce.size());
-    for (const TracciaVeicolo& t : tracce.Tracce)
-        if (t.Mossa || t.Viste < 10 * PassoRiapprendimento)
-            riquadri.push_back({int(t.X.Posizione - t.Larghezza / 2) - margine, int(t.Y.Posizione - t.Altezza / 2) - margine,
-                            int(t.X.Posizione + t.Larghezza / 2) + margine, int(t.Y.Posizione + t.Altezza / 2) + margine});
-    return riquadri;
+    for (const TracciaVeicolo& t : tracce.Tracce) {
+        const RiquadroProtetto q{int(t.X.Posizione - t.Larghezza / 2) - margine,
+                                 int(t.Y.Posizione - t.Altezza / 2) - margine,
+                                 int(t.X.Posizione + t.Larghezza / 2) + margine,
+                                 int(t.Y.Posizione + t.Altezza / 2) + margine};
+        (t.Mossa || t.Viste < 10 * PassoRiapprendimento ? protetti : fantasmi).push_back(q);
+    }
 }
 
 // The predictive step from frame n to f on the frame just loaded: the tracks follow the
@@ -126,7 +127,9 @@ std::string PassoPredittivo(Rilievo& rilievo, const ParametriRilevamento& parame
     }
     if (FotogrammaDiControllo(f)) {
         istantanea.RiferimentoPrima = stato.Vivo.FotogrammaRiferimento;
-        RiapprendiSfondo(stato.Fotogramma, f, RiquadriDelleTracce(stato.Tracce), stato.Vivo, istantanea.SfondoPrima);
+        std::vector<RiquadroProtetto> protetti, fantasmi;
+        RiquadriDelleTracce(stato.Tracce, protetti, fantasmi);
+        RiapprendiSfondo(stato.Fotogramma, f, protetti, fantasmi, stato.Vivo, istantanea.SfondoPrima);
     }
     stato.Vivo.Fotogramma = f;
     CalcolaPrimoPiano(stato.Fotogramma, stato.Vivo.Sfondo, stato.Vivo.Soglie, stato.MascheraNuova,

@@ -24,37 +24,50 @@ void AvviaSfondoVivo(const MatriceRGB& sfondo, const std::vector<uint8_t>& sogli
 }
 
 void RiapprendiSfondo(const MatriceRGB& fotogramma, int32_t f, const std::vector<RiquadroProtetto>& protetti,
-                      SfondoVivo& vivo, std::vector<PixelRiappreso>& prima)
+                      const std::vector<RiquadroProtetto>& fantasmi, SfondoVivo& vivo, std::vector<PixelRiappreso>& prima)
 {
     const int H = fotogramma.altezza(), W = fotogramma.larghezza();
     assert(vivo.Sfondo.altezza() == H && vivo.Sfondo.larghezza() == W && vivo.Soglie.size() == size_t(H) * size_t(W));
     if (vivo.FotogrammaRiferimento > 0 && vivo.Riferimento.altezza() == H && vivo.Riferimento.larghezza() == W) {
-        // A threshold past this was inflated by something moving through the range; a background
-        // off by more than the other is not the road any longer (a vehicle of the range gone,
-        // the exposure drifted).
+        // A threshold past this was inflated by something moving through the range; in a ghost's
+        // box, a background off by more than the other is a vehicle of the range that has gone.
+        // Elsewhere a still pixel off the background is a vehicle that stopped: it stays.
         const int gonfiata = 2 * SogliaMinimaPixel, scostato = SogliaMinimaPixel / 2;
         uint8_t quieta[ToleranzaFermo + 1];
         for (int d = 0; d <= ToleranzaFermo; ++d)
             quieta[d] = uint8_t(std::clamp(int(std::lround(FattoreRumore * 1.4826 * d)), SogliaMinimaPixel, 255));
-        thread_local std::vector<uint8_t> libera;  // per column of the row: outside every box
+        // Per column of the row: 0 in a protected box, 2 in a ghost's box only, 1 elsewhere.
+        thread_local std::vector<uint8_t> libera;
         libera.resize(size_t(W));
-        for (int r = 0; r < H; ++r) {
-            std::fill(libera.begin(), libera.end(), uint8_t{1});
-            for (const RiquadroProtetto& q : protetti)
+        const auto segna = [&](const std::vector<RiquadroProtetto>& riquadri, int r, uint8_t valore) {
+            for (const RiquadroProtetto& q : riquadri)
                 if (q.y0 <= r && r <= q.y1 && q.x0 < W && q.x1 >= 0)
-                    std::fill(libera.begin() + std::max(q.x0, 0), libera.begin() + std::min(q.x1, W - 1) + 1, uint8_t{0});
+                    std::fill(libera.begin() + std::max(q.x0, 0), libera.begin() + std::min(q.x1, W - 1) + 1, valore);
+        };
+        for (int r = 0; r < H; ++r) {
+            uint8_t* s = vivo.Soglie.data() + size_t(r) * size_t(W);
+            // Most rows have no inflated threshold and no ghost: nothing to look at.
+            uint8_t piuAlta = 0;
+            for (int c = 0; c < W; ++c)
+                piuAlta = s[c] > piuAlta ? s[c] : piuAlta;
+            const bool fantasma = std::any_of(fantasmi.begin(), fantasmi.end(),
+                                              [r](const RiquadroProtetto& q) { return q.y0 <= r && r <= q.y1; });
+            if (piuAlta <= gonfiata && !fantasma)
+                continue;
+            std::fill(libera.begin(), libera.end(), uint8_t{1});
+            segna(fantasmi, r, 2);
+            segna(protetti, r, 0);
             const uint8_t* p = fotogramma.riga(r);
             const uint8_t* q = vivo.Riferimento.riga(r);
             uint8_t* b = vivo.Sfondo.riga(r);
-            uint8_t* s = vivo.Soglie.data() + size_t(r) * size_t(W);
             for (int c = 0; c < W; ++c) {
+                // Most pixels have a threshold of their own and no ghost over them.
+                const uint8_t dove = libera[size_t(c)];
+                if (dove == 0 || (s[c] <= gonfiata && dove != 2))
+                    continue;
                 const int k = 3 * c;
-                if (!libera[size_t(c)])
-                    continue;
                 const int fermo = Scarto(p + k, q + k);
-                if (fermo > ToleranzaFermo)
-                    continue;
-                if (s[c] <= gonfiata && Scarto(p + k, b + k) <= scostato)
+                if (fermo > ToleranzaFermo || (s[c] <= gonfiata && Scarto(p + k, b + k) <= scostato))
                     continue;
                 prima.push_back({uint32_t(size_t(r) * size_t(W) + size_t(c)), {b[k], b[k + 1], b[k + 2]}, s[c]});
                 b[k] = p[k];
