@@ -579,7 +579,7 @@ TEST_F(PassiPredittivi, IlFantasmaDiUnVeicoloDelloSfondoTornaStrada)
     constexpr int ultimo = 70;
     rilievo_.Generali.NumeroFotogrammi = std::to_string(ultimo);
     for (int n = Fotogrammi + 1; n <= ultimo; ++n)
-        SalvaPng(FileFotogramma(rilievo_.Generali, n), Fotogramma(n));  // the two vehicles are gone
+        SalvaPng(FileFotogramma(rilievo_.Generali, n), Strada());  // the two vehicles are gone
     MatriceRGB& sfondo = rilievo_.Stato.Sfondo;
     for (int r = 40; r < 46; ++r)
         for (int c = 20; c < 34; ++c) {
