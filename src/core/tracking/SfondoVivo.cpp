@@ -3,6 +3,7 @@
 #include "tracking/PrimoPiano.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -11,6 +12,44 @@ namespace {
 int Scarto(const uint8_t* a, const uint8_t* b)
 {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// Per block of the picture and channel, the median of frame minus background over every other
+// pixel of every other row: how far the exposure moved there. A vehicle over less than half of
+// the block does not move it.
+void DerivaPerBlocco(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, int lato, int blocchiX,
+                     std::vector<std::array<int16_t, 3>>& deriva)
+{
+    const int H = fotogramma.altezza(), W = fotogramma.larghezza();
+    const int blocchiY = (H + lato - 1) / lato;
+    deriva.assign(size_t(blocchiX) * size_t(blocchiY), {});
+    thread_local std::vector<uint32_t> conta;  // per block column, channel and difference + 255
+    for (int by = 0; by < blocchiY; ++by) {
+        conta.assign(size_t(blocchiX) * 3 * 511, 0);
+        for (int r = by * lato; r < std::min(H, (by + 1) * lato); r += 2) {
+            const uint8_t* p = fotogramma.riga(r);
+            const uint8_t* b = sfondo.riga(r);
+            for (int c = 0; c < W; c += 2) {
+                uint32_t* h = conta.data() + size_t(c / lato) * 3 * 511;
+                for (int k = 0; k < 3; ++k)
+                    ++h[size_t(k) * 511 + size_t(p[3 * c + k] - b[3 * c + k] + 255)];
+            }
+        }
+        for (int bx = 0; bx < blocchiX; ++bx) {
+            const uint32_t* primo = conta.data() + size_t(bx) * 3 * 511;
+            uint32_t campioni = 0;
+            for (int d = 0; d < 511; ++d)
+                campioni += primo[d];
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t* h = primo + size_t(k) * 511;
+                uint32_t somma = 0;
+                int d = 0;
+                while (d < 510 && (somma += h[d]) * 2 < campioni)
+                    ++d;
+                deriva[size_t(by) * size_t(blocchiX) + size_t(bx)][size_t(k)] = int16_t(d - 255);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -31,8 +70,17 @@ void RiapprendiSfondo(const MatriceRGB& fotogramma, int32_t f, const std::vector
     if (vivo.FotogrammaRiferimento > 0 && vivo.Riferimento.altezza() == H && vivo.Riferimento.larghezza() == W) {
         // A threshold past this was inflated by something moving through the range; in a ghost's
         // box, a background off by more than the other is a vehicle of the range that has gone.
-        // Elsewhere a still pixel off the background is a vehicle that stopped: it stays.
+        // Elsewhere a still pixel off the background is the exposure that drifted when it moved
+        // as its block did, and a vehicle that stopped otherwise: that stays.
         const int gonfiata = 2 * SogliaMinimaPixel, scostato = SogliaMinimaPixel / 2;
+        const int lato = std::max(16, (W + BlocchiDeriva - 1) / BlocchiDeriva);
+        const int blocchiX = (W + lato - 1) / lato;
+        thread_local std::vector<std::array<int16_t, 3>> deriva;
+        DerivaPerBlocco(fotogramma, vivo.Sfondo, lato, blocchiX, deriva);
+        // A block that moved this little leaves no pixel within ToleranzaDeriva of it off.
+        const auto mossa = [&](const std::array<int16_t, 3>& d) {
+            return std::max({std::abs(d[0]), std::abs(d[1]), std::abs(d[2])}) > scostato - ToleranzaDeriva;
+        };
         uint8_t quieta[ToleranzaFermo + 1];
         for (int d = 0; d <= ToleranzaFermo; ++d)
             quieta[d] = uint8_t(std::clamp(int(std::lround(FattoreRumore * 1.4826 * d)), SogliaMinimaPixel, 255));
@@ -46,13 +94,15 @@ void RiapprendiSfondo(const MatriceRGB& fotogramma, int32_t f, const std::vector
         };
         for (int r = 0; r < H; ++r) {
             uint8_t* s = vivo.Soglie.data() + size_t(r) * size_t(W);
-            // Most rows have no inflated threshold and no ghost: nothing to look at.
+            // Most rows have no inflated threshold, no ghost and no drift: nothing to look at.
             uint8_t piuAlta = 0;
             for (int c = 0; c < W; ++c)
                 piuAlta = s[c] > piuAlta ? s[c] : piuAlta;
             const bool fantasma = std::any_of(fantasmi.begin(), fantasmi.end(),
                                               [r](const RiquadroProtetto& q) { return q.y0 <= r && r <= q.y1; });
-            if (piuAlta <= gonfiata && !fantasma)
+            const auto derivaRiga = deriva.begin() + std::ptrdiff_t(r / lato) * blocchiX;
+            const bool derivata = std::any_of(derivaRiga, derivaRiga + blocchiX, mossa);
+            if (piuAlta <= gonfiata && !fantasma && !derivata)
                 continue;
             std::fill(libera.begin(), libera.end(), uint8_t{1});
             segna(fantasmi, r, 2);
@@ -63,12 +113,20 @@ void RiapprendiSfondo(const MatriceRGB& fotogramma, int32_t f, const std::vector
             for (int c = 0; c < W; ++c) {
                 // Most pixels have a threshold of their own and no ghost over them.
                 const uint8_t dove = libera[size_t(c)];
-                if (dove == 0 || (s[c] <= gonfiata && dove != 2))
+                const std::array<int16_t, 3>& d = derivaRiga[c / lato];
+                if (dove == 0 || (s[c] <= gonfiata && dove != 2 && !mossa(d)))
                     continue;
                 const int k = 3 * c;
                 const int fermo = Scarto(p + k, q + k);
                 if (fermo > ToleranzaFermo || (s[c] <= gonfiata && Scarto(p + k, b + k) <= scostato))
                     continue;
+                if (s[c] <= gonfiata && dove == 1) {
+                    bool comeIlBlocco = true;
+                    for (int j = 0; j < 3; ++j)
+                        comeIlBlocco = comeIlBlocco && std::abs(p[k + j] - b[k + j] - d[size_t(j)]) <= ToleranzaDeriva;
+                    if (!comeIlBlocco)
+                        continue;
+                }
                 prima.push_back({uint32_t(size_t(r) * size_t(W) + size_t(c)), {b[k], b[k + 1], b[k + 2]}, s[c]});
                 b[k] = p[k];
                 b[k + 1] = p[k + 1];

@@ -8,14 +8,19 @@
 // The predictive method's background, learnt again while the frames are processed. The
 // background range can hold a vehicle, or one that moved slowly through it; there the median
 // is the vehicle and the spread is so large that later vehicles pass under the threshold, and
-// a vehicle of the range that has left stays behind as a ghost. Every few frames, a pixel that
-// stood still since the last check, outside every moving track's box, is taken as the road
-// where its threshold is inflated, or in the box of a ghost (a track that never moved) where
-// the background is off. A vehicle that stopped keeps its place.
+// a vehicle of the range that has left stays behind as a ghost; the camera's exposure drifts.
+// Every few frames, a pixel that stood still since the last check, outside every moving
+// track's box, is taken as the road where its threshold is inflated, where the background is
+// off in the box of a ghost (a track that never moved), or where it is off by as much as its
+// block of the picture drifted. A vehicle that stopped keeps its place.
 
 // Frames between two checks; a pixel is still when no channel moved more than ToleranzaFermo.
 inline constexpr int32_t PassoRiapprendimento = 5;
 inline constexpr int ToleranzaFermo = 6;
+// The drift is measured in square blocks, so many across the picture (16 pixels at least); a
+// pixel drifted with its block when every channel changed within ToleranzaDeriva of it.
+inline constexpr int BlocchiDeriva = 10;
+inline constexpr int ToleranzaDeriva = 8;
 
 struct SfondoVivo {
     MatriceRGB Sfondo;              // what the foreground is taken against
@@ -46,9 +51,10 @@ inline bool FotogrammaDiControllo(int32_t f) { return f % PassoRiapprendimento =
 
 // The check at frame f (FotogrammaDiControllo(f)) on the frame just loaded: against the
 // reference, when there is one, every still pixel outside the protected boxes whose threshold
-// is past twice SogliaMinimaPixel, or that lies in a ghost's box with its background off by
-// more than half of it, takes the frame's colour and the threshold of its stillness when
-// lower. The pixels changed go into prima, in order; the frame becomes the reference.
+// is past twice SogliaMinimaPixel, or whose background is off by more than half of it while
+// it lies in a ghost's box or changed as its block's median did, takes the frame's colour and
+// the threshold of its stillness when lower. The pixels changed go into prima, in order; the
+// frame becomes the reference.
 void RiapprendiSfondo(const MatriceRGB& fotogramma, int32_t f, const std::vector<RiquadroProtetto>& protetti,
                       const std::vector<RiquadroProtetto>& fantasmi, SfondoVivo& vivo,
                       std::vector<PixelRiappreso>& prima);
