@@ -80,7 +80,7 @@ void RiquadriDelleTracce(const StatoTracce& tracce, std::vector<RiquadroProtetto
                                  int(t.Y.Posizione - t.Altezza / 2) - margine,
                                  int(t.X.Posizione + t.Larghezza / 2) + margine,
                                  int(t.Y.Posizione + t.Altezza / 2) + margine};
-        (t.Mossa || t.Viste < 10 * PassoRiapprendimento ? protetti : fantasmi).push_back(q);
+        (t.Mossa || t.Viste < ControlliFantasma * PassoRiapprendimento ? protetti : fantasmi).push_back(q);
     }
 }
 

@@ -7,6 +7,12 @@
 #include <cassert>
 #include <cmath>
 
+uint8_t SogliaDaDispersione(int d)
+{
+    return static_cast<uint8_t>(
+        std::clamp(static_cast<int>(std::lround(FattoreRumore * 1.4826 * d)), SogliaMinimaPixel, 255));
+}
+
 void SogliePerPixel(const MatriceRGB& dispersione, int altezza, int larghezza, std::vector<uint8_t>& soglie)
 {
     const size_t n = static_cast<size_t>(altezza) * static_cast<size_t>(larghezza);
@@ -17,8 +23,7 @@ void SogliePerPixel(const MatriceRGB& dispersione, int altezza, int larghezza, s
     }
     uint8_t tabella[256];
     for (int d = 0; d < 256; ++d)
-        tabella[d] = static_cast<uint8_t>(
-            std::clamp(static_cast<int>(std::lround(FattoreRumore * 1.4826 * d)), SogliaMinimaPixel, 255));
+        tabella[d] = SogliaDaDispersione(d);
     for (int r = 0; r < altezza; ++r) {
         const uint8_t* d = dispersione.riga(r);
         uint8_t* s = soglie.data() + static_cast<size_t>(r) * static_cast<size_t>(larghezza);

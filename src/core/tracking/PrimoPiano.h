@@ -18,6 +18,9 @@ inline constexpr uint8_t LivelliDispersione[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 15
 // spread of normal noise), at least SogliaMinimaPixel, at most 255.
 inline constexpr double FattoreRumore = 4.0;
 inline constexpr int SogliaMinimaPixel = 25;
+// The threshold of a pixel whose spread is d grey levels.
+uint8_t SogliaDaDispersione(int d);
+
 // The threshold of every pixel when the survey has no spread measured (a survey whose
 // background was built before the method existed).
 inline constexpr int SogliaSenzaDispersione = 30;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -83,7 +83,7 @@ void RiapprendiSfondo(const MatriceRGB& fotogramma, int32_t f, const std::vector
         };
         uint8_t quieta[ToleranzaFermo + 1];
         for (int d = 0; d <= ToleranzaFermo; ++d)
-            quieta[d] = uint8_t(std::clamp(int(std::lround(FattoreRumore * 1.4826 * d)), SogliaMinimaPixel, 255));
+            quieta[d] = SogliaDaDispersione(d);
         // Per column of the row: 0 in a protected box, 2 in a ghost's box only, 1 elsewhere.
         thread_local std::vector<uint8_t> libera;
         libera.resize(size_t(W));

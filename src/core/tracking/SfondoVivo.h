@@ -17,6 +17,8 @@
 // Frames between two checks; a pixel is still when no channel moved more than ToleranzaFermo.
 inline constexpr int32_t PassoRiapprendimento = 5;
 inline constexpr int ToleranzaFermo = 6;
+// Checks a track must have stood still since it was first seen to be taken for a ghost.
+inline constexpr int32_t ControlliFantasma = 10;
 // The drift is measured in square blocks, so many across the picture (16 pixels at least); a
 // pixel drifted with its block when every channel changed within ToleranzaDeriva of it.
 inline constexpr int BlocchiDeriva = 10;
@@ -35,7 +37,6 @@ struct PixelRiappreso {
     uint32_t Indice = 0;  // row x width + column
     uint8_t Colore[3] = {};
     uint8_t Soglia = 0;
-    friend bool operator==(const PixelRiappreso&, const PixelRiappreso&) = default;
 };
 
 // A box, inclusive, in pixels, whose pixels a check leaves alone.
