@@ -5,6 +5,7 @@
 #include "base/Codifica.h"
 #include "base/Errore.h"
 #include "imaging/FileImmagine.h"
+#include "rilievo/Anteprima.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/ComandiElaborazione.h"
 #include "survey/FileRilievo.h"
@@ -14,6 +15,7 @@
 #include "survey/TestoNuovoRilievo.h"
 #include "tracking/EstrazioneVeicoli.h"
 #include "tracking/ImpostaDati.h"
+#include "tracking/Maschera.h"
 #include "tracking/Numerazione.h"
 #include "tracking/PrimoPiano.h"
 
@@ -605,6 +607,18 @@ TEST_F(PassiPredittivi, IlFantasmaDiUnVeicoloDelloSfondoTornaStrada)
     EXPECT_EQ(fantasma(), 0);
     EXPECT_EQ(rilievo_.Stato.Vivo.Sfondo.at(42, 25, 0), Strada().at(42, 25, 0));
     const Istantanea dopo = Fotografa();
+    // The threshold preview goes by the background learnt so far: on the current frame it
+    // shows the step's own mask, ghost gone. A frame typed in that the steps do not stand at
+    // has its foreground against the range, ghost there.
+    const auto anteprima = [&](const char* numero, int passo) {
+        const auto a = PassoAnteprimaSoglia(rilievo_, rilievo_.Stato.Sfondo, numero, "", passo);
+        return a ? a->Maschera : MatriceRGB{};
+    };
+    EXPECT_EQ(anteprima("55", 0), rilievo_.Stato.MatriceDifferenza);
+    EXPECT_EQ(anteprima("55", 0).at(42, 25, 0), ValoreSfondo);
+    rilievo_.Impostazioni.NumeroAttuale = "30";
+    EXPECT_EQ(anteprima("55", 0).at(42, 25, 0), ValorePrimoPiano);
+    rilievo_.Impostazioni.NumeroAttuale = "55";
 
     ASSERT_TRUE(PassoIndietro(rilievo_).Eseguito);
     EXPECT_EQ(rilievo_.Stato.Vivo.Sfondo, vivo.Sfondo);
@@ -618,7 +632,12 @@ TEST_F(PassiPredittivi, IlFantasmaDiUnVeicoloDelloSfondoTornaStrada)
     EXPECT_EQ(Fotografa().trovati, dopo.trovati);
     EXPECT_EQ(Fotografa().differenza, dopo.differenza);
 
-    Avanza(ultimo - 55);
+    // The preview of the next frame is the mask the next step makes.
+    const MatriceRGB prossima = anteprima("55", 1);
+    Avanza(1);
+    EXPECT_EQ(prossima, rilievo_.Stato.MatriceDifferenza);
+
+    Avanza(ultimo - 56);
     EXPECT_EQ(fantasma(), 0);
 }
 

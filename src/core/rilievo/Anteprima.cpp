@@ -9,6 +9,7 @@
 #include "tracking/Maschera.h"
 #include "tracking/MascheraCompatta.h"
 #include "tracking/PrimoPiano.h"
+#include "tracking/SfondoVivo.h"
 
 #include <vector>
 
@@ -55,15 +56,22 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
                      " pixel, lo sfondo " + TestoIntero(sfondo.larghezza()) + " x " + TestoIntero(sfondo.altezza()));
 
     if (predittivo) {
-        // The step's own foreground, on the thresholds it uses (read here when no step has yet).
+        // The method's own foreground: against the background the steps learnt, while they
+        // stand at the current frame (its mask is then the step's own, the next frame's the
+        // next step's); else against the range, on the thresholds the steps use (read here
+        // when no step has yet).
+        const SfondoVivo& vivo = rilievo.Stato.Vivo;
+        const size_t pixel = size_t(H) * size_t(W);
+        const bool dalVivo = vivo.Fotogramma > 0 && TestoIntero(vivo.Fotogramma) == rilievo.Impostazioni.NumeroAttuale &&
+                             vivo.Sfondo.altezza() == H && vivo.Sfondo.larghezza() == W && vivo.Soglie.size() == pixel;
         std::vector<uint8_t> proprie;
-        const std::vector<uint8_t>* soglie = &rilievo.Stato.SogliePixel;
-        if (soglie->size() != size_t(H) * size_t(W)) {
+        const std::vector<uint8_t>* soglie = dalVivo ? &vivo.Soglie : &rilievo.Stato.SogliePixel;
+        if (soglie->size() != pixel) {
             SogliePerPixel(LeggiDispersione(rilievo), H, W, proprie);
             soglie = &proprie;
         }
         MascheraCompatta maschera, lavoro;
-        CalcolaPrimoPiano(fotogramma, sfondo, *soglie, maschera, lavoro);
+        CalcolaPrimoPiano(fotogramma, dalVivo ? vivo.Sfondo : sfondo, *soglie, maschera, lavoro);
         EspandiMaschera(maschera, passoAnteprima.Maschera);
         return passoAnteprima;
     }

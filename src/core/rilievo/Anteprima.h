@@ -33,8 +33,11 @@ struct PassoAnteprima {
 // 0) the frame is loaded but no mask is made. Everything is read before any result is
 // returned: a threshold that is not an integer, a missing frame or a frame of another size
 // than the background throws Errore. With Tracciamento "predittivo" the mask is that method's
-// foreground (CalcolaPrimoPiano on the per-pixel thresholds the steps use, or read from the
-// spread file before the first step), and soglia is not read.
+// foreground and soglia is not read: CalcolaPrimoPiano against the background the steps have
+// learnt, with its thresholds, when the steps stand at the current frame (the current frame's
+// mask is then the step's own, the next frame's the one the next step makes); else against
+// sfondo, on the per-pixel thresholds the steps use (read from the spread file before the
+// first step).
 std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const MatriceRGB& sfondo,
                                                    const std::string& numeroAttuale, const std::string& soglia,
                                                    int32_t passo);
