@@ -632,7 +632,7 @@ TEST_F(PassiPredittivi, IlFantasmaDiUnVeicoloDelloSfondoTornaStrada)
     EXPECT_EQ(Fotografa().trovati, dopo.trovati);
     EXPECT_EQ(Fotografa().differenza, dopo.differenza);
 
-    // The preview of the next frame is the mask the next step makes.
+    // The preview of the next frame, not a check, is the mask the next step makes.
     const MatriceRGB prossima = anteprima("55", 1);
     Avanza(1);
     EXPECT_EQ(prossima, rilievo_.Stato.MatriceDifferenza);

@@ -57,9 +57,9 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
 
     if (predittivo) {
         // The method's own foreground: against the background the steps learnt, while they
-        // stand at the current frame (its mask is then the step's own, the next frame's the
-        // next step's); else against the range, on the thresholds the steps use (read here
-        // when no step has yet).
+        // stand at the current frame (its mask is then the step's own, and the next frame's the
+        // next step's but at a check); else against the range, on the thresholds the steps use
+        // (read here when no step has yet).
         const SfondoVivo& vivo = rilievo.Stato.Vivo;
         const size_t pixel = size_t(H) * size_t(W);
         const bool dalVivo = vivo.Fotogramma > 0 && TestoIntero(vivo.Fotogramma) == rilievo.Impostazioni.NumeroAttuale &&

@@ -35,9 +35,9 @@ struct PassoAnteprima {
 // than the background throws Errore. With Tracciamento "predittivo" the mask is that method's
 // foreground and soglia is not read: CalcolaPrimoPiano against the background the steps have
 // learnt, with its thresholds, when the steps stand at the current frame (the current frame's
-// mask is then the step's own, the next frame's the one the next step makes); else against
-// sfondo, on the per-pixel thresholds the steps use (read from the spread file before the
-// first step).
+// mask is then the step's own, and the next frame's the one the next step makes unless that
+// step is a check, which learns before it tracks); else against sfondo, on the per-pixel
+// thresholds the steps use (read from the spread file before the first step).
 std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const MatriceRGB& sfondo,
                                                    const std::string& numeroAttuale, const std::string& soglia,
                                                    int32_t passo);
