@@ -571,6 +571,7 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     rilievo.Impostazioni.Gruppi = Raggruppamento::Contatto;
     // Each vehicle followed by its own motion, over a foreground tested against each pixel's noise.
     rilievo.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     for (const auto& p : punti) {
         const auto px = cam.pixel(p[0], p[1]);

@@ -430,3 +430,81 @@ TEST(LetturaRilievo, TracciamentoLettoEScrittoSoloSeScelto)
     MemorizzaParametriAggiuntivi(testo, imp);
     EXPECT_EQ(std::count(testo.begin(), testo.end(), "criteri"), 1);
 }
+
+TEST(VerificaRilievoIntero, RifiutaCiòCheNonSiLeggeInteroNominandoRigaOSezione)
+{
+    const TestoRilievo completo = Completo();
+    const auto indice = [&](std::string_view riga) {
+        return size_t(std::find(completo.begin(), completo.end(), riga) - completo.begin());
+    };
+    const size_t misure = indice("*****VEICOLI MISURE*****"), trovati = indice("*****VEICOLI TROVATI*****");
+    const auto muta = [&](auto&& cambia) {
+        TestoRilievo t = completo;
+        cambia(t);
+        return t;
+    };
+    const std::string danneggiata = "\" non appartiene a nessuna sezione del rilievo (un'intestazione danneggiata?)";
+    const struct { TestoRilievo testo; std::string messaggio; } casi[] = {
+        {muta([](TestoRilievo& t) { t[0] = "****DATI GENERALI*****"; }), "riga 1: \"****DATI GENERALI*****" + danneggiata},
+        {muta([](TestoRilievo& t) { t[28] = "*****AREA SCANSIONX*****"; }),
+         "riga 29: \"*****AREA SCANSIONX*****" + danneggiata},
+        {muta([](TestoRilievo& t) { t.resize(51); }),
+         "riga 42, PARAMETRI: il file finisce a metà della sezione (10 righe su 22)"},
+        {muta([](TestoRilievo& t) { t.erase(t.begin() + 10, t.begin() + 17); }),
+         "riga 11, DATI GENERALI: la sezione è interrotta da AREA RITAGLIO dopo 10 righe su 17"},
+        {muta([&](TestoRilievo& t) { t.resize(trovati); }),
+         "Il rilievo non è intero: le tabelle dei veicoli ci sono, ma manca la sezione VEICOLI TROVATI"},
+        {muta([&](TestoRilievo& t) { t.erase(t.begin() + std::ptrdiff_t(misure) + 1); }),
+         "Il rilievo non è intero: VEICOLI MISURE e VEICOLI TROVATI descrivono gli stessi veicoli riga per riga, ma "
+         "hanno 1 e 2 righe"},
+        {muta([&](TestoRilievo& t) { t.erase(t.begin() + std::ptrdiff_t(misure), t.begin() + std::ptrdiff_t(trovati)); }),
+         "Il rilievo non è intero: le tabelle dei veicoli ci sono, ma manca la sezione VEICOLI MISURE"},
+        {muta([&](TestoRilievo& t) { t[misure] = "*****veicoli misure*****"; }),
+         "riga " + std::to_string(misure + 1) + ": \"*****veicoli misure*****" + danneggiata},
+        {muta([](TestoRilievo& t) { t.erase(t.begin() + 41, t.begin() + 63); }),
+         "Il rilievo non è intero: manca la sezione PARAMETRI"},
+    };
+    for (const auto& c : casi) {
+        std::string messaggio = "(nessun errore)";
+        try {
+            VerificaRilievoIntero(c.testo, LeggiRilievo(c.testo));
+        } catch (const Errore& e) {
+            messaggio = e.what();
+        }
+        EXPECT_EQ(messaggio, c.messaggio);
+    }
+    // What the program writes passes, empty lines between sections too, and so do vehicle
+    // tables without rows.
+    EXPECT_NO_THROW(VerificaRilievoIntero(completo, LeggiRilievo(completo)));
+    TestoRilievo vuote = TestoNuovoRilievo({});
+    MemorizzaVeicoli(vuote, {}, StatoElaborazione{});
+    vuote.insert(vuote.begin() + 17, "");
+    EXPECT_NO_THROW(VerificaRilievoIntero(vuote, LeggiRilievo(vuote)));
+}
+
+TEST(LetturaRilievo, FotogrammiDelloSfondoLettiEScrittiSoloSeScelti)
+{
+    const auto leggi = [](const std::string& valore) {
+        return LeggiRilievo({"*****PARAMETRI*****", "*****PARAMETRI AGGIUNTIVI*****", "Fotogrammi dello sfondo", valore})
+            .Impostazioni->FotogrammiSfondo;
+    };
+    EXPECT_EQ(LeggiRilievo({"*****PARAMETRI*****"}).Impostazioni->FotogrammiSfondo, 0);
+    EXPECT_EQ(leggi("100"), 100);
+    EXPECT_EQ(leggi("0"), 0);
+    EXPECT_EQ(Messaggio({"*****PARAMETRI AGGIUNTIVI*****", "Fotogrammi dello sfondo", "cento"}),
+              "riga 3, PARAMETRI AGGIUNTIVI: Fotogrammi dello sfondo: \"cento\" non è un numero intero valido");
+    EXPECT_EQ(Messaggio({"*****PARAMETRI AGGIUNTIVI*****", "Fotogrammi dello sfondo", "-3"}),
+              "riga 3, PARAMETRI AGGIUNTIVI: Fotogrammi dello sfondo: \"-3\" non può essere negativo (0: tutti i "
+              "fotogrammi dell'intervallo)");
+
+    TestoRilievo testo = {"*****PARAMETRI*****"};
+    ImpostazioniElaborazione imp;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::count(testo.begin(), testo.end(), "Fotogrammi dello sfondo"), 0);
+    imp.FotogrammiSfondo = 40;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    imp.FotogrammiSfondo = 0;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::find(testo.begin(), testo.end(), "Fotogrammi dello sfondo")[1], "0");
+}
+

@@ -48,10 +48,22 @@ TEST(NuovoRilievo, ScriveIlFileEImpostaCartellaEFlag)
     Rilievo r;
     r.Generali = DatiDiProva();
     r.Testo = {"vecchio"};
+    r.Impostazioni.Soglia = "200";  // the survey before's
     const auto file = cartella / "Rilievo.vrn";
     NuovoRilievo(r, file);
 
-    EXPECT_EQ(r.Testo, TestoNuovoRilievo(DatiDiProva()));
+    // The 63 lines, then what a new survey gets beyond them: the median of 100 frames spread
+    // over the survey, and the predictive method.
+    TestoRilievo atteso = TestoNuovoRilievo(DatiDiProva());
+    atteso.insert(atteso.end(), {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0", "Sfondo", "mediana",
+                                 "Raggruppamento", "catena", "Distanza di unione", "2", "Tracciamento", "predittivo",
+                                 "Fotogrammi dello sfondo", "100"});
+    EXPECT_EQ(r.Testo, atteso);
+    // The processing settings are the new text's, so the first store keeps them.
+    EXPECT_EQ(r.Impostazioni.Soglia, "180");
+    EXPECT_EQ(r.Impostazioni.Tracciamento, MetodoTracciamento::Predittivo);
+    EXPECT_EQ(r.Impostazioni.Sfondo, MetodoSfondo::Mediana);
+    EXPECT_EQ(r.Impostazioni.FotogrammiSfondo, 100);
     EXPECT_EQ(LeggiFileRilievo(file), r.Testo);
     EXPECT_EQ(r.Generali.FotogrammaSfondo, "no");
     EXPECT_FALSE(r.Generali.Raddrizzati);

@@ -163,6 +163,8 @@ protected:
         rilievo_.Generali.NomeFotogrammi = "cam";
         rilievo_.Generali.NumeroFotogrammi = TestoIntero(N);
         NuovoRilievo(rilievo_, cartella_.percorso() / "Rilievo.vrn");
+        // The settings of a survey stored without the new-survey labels: the mean, "criteri".
+        rilievo_.Impostazioni = ImpostazioniElaborazione{};
         std::mt19937 gen(3);
         for (int n = 1; n <= N; ++n) {
             png_.push_back(Casuale(6, 8, gen));
@@ -354,3 +356,58 @@ TEST_F(CreaSfondo, FotogrammiGuastiRifiutatiColNome)
 }
 
 }  // namespace
+
+TEST(FotogrammiDelloSfondo, SparsiDalPrimoAllUltimo)
+{
+    const struct { int32_t da, a, campione; std::vector<int32_t> attesi; } casi[] = {
+        {1, 5, 0, {1, 2, 3, 4, 5}},   // 0: every frame
+        {1, 5, 5, {1, 2, 3, 4, 5}},
+        {1, 5, 9, {1, 2, 3, 4, 5}},   // more than the range holds
+        {1, 5, 2, {1, 5}},
+        {1, 5, 1, {1}},
+        {1, 400, 4, {1, 134, 267, 400}},
+        {10, 20, 3, {10, 15, 20}},
+        {5, 4, 3, {}},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(FotogrammiDelloSfondo(c.da, c.a, c.campione), c.attesi) << c.da << ".." << c.a << " / " << c.campione;
+}
+
+TEST_F(CreaSfondo, FotogrammiSparsiSullIntervalloConLaLoroDispersione)
+{
+    rilievo_.Generali.Raddrizzati = true;
+    rilievo_.Impostazioni.FotogrammiSfondo = 2;
+    rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    std::vector<std::pair<int, int>> avanzamento;
+    const MatriceRGB sfondo = CreaFotogrammaSfondo(
+        rilievo_, "1", "5", [&](int fatti, int totale) { avanzamento.emplace_back(fatti, totale); });
+
+    const std::vector<MatriceRGB> scelti = {png_[0], png_[4]};
+    EXPECT_EQ(sfondo, MediaLenta(scelti));
+    EXPECT_EQ(avanzamento, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(std::find(rilievo_.Testo.begin(), rilievo_.Testo.end(), "Fotogrammi dello sfondo")[1], "2");
+    // Frames far apart differ by the light: the spread is taken after each block's drift.
+    MatriceRGB attesa;
+    DispersioneFotogrammi dispersione(sfondo, LivelliDispersione, int(std::size(LivelliDispersione)), true);
+    for (const MatriceRGB& f : scelti)
+        dispersione.Aggiungi(f);
+    dispersione.Dispersione(attesa);
+    EXPECT_EQ(CaricaImmagine(FileDispersioneSfondo(rilievo_.Generali)), attesa);
+}
+
+TEST(DispersioneFotogrammi, LaDerivaDellaLuceNonERumore)
+{
+    const MatriceRGB sfondo(20, 40, 100);
+    MatriceRGB chiaro(20, 40, 120);  // the whole picture 20 levels brighter
+    chiaro.at(3, 5, 1) = 150;         // and one pixel off by 30 beyond it
+    const uint8_t livelli[] = {2, 10, 25, 40};
+    for (const bool compensa : {false, true}) {
+        DispersioneFotogrammi d(sfondo, livelli, 4, compensa);
+        d.Aggiungi(chiaro);
+        MatriceRGB m;
+        d.Dispersione(m);
+        EXPECT_EQ(m.at(0, 0, 0), compensa ? 2 : 25) << compensa;
+        EXPECT_EQ(m.at(3, 5, 0), compensa ? 40 : 40) << compensa;
+    }
+}
+

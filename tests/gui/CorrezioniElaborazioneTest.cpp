@@ -26,6 +26,8 @@ protected:
         ScriviDatiGenerali("Varnelo", QString::number(ep::Fotogrammi));
         NuovoRilievo();
         Rilievo& r = menu->rilievo();
+        // Numbered by the criteria, which number a vehicle at its first step.
+        r.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
         MemorizzaRaddrizzati(r.Testo, "500");
         MemorizzaSfondo(r.Testo);
         r.Generali.Raddrizzati = true;

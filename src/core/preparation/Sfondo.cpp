@@ -3,6 +3,7 @@
 #include "base/Codifica.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "imaging/DerivaBlocchi.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/LetturaAnticipata.h"
 #include "survey/NomiFotogrammi.h"
@@ -107,8 +108,26 @@ void MedianaFotogrammi::Mediana(MatriceRGB& destinazione) const
     std::copy(prefisso_.begin(), prefisso_.end(), destinazione.data());
 }
 
+std::vector<int32_t> FotogrammiDelloSfondo(int32_t da, int32_t a, int32_t campione)
+{
+    std::vector<int32_t> fotogrammi;
+    const int64_t numero = int64_t{a} - da + 1;
+    if (numero <= 0)
+        return fotogrammi;
+    if (campione <= 0 || campione >= numero) {
+        for (int64_t n = da; n <= a; ++n)
+            fotogrammi.push_back(static_cast<int32_t>(n));
+        return fotogrammi;
+    }
+    if (campione == 1)
+        return {da};
+    for (int64_t k = 0; k < campione; ++k)
+        fotogrammi.push_back(static_cast<int32_t>(da + (k * (numero - 1) + (campione - 1) / 2) / (campione - 1)));
+    return fotogrammi;
+}
+
 MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, std::string_view daTesto,
-                                std::string_view aTesto, const AvanzamentoSfondo& avanzamento)
+                                std::string_view aTesto, int32_t campione, const AvanzamentoSfondo& avanzamento)
 {
     const int32_t da = LeggiIntero(daTesto);
     const int32_t a = LeggiIntero(aTesto);
@@ -117,9 +136,10 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
         throw Errore("Intervallo di fotogrammi non valido: da " + TestoIntero(da) + " a " + TestoIntero(a) +
                      ". Deve essere 1 <= da <= a <= " + TestoIntero(numeroFotogrammi) +
                      " (il numero dei fotogrammi)");
-    if (int64_t{a} - da + 1 > kMassimoFotogrammi)
+    const std::vector<int32_t> scelti = FotogrammiDelloSfondo(da, a, campione);
+    if (scelti.size() > size_t{kMassimoFotogrammi})
         throw Errore("Troppi fotogrammi per lo sfondo: al massimo " + TestoIntero(kMassimoFotogrammi));
-    const int totale = a - da + 1;
+    const int totale = int(scelti.size());
     const bool mediana = metodo == MetodoSfondo::Mediana;
     const int passate = mediana ? MedianaFotogrammi::Passate : 1;
 
@@ -127,16 +147,16 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
     MatriceRGB fotogramma;
     int altezza = 0, larghezza = 0;
     int fatti = 0;
-    // Reads da..a, checking every size against frame da, and hands each frame to usa. Both
-    // cores decode, every other frame each, while this thread also does the work.
+    // Reads the chosen frames, checking every size against frame da, and hands each frame to
+    // usa. Both cores decode, every other frame each, while this thread also does the work.
     auto percorri = [&](auto&& usa) {
         LetturaAnticipata lettura;
-        for (int64_t n = da; n <= a; ++n) {
-            const FonteFotogramma file = FonteDelFotogramma(dati, n);
-            if (n < a)
-                lettura.Anticipa(FonteDelFotogramma(dati, n + 1));
+        for (size_t k = 0; k < scelti.size(); ++k) {
+            const FonteFotogramma file = FonteDelFotogramma(dati, scelti[k]);
+            if (k + 1 < scelti.size())
+                lettura.Anticipa(FonteDelFotogramma(dati, scelti[k + 1]));
             lettura.Carica(file, fotogramma);
-            if (n == da && altezza == 0) {
+            if (k == 0 && altezza == 0) {
                 altezza = fotogramma.altezza();
                 larghezza = fotogramma.larghezza();
             } else if (fotogramma.altezza() != altezza || fotogramma.larghezza() != larghezza) {
@@ -175,8 +195,9 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
     return sfondo;
 }
 
-DispersioneFotogrammi::DispersioneFotogrammi(const MatriceRGB& sfondo, const uint8_t* livelli, int numeroLivelli)
-    : sfondo_(sfondo), livelli_(livelli, livelli + numeroLivelli)
+DispersioneFotogrammi::DispersioneFotogrammi(const MatriceRGB& sfondo, const uint8_t* livelli, int numeroLivelli,
+                                             bool compensaDeriva)
+    : sfondo_(sfondo), livelli_(livelli, livelli + numeroLivelli), compensaDeriva_(compensaDeriva)
 {
     assert(numeroLivelli > 0 && numeroLivelli <= 16);
     conta_.assign(static_cast<size_t>(sfondo.altezza()) * static_cast<size_t>(sfondo.larghezza()) * livelli_.size(),
@@ -198,12 +219,28 @@ void DispersioneFotogrammi::Aggiungi(const MatriceRGB& fotogramma)
             ++k;
         indice[d] = static_cast<uint8_t>(k);
     }
+    const int W = sfondo_.larghezza();
+    const int lato = LatoBloccoDeriva(W);
+    const int blocchiX = (W + lato - 1) / lato;
+    if (compensaDeriva_)
+        DerivaPerBlocco(fotogramma, sfondo_, lato, blocchiX, deriva_);
     for (int r = 0; r < sfondo_.altezza(); ++r) {
         const uint8_t* f = fotogramma.riga(r);
         const uint8_t* b = sfondo_.riga(r);
-        uint16_t* conta = conta_.data() + static_cast<size_t>(r) * static_cast<size_t>(sfondo_.larghezza()) * L;
-        for (int c = 0; c < sfondo_.larghezza(); ++c, f += 3, b += 3, conta += L) {
-            const int d = std::max({std::abs(f[0] - b[0]), std::abs(f[1] - b[1]), std::abs(f[2] - b[2])});
+        uint16_t* conta = conta_.data() + static_cast<size_t>(r) * static_cast<size_t>(W) * L;
+        if (!compensaDeriva_) {
+            for (int c = 0; c < W; ++c, f += 3, b += 3, conta += L) {
+                const int d = std::max({std::abs(f[0] - b[0]), std::abs(f[1] - b[1]), std::abs(f[2] - b[2])});
+                for (size_t k = indice[d]; k < L; ++k)
+                    ++conta[k];
+            }
+            continue;
+        }
+        const auto derivaRiga = deriva_.begin() + std::ptrdiff_t(r / lato) * blocchiX;
+        for (int c = 0; c < W; ++c, f += 3, b += 3, conta += L) {
+            const std::array<int16_t, 3>& m = derivaRiga[c / lato];
+            const int d = std::min(255, std::max({std::abs(f[0] - b[0] - m[0]), std::abs(f[1] - b[1] - m[1]),
+                                                  std::abs(f[2] - b[2] - m[2])}));
             for (size_t k = indice[d]; k < L; ++k)
                 ++conta[k];
         }
@@ -230,18 +267,20 @@ void DispersioneFotogrammi::Dispersione(MatriceRGB& destinazione) const
 }
 
 MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfondo, std::string_view daTesto,
-                                 std::string_view aTesto, const uint8_t* livelli, int numeroLivelli,
-                                 const AvanzamentoSfondo& avanzamento)
+                                 std::string_view aTesto, int32_t campione, const uint8_t* livelli,
+                                 int numeroLivelli, const AvanzamentoSfondo& avanzamento)
 {
-    const int32_t da = LeggiIntero(daTesto);
-    const int32_t a = LeggiIntero(aTesto);
-    DispersioneFotogrammi dispersione(sfondo, livelli, numeroLivelli);
+    const int32_t da = LeggiIntero(daTesto), a = LeggiIntero(aTesto);
+    const std::vector<int32_t> scelti = FotogrammiDelloSfondo(da, a, campione);
+    // Consecutive frames share their light; frames spread over the survey do not.
+    const bool sparsi = scelti.size() < size_t(int64_t{a} - da + 1);
+    DispersioneFotogrammi dispersione(sfondo, livelli, numeroLivelli, sparsi);
     MatriceRGB fotogramma;
     LetturaAnticipata lettura;
-    for (int64_t n = da; n <= a; ++n) {
-        const FonteFotogramma file = FonteDelFotogramma(dati, n);
-        if (n < a)
-            lettura.Anticipa(FonteDelFotogramma(dati, n + 1));
+    for (size_t k = 0; k < scelti.size(); ++k) {
+        const FonteFotogramma file = FonteDelFotogramma(dati, scelti[k]);
+        if (k + 1 < scelti.size())
+            lettura.Anticipa(FonteDelFotogramma(dati, scelti[k + 1]));
         lettura.Carica(file, fotogramma);
         if (fotogramma.altezza() != sfondo.altezza() || fotogramma.larghezza() != sfondo.larghezza())
             throw Errore("Il fotogramma " + NomeFonte(file) + " misura " +
@@ -249,7 +288,7 @@ MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfo
                          Misure(sfondo.larghezza(), sfondo.altezza()) + ")");
         dispersione.Aggiungi(fotogramma);
         if (avanzamento)
-            avanzamento(int(n - da + 1), int(a - da + 1));
+            avanzamento(int(k + 1), int(scelti.size()));
     }
     MatriceRGB risultato;
     dispersione.Dispersione(risultato);

@@ -3,6 +3,7 @@
 #include "imaging/MatriceRGB.h"
 #include "survey/DatiRilievo.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -65,9 +66,13 @@ private:
 // the largest channel deviation from the background, rounded up to one of the levels (one
 // count per level and pixel, so one pass and no frame kept). Levels ascend, at most 16; a
 // median above the last level is the last.
+// With compensaDeriva each frame's deviation is taken after its light change from the
+// background, block by block (DerivaPerBlocco), is taken off: frames far apart in time differ
+// by the light, which is not noise.
 class DispersioneFotogrammi {
 public:
-    DispersioneFotogrammi(const MatriceRGB& sfondo, const uint8_t* livelli, int numeroLivelli);
+    DispersioneFotogrammi(const MatriceRGB& sfondo, const uint8_t* livelli, int numeroLivelli,
+                          bool compensaDeriva = false);
     // The frame must have the background's size.
     void Aggiungi(const MatriceRGB& fotogramma);
     // Grey picture of the background's size (three equal channels).
@@ -76,6 +81,8 @@ public:
 private:
     const MatriceRGB& sfondo_;
     std::vector<uint8_t> livelli_;
+    bool compensaDeriva_;
+    std::vector<std::array<int16_t, 3>> deriva_;
     uint32_t numero_ = 0;
     std::vector<uint16_t> conta_;  // per pixel and level: frames within the level
 };
@@ -83,17 +90,24 @@ private:
 // Called after each frame read: frames done so far and frames in the range.
 using AvanzamentoSfondo = std::function<void(int fatti, int totale)>;
 
-// Builds the background frame from frames da..a (integer texts) of the survey, by the mean or
-// the median (the median reads the frames eight times, and the progress counts every read):
+// The frames of da..a that build a background: campione of them spread evenly from da to a
+// (both included), or all of them when campione is 0 or the range holds no more.
+std::vector<int32_t> FotogrammiDelloSfondo(int32_t da, int32_t a, int32_t campione);
+
+// Builds the background frame from the frames of da..a (integer texts) of the survey that
+// FotogrammiDelloSfondo picks, by the mean or the median (the median reads the frames eight
+// times, and the progress counts every read):
 // the rectified ".png" frames or the ".jpg" ones by the survey's flag. Writes it as
 // "FotogrammaSfondoR.png" or "FotogrammaSfondoO.png" in the survey folder and returns it. A
 // range outside 1 <= da <= a <= number of frames, a missing or unreadable frame or a frame
 // whose size differs from frame da refuses with an Errore: then no file is written.
 MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, std::string_view da,
-                                std::string_view a, const AvanzamentoSfondo& avanzamento = {});
+                                std::string_view a, int32_t campione = 0,
+                                const AvanzamentoSfondo& avanzamento = {});
 
-// Reads frames da..a once more and writes their spread around sfondo (DispersioneFotogrammi
-// on the given levels) as FileDispersioneSfondo; returns it. Errors as CreaFotogrammaSfondo.
+// Reads the same frames once more and writes their spread around sfondo (DispersioneFotogrammi
+// on the given levels, compensating the drift when the frames are not consecutive) as
+// FileDispersioneSfondo; returns it. Errors as CreaFotogrammaSfondo.
 MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfondo, std::string_view da,
-                                 std::string_view a, const uint8_t* livelli, int numeroLivelli,
-                                 const AvanzamentoSfondo& avanzamento = {});
+                                 std::string_view a, int32_t campione, const uint8_t* livelli,
+                                 int numeroLivelli, const AvanzamentoSfondo& avanzamento = {});

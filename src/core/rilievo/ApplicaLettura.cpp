@@ -1,8 +1,28 @@
 #include "rilievo/ApriRilievo.h"
 
+#include <algorithm>
+
+namespace {
+
+// A new survey writes "0" for every crop vertex: that is no box yet, and the operator's
+// clicks must start the list, not follow four points at the corner.
+PuntiArea VerticiRitaglio(const std::optional<PuntiArea>& letti)
+{
+    if (!letti)
+        return {};
+    const auto zero = [](const std::vector<std::string>& v) {
+        return std::ranges::all_of(v, [](const std::string& t) { return t == "0"; });
+    };
+    if (zero(letti->Xp) && zero(letti->Yp))
+        return {};
+    return *letti;
+}
+
+}  // namespace
+
 void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo)
 {
-    rilievo.AreaRitaglio = lettura.AreaRitaglio.value_or(PuntiArea{});
+    rilievo.AreaRitaglio = VerticiRitaglio(lettura.AreaRitaglio);
     rilievo.Punti = lettura.Punti.value_or(PuntiFissi{});
     rilievo.AreaScansione = lettura.AreaScansione.value_or(PuntiArea{});
 

@@ -16,6 +16,7 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
 {
     TestoRilievo testo = LeggiFileRilievo(file);
     const LetturaRilievo lettura = LeggiRilievo(testo);
+    VerificaRilievoIntero(testo, lettura);
 
     Rilievo nuovo = rilievo;
     nuovo.Testo = std::move(testo);

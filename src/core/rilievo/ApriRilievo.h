@@ -31,7 +31,8 @@ struct EsitoApertura {
 EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo);
 
 // Hands what was read to the survey's state: the crop, fixed-point and scan-area lists are
-// emptied in any case (the open starts from empty lists), then every section present is
+// emptied in any case (the open starts from empty lists; crop vertices that are all "0", as a
+// new survey writes them, stay empty), then every section present is
 // copied (the PARAMETRI AGGIUNTIVI settings also without PARAMETRI); ListaVeicoli is replaced when PARAMETRI was read, else the rows are appended.
 // Not done here: the survey text and folder, loading pictures, fitting the transform and
 // the rest of the data initialisation (a caller running it does so before this, since it

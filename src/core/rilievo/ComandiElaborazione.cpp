@@ -76,6 +76,23 @@ std::string CaricaDispersione(Rilievo& rilievo)
            TestoIntero(SogliaSenzaDispersione) + ". Per misurarlo costruire di nuovo lo sfondo.";
 }
 
+std::string DaRicostruirePerIlMetodo(const Rilievo& rilievo)
+{
+    if (rilievo.Impostazioni.Tracciamento != MetodoTracciamento::Predittivo || rilievo.Generali.FotogrammaSfondo != "si")
+        return {};
+    if (rilievo.Stato.Sfondo.altezza() > 0 && LeggiDispersione(rilievo).altezza() > 0)
+        return {};
+    if (rilievo.Stato.Sfondo.altezza() == 0) {
+        // Before the data initialisation only the file tells.
+        std::error_code e;
+        if (std::filesystem::exists(FileDispersioneSfondo(rilievo.Generali), e))
+            return {};
+    }
+    return "Il tracciamento predittivo misura il rumore di ogni pixel quando si costruisce lo sfondo, e questo "
+           "sfondo è stato costruito senza: costruire di nuovo lo sfondo (\"Costruisci sfondo\"). Finché manca, ogni "
+           "pixel usa la soglia fissa " + TestoIntero(SogliaSenzaDispersione) + ".";
+}
+
 RiquadroDuePunti RiquadroDaDuePunti(const Rilievo& rilievo, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                     int altezza)
 {

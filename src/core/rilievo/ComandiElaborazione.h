@@ -32,6 +32,11 @@ std::string CaricaDispersione(Rilievo& rilievo);
 // is missing, unreadable or of another size than the background.
 MatriceRGB LeggiDispersione(const Rilievo& rilievo);
 
+// What the survey's tracking method still lacks, said plainly for the operator who has just
+// chosen it: with "predittivo" and a background but no spread that fits it, that the background
+// is to be built again; empty when nothing is missing (no background yet: its build measures it).
+std::string DaRicostruirePerIlMetodo(const Rilievo& rilievo);
+
 // The box a new vehicle gets from two clicked corners (frame pixels, rows from the top), in
 // either order: its centre in pixels and its extent in millimetres, as the new-vehicle
 // dialog receives them.

@@ -4,6 +4,7 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
 #include "survey/TestoNuovoRilievo.h"
 
 #include <utility>
@@ -13,7 +14,13 @@ void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
     if (rilievo.Generali.Luogo.empty())
         throw Errore(MessaggioLuogoMancante);
     TestoRilievo testo = TestoNuovoRilievo(rilievo.Generali);
+    // The screens show what the new text holds, or the first store would write the previous
+    // survey's settings over it.
+    ImpostazioniElaborazione impostazioni = ImpostazioniNuovoRilievo();
+    MemorizzaParametriAggiuntivi(testo, impostazioni);
     SalvaFileRilievo(testo, file);
+
+    rilievo.Impostazioni = std::move(impostazioni);
 
     rilievo.Testo = std::move(testo);
     rilievo.Generali.FotogrammaSfondo = "no";

@@ -31,12 +31,13 @@ void PulisciTuttiFotogrammi(Rilievo& rilievo, const MatriceRGB& pulitore, const 
 MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view da, std::string_view a,
                                 const AvanzamentoSfondo& avanzamento)
 {
-    MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, rilievo.Impostazioni.Sfondo, da, a, avanzamento);
+    MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, rilievo.Impostazioni.Sfondo, da, a,
+                                             rilievo.Impostazioni.FotogrammiSfondo, avanzamento);
     // Only the predictive method tests each pixel against the noise it shows over the same
     // range: the other surveys pay no second pass, and keep no spread that this background
     // would make stale.
     if (rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo) {
-        CreaDispersioneSfondo(rilievo.Generali, sfondo, da, a, LivelliDispersione,
+        CreaDispersioneSfondo(rilievo.Generali, sfondo, da, a, rilievo.Impostazioni.FotogrammiSfondo, LivelliDispersione,
                               int(std::size(LivelliDispersione)), avanzamento);
     } else {
         std::error_code e;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,4 +97,20 @@ struct ImpostazioniElaborazione {
     Raggruppamento Gruppi = Raggruppamento::Catena;
     std::string DistanzaUnione = "2";  // px between two components joined by contact
     MetodoTracciamento Tracciamento = MetodoTracciamento::Criteri;
+    // How many frames of the background's range build it, spread evenly from its first to its
+    // last; 0: every frame of the range.
+    int32_t FotogrammiSfondo = 0;
 };
+
+// What a survey made new gets: a background that no stretch of traffic spoils and the
+// method that follows each vehicle's motion. A survey stored without these labels keeps
+// the defaults above.
+inline constexpr int32_t FotogrammiSfondoNuovoRilievo = 100;
+inline ImpostazioniElaborazione ImpostazioniNuovoRilievo()
+{
+    ImpostazioniElaborazione impostazioni;
+    impostazioni.Sfondo = MetodoSfondo::Mediana;
+    impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
+    return impostazioni;
+}

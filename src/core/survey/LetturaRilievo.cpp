@@ -5,10 +5,35 @@
 #include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// PUNTI FISSI headed at h: the lines from offset 2 up to the first one starting with "X" or "Y".
+size_t NumeroPuntiFissi(const TestoRilievo& testo, size_t h)
+{
+    size_t n = 0;
+    for (size_t i = h + 2; i < testo.size(); ++i, ++n) {
+        const std::string& r = testo[i];
+        if (!r.empty() && (r.front() == 'X' || r.front() == 'Y'))
+            break;
+    }
+    return n;
+}
+
+std::string NomeSezione(std::string_view intestazione)
+{
+    std::string nome(intestazione);
+    std::erase(nome, '*');
+    return nome;
+}
+
+std::string NumeroRiga(size_t i)
+{
+    return "riga " + TestoIntero(static_cast<long long>(i + 1));
+}
 
 class Lettore {
 public:
@@ -59,9 +84,7 @@ private:
     // "riga 71, VEICOLI MISURE: " for line index i inside the section headed at h.
     std::string Dove(size_t h, size_t i) const
     {
-        std::string sezione = testo_[h];
-        std::erase(sezione, '*');
-        return "riga " + TestoIntero(static_cast<long long>(i + 1)) + ", " + sezione + ": ";
+        return NumeroRiga(i) + ", " + NomeSezione(testo_[h]) + ": ";
     }
 
     void LeggiDatiGenerali(size_t h)
@@ -98,12 +121,7 @@ private:
 
     void LeggiPuntiFissi(size_t h)
     {
-        size_t n = 0;
-        for (size_t i = h + 2; i < testo_.size(); ++i, ++n) {
-            const std::string& r = testo_[i];
-            if (!r.empty() && (r.front() == 'X' || r.front() == 'Y'))
-                break;
-        }
+        const size_t n = NumeroPuntiFissi(testo_, h);
         PuntiFissi punti;
         for (size_t k = 0; k < n; ++k) {
             punti.Xp.push_back(Valore(h, 2 + k));
@@ -151,8 +169,24 @@ private:
                 p.DistanzaUnione = valore;
             else if (etichetta == EtichettaTracciamento && (valore == ValoreCriteri || valore == ValorePredittivo))
                 p.Tracciamento = valore == ValorePredittivo ? MetodoTracciamento::Predittivo : MetodoTracciamento::Criteri;
+            else if (etichetta == EtichettaFotogrammiSfondo)
+                p.FotogrammiSfondo = LeggiFotogrammiSfondo(valore, h, i + 1);
         }
         esito_.Aggiuntivi = std::move(p);
+    }
+
+    int32_t LeggiFotogrammiSfondo(const std::string& valore, size_t h, size_t i) const
+    {
+        int32_t n = 0;
+        try {
+            n = LeggiIntero(valore);
+        } catch (const Errore& e) {
+            throw Errore(Dove(h, i) + std::string(EtichettaFotogrammiSfondo) + ": " + e.what());
+        }
+        if (n < 0)
+            throw Errore(Dove(h, i) + std::string(EtichettaFotogrammiSfondo) + ": \"" + valore +
+                         "\" non può essere negativo (0: tutti i fotogrammi dell'intervallo)");
+        return n;
     }
 
     void LeggiSezioniConteggio(size_t h)
@@ -262,4 +296,85 @@ void ParametriAggiuntivi::Applica(ImpostazioniElaborazione& impostazioni) const
     impostazioni.Gruppi = Gruppi;
     impostazioni.DistanzaUnione = DistanzaUnione;
     impostazioni.Tracciamento = Tracciamento;
+    impostazioni.FotogrammiSfondo = FotogrammiSfondo;
+}
+
+void VerificaRilievoIntero(const TestoRilievo& testo, const LetturaRilievo& lettura)
+{
+    const std::string_view fisse[] = {IntestazioneDatiGenerali, IntestazioneAreaRitaglio, IntestazioneAreaScansione,
+                                      IntestazioneFotogrammaSfondo, IntestazioneParametri};
+    const std::string_view tabelle[] = {IntestazioneListaVeicoli, IntestazioneVeicoliMisure,
+                                        IntestazioneVeicoliTrovati, IntestazioneVeicoliPrecedenti};
+    const std::string_view altre[] = {IntestazionePuntiFissi, IntestazioneParametriAggiuntivi,
+                                      IntestazioneSezioniConteggio};
+    const auto intestazione = [&](const std::string& riga) {
+        const auto uguale = [&](std::string_view h) { return riga == h; };
+        return std::ranges::any_of(fisse, uguale) || std::ranges::any_of(tabelle, uguale) ||
+               std::ranges::any_of(altre, uguale);
+    };
+    const auto lunghezzaFissa = [&](size_t h) -> size_t {
+        const std::string& r = testo[h];
+        if (r == IntestazioneDatiGenerali)
+            return OffDatiGenerali::Righe;
+        if (r == IntestazioneAreaRitaglio || r == IntestazioneAreaScansione)
+            return OffArea::Righe;
+        if (r == IntestazioneFotogrammaSfondo)
+            return OffFotogrammaSfondo::Righe;
+        if (r == IntestazioneParametri)
+            return OffParametri::Righe;
+        if (r == IntestazionePuntiFissi)
+            return 4 * NumeroPuntiFissi(testo, h) + 5;
+        return 0;  // runs to the next line starting with "*"
+    };
+
+    std::vector<bool> coperta(testo.size(), false);
+    for (size_t h = 0; h < testo.size(); ++h) {
+        if (!intestazione(testo[h]))
+            continue;
+        coperta[h] = true;
+        const std::string sezione = NomeSezione(testo[h]);
+        if (const size_t righe = lunghezzaFissa(h); righe > 0) {
+            if (h + righe > testo.size())
+                throw Errore(NumeroRiga(h) + ", " + sezione + ": il file finisce a metà della sezione (" +
+                             TestoIntero(static_cast<long long>(testo.size() - h)) + " righe su " +
+                             TestoIntero(static_cast<long long>(righe)) + ")");
+            for (size_t i = h + 1; i < h + righe; ++i) {
+                if (intestazione(testo[i]))
+                    throw Errore(NumeroRiga(i) + ", " + sezione + ": la sezione è interrotta da " +
+                                 NomeSezione(testo[i]) + " dopo " + TestoIntero(static_cast<long long>(i - h)) +
+                                 " righe su " + TestoIntero(static_cast<long long>(righe)));
+                coperta[i] = true;
+            }
+        } else {
+            for (size_t i = h + 1; i < testo.size() && (testo[i].empty() || testo[i].front() != '*'); ++i)
+                coperta[i] = true;
+        }
+    }
+    for (size_t i = 0; i < testo.size(); ++i) {
+        if (coperta[i] || testo[i].empty())
+            continue;
+        std::string riga = testo[i].substr(0, 60);
+        if (riga.size() < testo[i].size())
+            riga += "...";
+        throw Errore(NumeroRiga(i) + ": \"" + riga +
+                     "\" non appartiene a nessuna sezione del rilievo (un'intestazione danneggiata?)");
+    }
+    for (std::string_view h : fisse)
+        if (std::ranges::find(testo, h) == testo.end())
+            throw Errore("Il rilievo non è intero: manca la sezione " + NomeSezione(h));
+
+    bool presenti[std::size(tabelle)];
+    for (size_t k = 0; k < std::size(tabelle); ++k)
+        presenti[k] = std::ranges::find(testo, tabelle[k]) != testo.end();
+    if (std::ranges::any_of(presenti, [](bool p) { return p; }))
+        for (size_t k = 0; k < std::size(tabelle); ++k)
+            if (!presenti[k])
+                throw Errore("Il rilievo non è intero: le tabelle dei veicoli ci sono, ma manca la sezione " +
+                             NomeSezione(tabelle[k]));
+    const size_t misure = lettura.VeicoliMisure ? lettura.VeicoliMisure->size() : 0;
+    const size_t trovati = lettura.VeicoliTrovati ? lettura.VeicoliTrovati->size() : 0;
+    if (misure != trovati)
+        throw Errore("Il rilievo non è intero: VEICOLI MISURE e VEICOLI TROVATI descrivono gli stessi veicoli riga "
+                     "per riga, ma hanno " + TestoIntero(static_cast<long long>(misure)) + " e " +
+                     TestoIntero(static_cast<long long>(trovati)) + " righe");
 }

@@ -19,6 +19,7 @@ struct ParametriAggiuntivi {
     Raggruppamento Gruppi = Raggruppamento::Catena;
     std::string DistanzaUnione = ImpostazioniElaborazione{}.DistanzaUnione;
     MetodoTracciamento Tracciamento = MetodoTracciamento::Criteri;
+    int32_t FotogrammiSfondo = 0;
 
     void Applica(ImpostazioniElaborazione& impostazioni) const;
 };
@@ -77,3 +78,12 @@ struct LetturaRilievo {
 // file name. Empty lines of a vehicle section are skipped; fewer values leave the other
 // columns at 0; a section's rows end at the first line starting with "*".
 LetturaRilievo LeggiRilievo(const TestoRilievo& testo);
+
+// What the open asks of a survey beyond what LeggiRilievo reads, so that nothing of it is
+// lost or half-read: the five sections every survey starts with (DATI GENERALI, AREA
+// RITAGLIO, AREA SCANSIONE, FOTOGRAMMA SFONDO, PARAMETRI); every section of fixed length
+// whole, with no header inside it; every line that is not empty belonging to a section (a
+// damaged header leaves its lines outside any); the four vehicle sections all or none, with
+// as many rows in VEICOLI MISURE as in VEICOLI TROVATI, since each describes the same vehicles
+// row by row. Refuses with an Errore naming the line or the section.
+void VerificaRilievoIntero(const TestoRilievo& testo, const LetturaRilievo& lettura);

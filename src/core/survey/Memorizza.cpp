@@ -193,6 +193,9 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
     const bool predittivo = impostazioni.Tracciamento == MetodoTracciamento::Predittivo;
     if (predittivo || std::find(sezione.begin(), sezione.end(), EtichettaTracciamento) != sezione.end())
         ScriviCoppia(sezione, EtichettaTracciamento, predittivo ? ValorePredittivo : ValoreCriteri);
+    if (impostazioni.FotogrammiSfondo != 0 ||
+        std::find(sezione.begin(), sezione.end(), EtichettaFotogrammiSfondo) != sezione.end())
+        ScriviCoppia(sezione, EtichettaFotogrammiSfondo, TestoIntero(impostazioni.FotogrammiSfondo));
     testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
 }
 

@@ -64,6 +64,7 @@ inline constexpr std::string_view EtichettaDistanzaUnione = "Distanza di unione"
 inline constexpr std::string_view EtichettaTracciamento = "Tracciamento";  // ValoreCriteri or ValorePredittivo
 inline constexpr std::string_view ValoreCriteri = "criteri";
 inline constexpr std::string_view ValorePredittivo = "predittivo";
+inline constexpr std::string_view EtichettaFotogrammiSfondo = "Fotogrammi dello sfondo";  // integer text, 0: all
 
 // Label lines of the point lists.
 inline constexpr std::string_view EtichettaXPixel = "X [pixel]";

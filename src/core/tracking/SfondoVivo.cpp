@@ -1,5 +1,6 @@
 #include "tracking/SfondoVivo.h"
 
+#include "imaging/DerivaBlocchi.h"
 #include "tracking/PrimoPiano.h"
 
 #include <algorithm>
@@ -12,44 +13,6 @@ namespace {
 int Scarto(const uint8_t* a, const uint8_t* b)
 {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
-}
-
-// Per block of the picture and channel, the median of frame minus background over every other
-// pixel of every other row: how far the exposure moved there. A vehicle over less than half of
-// the block does not move it.
-void DerivaPerBlocco(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, int lato, int blocchiX,
-                     std::vector<std::array<int16_t, 3>>& deriva)
-{
-    const int H = fotogramma.altezza(), W = fotogramma.larghezza();
-    const int blocchiY = (H + lato - 1) / lato;
-    deriva.assign(size_t(blocchiX) * size_t(blocchiY), {});
-    thread_local std::vector<uint32_t> conta;  // per block column, channel and difference + 255
-    for (int by = 0; by < blocchiY; ++by) {
-        conta.assign(size_t(blocchiX) * 3 * 511, 0);
-        for (int r = by * lato; r < std::min(H, (by + 1) * lato); r += 2) {
-            const uint8_t* p = fotogramma.riga(r);
-            const uint8_t* b = sfondo.riga(r);
-            for (int c = 0; c < W; c += 2) {
-                uint32_t* h = conta.data() + size_t(c / lato) * 3 * 511;
-                for (int k = 0; k < 3; ++k)
-                    ++h[size_t(k) * 511 + size_t(p[3 * c + k] - b[3 * c + k] + 255)];
-            }
-        }
-        for (int bx = 0; bx < blocchiX; ++bx) {
-            const uint32_t* primo = conta.data() + size_t(bx) * 3 * 511;
-            uint32_t campioni = 0;
-            for (int d = 0; d < 511; ++d)
-                campioni += primo[d];
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t* h = primo + size_t(k) * 511;
-                uint32_t somma = 0;
-                int d = 0;
-                while (d < 510 && (somma += h[d]) * 2 < campioni)
-                    ++d;
-                deriva[size_t(by) * size_t(blocchiX) + size_t(bx)][size_t(k)] = int16_t(d - 255);
-            }
-        }
-    }
 }
 
 }  // namespace
@@ -73,7 +36,7 @@ void RiapprendiSfondo(const MatriceRGB& fotogramma, int32_t f, const std::vector
         // Elsewhere a still pixel off the background is the exposure that drifted when it moved
         // as its block did, and a vehicle that stopped otherwise: that stays.
         const int gonfiata = 2 * SogliaMinimaPixel, scostato = SogliaMinimaPixel / 2;
-        const int lato = std::max(16, (W + BlocchiDeriva - 1) / BlocchiDeriva);
+        const int lato = LatoBloccoDeriva(W);
         const int blocchiX = (W + lato - 1) / lato;
         thread_local std::vector<std::array<int16_t, 3>> deriva;
         DerivaPerBlocco(fotogramma, vivo.Sfondo, lato, blocchiX, deriva);

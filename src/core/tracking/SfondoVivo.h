@@ -19,9 +19,8 @@ inline constexpr int32_t PassoRiapprendimento = 5;
 inline constexpr int ToleranzaFermo = 6;
 // Checks a track must have stood still since it was first seen to be taken for a ghost.
 inline constexpr int32_t ControlliFantasma = 10;
-// The drift is measured in square blocks, so many across the picture (16 pixels at least); a
-// pixel drifted with its block when every channel changed within ToleranzaDeriva of it.
-inline constexpr int BlocchiDeriva = 10;
+// The drift is measured per block (DerivaBlocchi.h); a pixel drifted with its block when every
+// channel changed within ToleranzaDeriva of it.
 inline constexpr int ToleranzaDeriva = 8;
 
 struct SfondoVivo {

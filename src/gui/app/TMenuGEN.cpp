@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -53,17 +54,6 @@ QStringList Righe(const TestoRilievo& testo)
     righe.reserve(static_cast<qsizetype>(testo.size()));
     for (const std::string& r : testo)
         righe << QTesto(r);
-    return righe;
-}
-
-// The memo's text as lines: an empty memo is no line at all.
-TestoRilievo TestoDaMemo(const QString& testo)
-{
-    TestoRilievo righe;
-    if (testo.isEmpty())
-        return righe;
-    for (const QString& r : testo.split(QLatin1Char('\n')))
-        righe.push_back(TestoUtf8(r));
     return righe;
 }
 
@@ -169,6 +159,9 @@ void TMenuGEN::CreaControlli()
 
     FileProgettoTXT = CreaElenco(this);
     FileProgettoTXT->setFrameShape(QFrame::NoFrame);
+    // Shown, never typed into: one stray key would be saved into the survey.
+    FileProgettoTXT->setReadOnly(true);
+    FileProgettoTXT->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     Lingua_TXT = new QPlainTextEdit(this);
     Lingua_TXT->setPlainText(LineeLingua().join(QLatin1Char('\n')));
@@ -193,6 +186,7 @@ void TMenuGEN::CollegaCampi()
     connect(NuovoRilievo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::NuovoRilievo_IMGClick);
     connect(ApriRilievo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::ApriRilievo_IMGClick);
     connect(SalvaRilievo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::SalvaRilievo_IMGClick);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &TMenuGEN::SalvaRilievo_IMGClick);
     connect(Chiudi_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::Chiudi_IMGClick);
     connect(ImportaVideo_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::ImportaVideo_IMGClick);
     connect(RitagliaFotogrammi_IMG, &BottoneImmagine::clicked, this, &TMenuGEN::RitagliaFotogrammi_IMGClick);
@@ -213,15 +207,6 @@ void TMenuGEN::RegistraDidascalie()
         didascalie_.Registra(riga++, e);
     didascalie_.RegistraFuoriLinee([b = ImportaVideo_IMG](const QString& t) { b->setDidascalia(t); },
                                    ImportaVideo_IMG->didascalia(), QStringLiteral("Import video"));
-}
-
-void TMenuGEN::RaccogliDati()
-{
-    // Only a memo edited by hand is read back: the survey is the truth between edits.
-    if (FileProgettoTXT->document()->isModified()) {
-        rilievo_.Testo = TestoDaMemo(FileProgettoTXT->toPlainText());
-        FileProgettoTXT->document()->setModified(false);
-    }
 }
 
 void TMenuGEN::MostraDati()
@@ -275,7 +260,6 @@ DialogoFile TMenuGEN::NellaCartella(DialogoFile dialogo) const
 
 bool TMenuGEN::LasciaRilievo(const char* domanda, const QString& senzaSalvare)
 {
-    RaccogliDati();
     if (!ModificheNonSalvate(rilievo_))
         return true;
     switch (dialoghi_.Domanda(QTesto(domanda), TestoSalva(), senzaSalvare)) {
@@ -328,7 +312,6 @@ void TMenuGEN::ApriRilievo_IMGClick()
 
 void TMenuGEN::ApriFileRilievo(const std::filesystem::path& file)
 {
-    RaccogliDati();
     attesa_TXT->show();
     attesa_TXT->raise();
     FileProgettoTXT->hide();
@@ -360,7 +343,6 @@ void TMenuGEN::SalvaRilievo_IMGClick()
 
 bool TMenuGEN::Salva()
 {
-    RaccogliDati();
     if (VeicoliNonMemorizzati(rilievo_)) {
         switch (dialoghi_.Domanda(QTesto(DomandaVeicoliNonMemorizzati))) {
         case Risposta::Si:
@@ -373,7 +355,10 @@ bool TMenuGEN::Salva()
             return false;
         }
     }
-    const auto file = dialoghi_.SalvaFile(NellaCartella(DialogoSalva()));
+    // A survey that has its file is saved there; only one never saved asks for a name.
+    std::optional<std::filesystem::path> file = rilievo_.File;
+    if (file->empty())
+        file = dialoghi_.SalvaFile(NellaCartella(DialogoSalva()));
     if (!file)
         return false;
     try {
@@ -394,7 +379,6 @@ void TMenuGEN::Chiudi_IMGClick()
 
 bool TMenuGEN::FormClose()
 {
-    RaccogliDati();
     if (!ModificheNonSalvate(rilievo_))
         return dialoghi_.ConfermaUscita();
     return LasciaRilievo(DomandaUscitaNonSalvata,
@@ -428,7 +412,6 @@ void TMenuGEN::showEvent(QShowEvent* evento)
 
 void TMenuGEN::Lancia(QDialog* schermata, const std::function<void()>& prepara)
 {
-    RaccogliDati();
     try {
         prepara();
     } catch (const Errore& e) {

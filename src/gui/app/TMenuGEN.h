@@ -21,9 +21,9 @@ class QPlainTextEdit;
 class QRadioButton;
 
 // The main menu: borderless, maximised, the hub of the workflow. It owns the survey that
-// every screen shares by reference. Its fields are views of rilievo().Generali and its memo
-// of rilievo().Testo: what the operator types goes into the survey (the memo when
-// RaccogliDati() runs), and MostraDati() shows the survey again after an operation.
+// every screen shares by reference. Its fields are views of rilievo().Generali and its
+// read-only memo of rilievo().Testo: what the operator types in a field goes into the
+// survey, and MostraDati() shows the survey again after an operation.
 class TMenuGEN : public QWidget {
     Q_OBJECT
 public:
@@ -35,8 +35,6 @@ public:
     void ImpostaSchermate(const Schermate& schermate) { schermate_ = schermate; }
     const Schermate& schermate() const { return schermate_; }
 
-    // Before an operation that reads the survey: takes the survey text edited by hand.
-    void RaccogliDati();
     // After an operation that changed the survey: shows its general data and text.
     void MostraDati();
 

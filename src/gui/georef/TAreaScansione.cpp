@@ -160,7 +160,6 @@ void TAreaScansione::PulisciTuttoClick()
 
 void TAreaScansione::MemorizzaDatiClick()
 {
-    menu_.RaccogliDati();
     try {
         Rilievo& r = menu_.rilievo();
         MemorizzaAreaScansione(r.Testo, r.AreaScansione);
@@ -211,7 +210,6 @@ void TAreaScansione::Avanti_IMGClick()
 void TAreaScansione::RaddrizzaTuttiFotogrammi_IMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
-    menu_.RaccogliDati();
     OpzioniRaddrizzamento opzioni;
     opzioni.Smoothing = ApplicaSmoothing->isChecked();
     opzioni.Forstner = ApplicaForstner->isChecked();

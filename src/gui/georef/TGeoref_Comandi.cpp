@@ -145,7 +145,6 @@ void TGeoref_Comandi::DistanzaFra2PuntiClick()
 
 void TGeoref_Comandi::MemorizzaDatiClick()
 {
-    menu_.RaccogliDati();
     try {
         Rilievo& r = menu_.rilievo();
         MemorizzaPuntiFissi(r.Testo, r.Punti);
@@ -158,7 +157,6 @@ void TGeoref_Comandi::MemorizzaDatiClick()
 
 void TGeoref_Comandi::RaddrizzaClick()
 {
-    menu_.RaccogliDati();
     try {
         const EsitoProvaRaddrizzamento esito =
             ProvaRaddrizzamento(menu_.rilievo(), TestoUtf8(Scala_TXT->text()), georeferenzia_.fotogramma());

@@ -2,6 +2,7 @@
 
 #include "app/TMenuGEN.h"
 #include "base/Errore.h"
+#include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/Sfondo.h"
 #include "rilievo/Preparazione.h"
@@ -35,6 +36,18 @@ TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     StileScelta(Sfondo_CMB);
     Sfondo_CMB->setToolTip(QStringLiteral("La mediana ignora il traffico che la media trattiene, "
                                           "ma legge i fotogrammi otto volte"));
+    FotogrammiSfondo_LAB = CreaEtichetta(QStringLiteral("fotogrammi usati"), this, 10);
+    FotogrammiSfondo_TXT = CreaCampo(QString(), this, 50);
+    FotogrammiSfondo_TXT->setToolTip(QStringLiteral(
+        "Quanti fotogrammi dell'intervallo, presi a passo regolare dal primo all'ultimo; 0: tutti. "
+        "Sparsi su tutto il rilievo, la mediana non trattiene un veicolo fermo per un tratto"));
+    Tracciamento_LAB = CreaEtichetta(QStringLiteral("per il tracciamento"), this, 10);
+    Tracciamento_CMB = new QComboBox(this);
+    Tracciamento_CMB->addItem(QTesto(ValoreCriteri), static_cast<int>(MetodoTracciamento::Criteri));
+    Tracciamento_CMB->addItem(QTesto(ValorePredittivo), static_cast<int>(MetodoTracciamento::Predittivo));
+    StileScelta(Tracciamento_CMB);
+    Tracciamento_CMB->setToolTip(QStringLiteral(
+        "predittivo misura anche il rumore di ogni pixel sugli stessi fotogrammi (una lettura in più)"));
     barra = CreaBarra(this, 300);
     CreaFotogrammaSfondo_IMG = new BottoneImmagine(QStringLiteral("Costruisci fotogramma di sfondo"), this);
 
@@ -50,6 +63,12 @@ TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
     comandi->addSpacing(24);
     comandi->addWidget(Sfondo_LAB);
     comandi->addWidget(Sfondo_CMB);
+    comandi->addSpacing(12);
+    comandi->addWidget(FotogrammiSfondo_LAB);
+    comandi->addWidget(FotogrammiSfondo_TXT);
+    comandi->addSpacing(12);
+    comandi->addWidget(Tracciamento_LAB);
+    comandi->addWidget(Tracciamento_CMB);
     comandi->addSpacing(24);
     comandi->addWidget(barra);
     comandi->addSpacing(24);
@@ -72,7 +91,10 @@ TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 
 void TCreaSfondo::MostraMetodo()
 {
-    Sfondo_CMB->setCurrentIndex(Sfondo_CMB->findData(static_cast<int>(menu_.rilievo().Impostazioni.Sfondo)));
+    const ImpostazioniElaborazione& imp = menu_.rilievo().Impostazioni;
+    Sfondo_CMB->setCurrentIndex(Sfondo_CMB->findData(static_cast<int>(imp.Sfondo)));
+    FotogrammiSfondo_TXT->setText(QTesto(TestoIntero(imp.FotogrammiSfondo)));
+    Tracciamento_CMB->setCurrentIndex(Tracciamento_CMB->findData(static_cast<int>(imp.Tracciamento)));
 }
 
 void TCreaSfondo::Prepara()
@@ -88,11 +110,20 @@ void TCreaSfondo::Prepara()
 void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
-    menu_.RaccogliDati();
-    MetodoSfondo& metodo = menu_.rilievo().Impostazioni.Sfondo;
-    const MetodoSfondo prima = metodo;
-    metodo = static_cast<MetodoSfondo>(Sfondo_CMB->currentData().toInt());
+    ImpostazioniElaborazione& imp = menu_.rilievo().Impostazioni;
+    const ImpostazioniElaborazione prima = imp;
     try {
+        int32_t fotogrammi = 0;
+        try {
+            fotogrammi = LeggiIntero(TestoUtf8(FotogrammiSfondo_TXT->text()));
+        } catch (const Errore& e) {
+            throw Errore(std::string("\"fotogrammi usati\": ") + e.what());
+        }
+        if (fotogrammi < 0)
+            throw Errore("\"fotogrammi usati\" non può essere negativo (0: tutti i fotogrammi dell'intervallo)");
+        imp.FotogrammiSfondo = fotogrammi;
+        imp.Sfondo = static_cast<MetodoSfondo>(Sfondo_CMB->currentData().toInt());
+        imp.Tracciamento = static_cast<MetodoTracciamento>(Tracciamento_CMB->currentData().toInt());
         LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
             Contenitore->Mostra(CreaFotogrammaSfondo(menu_.rilievo(), TestoUtf8(da_TXT->text()),
                                                      TestoUtf8(a_TXT->text()), avanzamento));
@@ -100,7 +131,7 @@ void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
         menu_.MostraDati();
         dialoghi.Messaggio(QTesto(MessaggioSfondoSalvato));
     } catch (const Errore& e) {
-        metodo = prima;  // a refused build leaves the survey as it was
+        imp = prima;  // a refused build leaves the survey as it was
         dialoghi.MessaggioErrore(QTesto(e.what()));
     }
 }

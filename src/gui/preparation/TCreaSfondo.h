@@ -11,7 +11,9 @@ class TMenuGEN;
 class VistaFotogramma;
 
 // The background screen: the mean or the median of a range of frames becomes the background
-// frame. The method chosen becomes the survey's only when a background is built with it.
+// frame. The tracking method is chosen here too, since the predictive one needs the noise of
+// each pixel measured over the same frames. What is chosen becomes the survey's only when a
+// background is built with it.
 class TCreaSfondo : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +34,10 @@ public:
     BottoneImmagine* CreaFotogrammaSfondo_IMG;
     QLabel* Sfondo_LAB;
     QComboBox* Sfondo_CMB;  // "media", "mediana"
+    QLabel* FotogrammiSfondo_LAB;
+    QLineEdit* FotogrammiSfondo_TXT;  // frames spread over the range; 0: all of them
+    QLabel* Tracciamento_LAB;
+    QComboBox* Tracciamento_CMB;  // "criteri", "predittivo"
 
 private:
     void MostraMetodo();

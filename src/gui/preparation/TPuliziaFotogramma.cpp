@@ -133,7 +133,6 @@ void TPuliziaFotogramma::CaricaPulitore_IMGClick()
 void TPuliziaFotogramma::TogliCioCheNonServeIMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
-    menu_.RaccogliDati();
     try {
         LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
             PulisciTuttiFotogrammi(menu_.rilievo(), pulitore_, avanzamento);

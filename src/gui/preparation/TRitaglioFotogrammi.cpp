@@ -155,6 +155,12 @@ void TRitaglioFotogrammi::Prepara()
 void TRitaglioFotogrammi::Lucido_IMGClick(QPoint pixel)
 {
     PuntiArea& a = menu_.rilievo().AreaRitaglio;
+    // A box is four vertices: a click after them starts the next box.
+    if (a.Xp.size() >= 4 || a.Yp.size() >= 4) {
+        a.Xp.clear();
+        a.Yp.clear();
+        Contenitore->lucido().Pulisci();
+    }
     a.Xp.push_back(TestoIntero(pixel.x()));
     a.Yp.push_back(TestoIntero(pixel.y()));
     MostraVertici();
@@ -183,7 +189,6 @@ void TRitaglioFotogrammi::PulisciTuttoClick()
 
 void TRitaglioFotogrammi::VariaLuce_IMGClick()
 {
-    menu_.RaccogliDati();
     try {
         Contenitore->Mostra(AnteprimaLuminosita(menu_.rilievo(), TestoUtf8(Luce_TXT->text())));
         DisegnaVertici();
@@ -195,7 +200,6 @@ void TRitaglioFotogrammi::VariaLuce_IMGClick()
 void TRitaglioFotogrammi::TagliaTuttiFotogrammi_IMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
-    menu_.RaccogliDati();
     try {
         LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
             TagliaTuttiFotogrammi(menu_.rilievo(), TestoUtf8(Luce_TXT->text()), avanzamento);
@@ -212,7 +216,6 @@ void TRitaglioFotogrammi::TogliCioCheNonServeLABClick()
     TPuliziaFotogramma* pulizia = menu_.schermate().PuliziaFotogramma;
     if (!pulizia)
         return;
-    menu_.RaccogliDati();
     try {
         pulizia->Prepara();
     } catch (const Errore& e) {

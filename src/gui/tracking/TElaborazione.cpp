@@ -242,10 +242,16 @@ void TElaborazione::CollegaCampi()
     collega(DistanzaUnione_TXT, imp.DistanzaUnione);
     connect(Tracciamento_CMB, &QComboBox::currentIndexChanged, this, [this, &imp] {
         imp.Tracciamento = static_cast<MetodoTracciamento>(Tracciamento_CMB->currentData().toInt());
+        AbilitaControlli();
+    });
+    // Only the operator's own choice asks for a rebuild, not a survey opened with the method.
+    connect(Tracciamento_CMB, &QComboBox::activated, this, [this] {
+        if (const std::string avviso = DaRicostruirePerIlMetodo(menu_.rilievo()); !avviso.empty())
+            menu_.dialoghi().Messaggio(QTesto(avviso));
     });
     connect(Raggruppamento_CMB, &QComboBox::currentIndexChanged, this, [this, &imp] {
         imp.Gruppi = static_cast<Raggruppamento>(Raggruppamento_CMB->currentData().toInt());
-        DistanzaUnione_TXT->setEnabled(imp.Gruppi == Raggruppamento::Contatto);
+        AbilitaControlli();
     });
 
     connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TElaborazione::Avanti_IMGClick);
@@ -278,12 +284,24 @@ void TElaborazione::MostraImpostazioni()
     DistanzaUnione_TXT->setText(QTesto(imp.DistanzaUnione));
     Tracciamento_CMB->setCurrentIndex(Tracciamento_CMB->findData(static_cast<int>(imp.Tracciamento)));
     Raggruppamento_CMB->setCurrentIndex(Raggruppamento_CMB->findData(static_cast<int>(imp.Gruppi)));
-    DistanzaUnione_TXT->setEnabled(imp.Gruppi == Raggruppamento::Contatto);
+    AbilitaControlli();
     const auto criteri = imp.Criteri;  // a toggled box writes back into imp.Criteri
     const bool posizione = imp.ePosizione;
     for (int k = 0; k < NumeroCriteri; ++k)
         Criteri[k]->setChecked(criteri[k]);
     ePosizione->setChecked(posizione);
+}
+
+void TElaborazione::AbilitaControlli()
+{
+    // The predictive method has its own foreground and grouping: these would change nothing.
+    const ImpostazioniElaborazione& imp = menu_.rilievo().Impostazioni;
+    const bool criteri = imp.Tracciamento == MetodoTracciamento::Criteri;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Soglia_SUP_TXT, Raggruppamento_LAB, Raggruppamento_CMB})
+        w->setEnabled(criteri);
+    const bool contatto = criteri && imp.Gruppi == Raggruppamento::Contatto;
+    DistanzaUnione_LAB->setEnabled(contatto);
+    DistanzaUnione_TXT->setEnabled(contatto);
 }
 
 void TElaborazione::Prepara()
@@ -373,7 +391,6 @@ void TElaborazione::Avanti_IMGClick()
     if (Occupato())
         return;
     Dialoghi& dialoghi = menu_.dialoghi();
-    menu_.RaccogliDati();
     // The frame being left as the operator last saw it, corrections included; it goes to the
     // previous-step window only once the step has been done.
     const QImage lasciato = Contenitore->fotogramma();
@@ -399,7 +416,6 @@ void TElaborazione::Indietro_IMGClick()
     if (Occupato())
         return;
     Dialoghi& dialoghi = menu_.dialoghi();
-    menu_.RaccogliDati();
     const bool maschera = Contenitore->mascheraVisibile();
     try {
         const EsitoPasso esito = PassoIndietro(menu_.rilievo());
@@ -427,7 +443,6 @@ void TElaborazione::ImpostaDati_IMGClick()
     if (Occupato())
         return;
     Dialoghi& dialoghi = menu_.dialoghi();
-    menu_.RaccogliDati();
     try {
         const EsitoInizializzazione esito = InizializzaDati(menu_.rilievo(), MediaIMG);
         barra->setMaximum(esito.NumeroFotogrammi);
@@ -443,7 +458,6 @@ void TElaborazione::MemorizzaVeicoli_IMGClick()
     if (Occupato())
         return;
     Dialoghi& dialoghi = menu_.dialoghi();
-    menu_.RaccogliDati();
     menu_.FileProgettoTXT->hide();
     attesa_TXT->move(Contenitore->geometry().topLeft() + QPoint(20, 20));
     attesa_TXT->show();
@@ -463,7 +477,6 @@ void TElaborazione::RegolaSoglia_IMGClick()
         return;
     if (!regolazioneSoglia_)
         return;
-    menu_.RaccogliDati();
     const ImpostazioniElaborazione& imp = menu_.rilievo().Impostazioni;
     try {
         regolazioneSoglia_->Prepara(Contenitore->fotogramma(), MediaIMG, NumeroAnteprima(imp), imp.Soglia);
@@ -601,7 +614,6 @@ void TElaborazione::ElaboraFine_IMGClick()
                        .arg(QTesto(menu_.rilievo().Impostazioni.NumeroAttuale)));
         return;
     }
-    menu_.RaccogliDati();
     const Rilievo& r = menu_.rilievo();
     try {
         const int32_t ultimo = LeggiIntero(r.Generali.NumeroFotogrammi);

@@ -72,6 +72,8 @@ public:
     void Prepara();
     // The fields shown again from the survey's settings.
     void MostraImpostazioni();
+    // Greys what the chosen method does not read.
+    void AbilitaControlli();
 
     // The side windows register themselves when they are created.
     void ImpostaFotoPrecedente(TFotoPrecedente* finestra) { fotoPrecedente_ = finestra; }

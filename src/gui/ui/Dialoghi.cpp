@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -34,20 +35,48 @@ QString Suffisso(const QString& estensione)
     return s;
 }
 
-std::optional<std::filesystem::path> EseguiDialogoFile(QWidget* genitore, const DialogoFile& d, bool salva)
+// Qt's own dialog, so that its captions can follow the program's language (a platform
+// dialog speaks the desktop's, and Qt ships no Italian of its own here).
+std::optional<std::filesystem::path> EseguiDialogoFile(QWidget* genitore, const DialogoFile& d, bool salva,
+                                                       bool inglese)
 {
     QFileDialog dialogo(genitore, d.Titolo, d.Cartella.isEmpty() ? QDir::homePath() : d.Cartella,
                         FiltroQt(d.Filtro));
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
     dialogo.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialogo.setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialogo.setDefaultSuffix(Suffisso(d.Estensione));
-    if (!d.ConfermaSovrascrittura)
-        dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+    // The overwrite question is asked below, in the program's language.
+    dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!inglese) {
+        dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
+        dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Nome del file:"));
+        dialogo.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo di file:"));
+        dialogo.setLabelText(QFileDialog::Accept, salva ? QStringLiteral("Salva") : QStringLiteral("Apri"));
+        dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+    }
     if (!d.NomeProposto.isEmpty())
         dialogo.selectFile(d.NomeProposto);
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-        return std::nullopt;
-    return PercorsoDaQ(dialogo.selectedFiles().front());
+    while (true) {
+        if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString scelto = dialogo.selectedFiles().front();
+        if (!salva || !d.ConfermaSovrascrittura || !QFileInfo::exists(scelto))
+            return PercorsoDaQ(scelto);
+        const QString nome = QFileInfo(scelto).fileName();
+        QMessageBox domanda(QMessageBox::Question, inglese ? QStringLiteral("Confirm") : TitoloConferma,
+                            inglese ? QStringLiteral("\"%1\" already exists. Replace it?").arg(nome)
+                                    : QStringLiteral("Il file \"%1\" esiste già. Sostituirlo?").arg(nome),
+                            QMessageBox::NoButton, &dialogo);
+        QAbstractButton* si =
+            domanda.addButton(inglese ? QStringLiteral("Yes") : QStringLiteral("Sì"), QMessageBox::YesRole);
+        QAbstractButton* no = domanda.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        domanda.setDefaultButton(static_cast<QPushButton*>(no));
+        domanda.setEscapeButton(no);
+        domanda.exec();
+        if (domanda.clickedButton() == si)
+            return PercorsoDaQ(scelto);
+    }
 }
 
 }  // namespace
@@ -107,12 +136,12 @@ Risposta DialoghiQt::Domanda(const QString& testo, const QString& si, const QStr
 
 std::optional<std::filesystem::path> DialoghiQt::ApriFile(const DialogoFile& dialogo)
 {
-    return EseguiDialogoFile(finestra(), dialogo, false);
+    return EseguiDialogoFile(finestra(), dialogo, false, inglese_);
 }
 
 std::optional<std::filesystem::path> DialoghiQt::SalvaFile(const DialogoFile& dialogo)
 {
-    return EseguiDialogoFile(finestra(), dialogo, true);
+    return EseguiDialogoFile(finestra(), dialogo, true, inglese_);
 }
 
 void DialoghiQt::MostraModale(QDialog& schermata)
