@@ -3,6 +3,7 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/ApriRilievo.h"
@@ -10,7 +11,6 @@
 #include "rilievo/Risultati.h"
 #include "survey/FileRilievo.h"
 
-#include <fstream>
 #include <iostream>
 #include <tuple>
 
@@ -28,10 +28,7 @@ std::pair<std::string, std::string> Coppia(const std::string& opzione, const std
 // and code page, so that a spreadsheet on the operator's machine reads it as it is.
 void ScriviTabella(const std::filesystem::path& file, const std::vector<std::string>& righe)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << ByteDaTestoRilievo(righe);
-    if (!out.flush())
-        throw Errore("Impossibile scrivere il file \"" + TestoDaPercorso(file) + "\"");
+    ScriviFileTesto(file, ByteDaTestoRilievo(righe));
 }
 
 // NOME:X1,Y1,X2,Y2, the name up to the last colon.

@@ -80,20 +80,20 @@ public:
     fs::path File() const { return cartella_ / "Rilievo.vrn"; }
     Rilievo& rilievo() { return rilievo_; }
 
-    // Every write of the survey fails with its message ("... non si può " + motivo for the
-    // pictures), and nothing on disk or in the survey changes.
-    void AttendiScrittureFallite(const std::string& motivo)
+    // Every write of the survey fails with its message, which ends with the cause, and nothing
+    // on disk or in the survey changes.
+    void AttendiScrittureFallite(const std::string& causa)
     {
-        SCOPED_TRACE(motivo);
+        SCOPED_TRACE(causa);
         const auto prima = Contenuto(cartella_);
         const Rilievo intatto = rilievo_;
         TestoRilievo nuovo = rilievo_.Testo;
         nuovo[2] = "Bianchi";
-        EXPECT_EQ(MessaggioDi([&] { SalvaFileRilievo(nuovo, File()); }), "Impossibile salvare il rilievo \"Rilievo.vrn\"");
+        EXPECT_EQ(MessaggioDi([&] { SalvaFileRilievo(nuovo, File()); }), "Impossibile salvare il rilievo \"Rilievo.vrn\": " + causa);
         EXPECT_EQ(MessaggioDi([&] { CreaFotogrammaSfondo(rilievo_, "1", "3"); }),
-                  "Il file \"FotogrammaSfondoO.png\" non si può " + motivo);
+                  "Il file \"FotogrammaSfondoO.png\" non si può scrivere: " + causa);
         EXPECT_EQ(MessaggioDi([&] { RaddrizzaTuttiFotogrammi(rilievo_, "1", {}); }),
-                  "Il file \"cam (1).png\" non si può " + motivo);
+                  "Il file \"cam (1).png\" non si può scrivere: " + causa);
         EXPECT_EQ(Contenuto(cartella_), prima);
         EXPECT_EQ(rilievo_.Testo, intatto.Testo);
         EXPECT_EQ(rilievo_.Generali.FotogrammaSfondo, "no");
@@ -115,7 +115,7 @@ TEST(SalvataggiFalliti, CartellaInSolaLettura)
     if (!PermessiIgnorati(cartella)) {
         CartellaRilievo r(cartella);
         fs::permissions(cartella, fs::perms::owner_read | fs::perms::owner_exec);
-        r.AttendiScrittureFallite("aprire in scrittura");
+        r.AttendiScrittureFallite("permesso negato");
         fs::permissions(cartella, fs::perms::owner_all);
         return;
     }
@@ -125,7 +125,7 @@ TEST(SalvataggiFalliti, CartellaInSolaLettura)
         GTEST_SKIP() << "i permessi non fermano questo processo e " << piccolo.Motivo();
     CartellaRilievo r(cartella);
     ASSERT_TRUE(piccolo.SoloLettura());
-    r.AttendiScrittureFallite("aprire in scrittura");
+    r.AttendiScrittureFallite("il disco è in sola lettura");
 }
 
 TEST(SalvataggiFalliti, DiscoPieno)
@@ -143,7 +143,7 @@ TEST(SalvataggiFalliti, DiscoPieno)
         while (riempi.write(blocco.data(), static_cast<std::streamsize>(blocco.size())) && riempi.flush()) {
         }
     }
-    r.AttendiScrittureFallite("scrivere");
+    r.AttendiScrittureFallite("spazio su disco esaurito");
 }
 
 TEST(SalvataggiFalliti, CartellaAlPostoDelFile)

@@ -2,6 +2,7 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/Risultati.h"
@@ -11,19 +12,6 @@
 #include <sstream>
 
 #include <algorithm>
-#include <fstream>
-
-namespace {
-
-void ScriviTesto(const std::filesystem::path& file, const std::string& testo)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << testo;
-    if (!out.flush())
-        throw Errore("Impossibile scrivere il file \"" + TestoDaPercorso(file) + "\"");
-}
-
-}  // namespace
 
 double DurataRilievo(const Rilievo& rilievo)
 {
@@ -57,11 +45,11 @@ EsitoConteggi CalcolaConteggi(const Rilievo& rilievo, const ImpostazioniConteggi
 
 void ScriviConteggi(const std::filesystem::path& cartella, const EsitoConteggi& e)
 {
-    ScriviTesto(cartella / FileConteggi[0], CsvAttraversamenti(e.attraversamenti, e.parametri));
-    ScriviTesto(cartella / FileConteggi[1], CsvConteggi(e.conteggi, e.parametri));
-    ScriviTesto(cartella / FileConteggi[2], CsvConteggi(e.totali, e.parametri));
-    ScriviTesto(cartella / FileConteggi[3], CsvOD(e.od, e.parametri));
-    ScriviTesto(cartella / FileConteggi[4], CsvIntertempi(e.intertempi, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[0], CsvAttraversamenti(e.attraversamenti, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[1], CsvConteggi(e.conteggi, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[2], CsvConteggi(e.totali, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[3], CsvOD(e.od, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[4], CsvIntertempi(e.intertempi, e.parametri));
 }
 
 std::string NomeNuovaSezione(const ImpostazioniConteggio& impostazioni)
