@@ -18,14 +18,20 @@ double DurataRilievo(const Rilievo& rilievo)
     double durata = 0;
     for (const RigaLista& r : rilievo.Stato.ListaVeicoli)
         durata = std::max(durata, r[ColListaVeicoli::Tempo]);
+    double intervallo = rilievo.Stato.Intervallo;
+    long long fotogrammi = 0;
     try {
-        const double intervallo =
-            rilievo.Stato.Intervallo > 0 ? rilievo.Stato.Intervallo : LeggiReale(rilievo.Generali.Intervallo);
-        durata = std::max(durata, LeggiIntero(rilievo.Generali.NumeroFotogrammi) * intervallo);
+        if (!(intervallo > 0))
+            intervallo = LeggiReale(rilievo.Generali.Intervallo);
+        fotogrammi = LeggiIntero(rilievo.Generali.NumeroFotogrammi);
     } catch (const Errore&) {
         // Without the frames' count or interval the observations give the length.
     }
-    return durata;
+    // Times before the survey's start would put every vehicle in the first interval.
+    if (intervallo < 0)
+        throw Errore("L'intervallo tra i fotogrammi (\"intervallo [sec]\" dei dati generali) è negativo: " +
+                     TestoReale(intervallo) + " s");
+    return std::max(durata, double(fotogrammi) * intervallo);
 }
 
 EsitoConteggi CalcolaConteggi(const Rilievo& rilievo, const ImpostazioniConteggio& impostazioni)
