@@ -8,6 +8,7 @@
 #include "preparation/Sfondo.h"
 #include "rilievo/NuovoRilievo.h"
 #include "rilievo/Preparazione.h"
+#include "rilievo/ConteggiRilievo.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/CartellaTemporanea.h"
 #include "survey/FileRilievo.h"
@@ -144,6 +145,37 @@ TEST(SalvataggiFalliti, DiscoPieno)
         }
     }
     r.AttendiScrittureFallite("spazio su disco esaurito");
+}
+
+// The count tables of an earlier run stay whole when a later run meets a full disk.
+TEST(SalvataggiFalliti, ConteggiSuDiscoPieno)
+{
+    CartellaTemporanea temporanea;
+    const fs::path cartella = temporanea / "risultati";
+    FileSystemPiccolo piccolo(cartella, 256);
+    if (!piccolo.Montato())
+        GTEST_SKIP() << "disco pieno non simulabile: " << piccolo.Motivo();
+    Rilievo rilievo;
+    rilievo.Generali.Intervallo = "0,5";
+    rilievo.Generali.NumeroFotogrammi = "7200";
+    ImpostazioniConteggio una;
+    una.Sezioni = {{"Nord", "0", "10", "60", "10"}};
+    ScriviConteggi(cartella, CalcolaConteggi(rilievo, una));
+    const auto prima = Contenuto(cartella);
+    ASSERT_EQ(prima.size(), 5u);
+    {
+        std::ofstream riempi(cartella / "riempitivo", std::ios::binary);
+        const std::string blocco(4096, 'x');
+        while (riempi.write(blocco.data(), static_cast<std::streamsize>(blocco.size())) && riempi.flush()) {
+        }
+    }
+    ImpostazioniConteggio due = una;
+    due.Sezioni.push_back({"Sud", "0", "40", "60", "40"});
+    EXPECT_EQ(MessaggioDi([&] { ScriviConteggi(cartella, CalcolaConteggi(rilievo, due)); }),
+              "Spazio su disco esaurito: impossibile scrivere \"" + TestoDaPercorso(cartella / "Attraversamenti.csv") +
+                  "\"");
+    fs::remove(cartella / "riempitivo");
+    EXPECT_EQ(Contenuto(cartella), prima);
 }
 
 TEST(SalvataggiFalliti, CartellaAlPostoDelFile)
