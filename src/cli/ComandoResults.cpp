@@ -31,6 +31,23 @@ void ScriviTabella(const std::filesystem::path& file, const std::vector<std::str
     ScriviFileTesto(file, ByteDaTestoRilievo(righe));
 }
 
+// A --dir that does not exist yet is made, with the folders above it; the survey's own folder
+// must exist already, since the survey was read from it.
+void CreaCartellaRisultati(const std::filesystem::path& cartella)
+{
+    const std::string nome = "\"" + TestoDaPercorso(cartella) + "\"";
+    std::error_code ec;
+    if (std::filesystem::is_directory(cartella, ec))
+        return;
+    if (std::filesystem::exists(cartella, ec))
+        throw Errore("Impossibile creare la cartella " + nome + ": esiste un file con questo nome");
+    std::filesystem::create_directories(cartella, ec);
+    if (ec) {
+        const std::string perche = CausaScrittura(ec);
+        throw Errore("Impossibile creare la cartella " + nome + (perche.empty() ? "" : ": " + perche));
+    }
+}
+
 // NOME:X1,Y1,X2,Y2, the name up to the last colon.
 SezioneConteggio Linea(const std::string& testo)
 {
@@ -79,8 +96,7 @@ int ComandoResults(int argc, char** argv)
         std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
     const std::filesystem::path cartella =
         a.valore("--dir") ? PercorsoDaTesto(*a.valore("--dir")) : PercorsoDaTesto(rilievo.Generali.Cartella);
-    if (!std::filesystem::is_directory(cartella))
-        throw Errore("La cartella \"" + TestoDaPercorso(cartella) + "\" non esiste");
+    CreaCartellaRisultati(cartella);
 
     // The lines given replace the stored ones for this run only; the survey file is not written.
     ImpostazioniConteggio conteggio = rilievo.Conteggio;
