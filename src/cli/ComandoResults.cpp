@@ -16,6 +16,9 @@
 
 namespace {
 
+// The list of the files a run wrote, with their sizes and checksums.
+constexpr const char* NomeElencoRisultati = "ElencoRisultati.csv";
+
 std::pair<std::string, std::string> Coppia(const std::string& opzione, const std::string& testo)
 {
     const auto virgola = testo.find(',');
@@ -96,7 +99,6 @@ int ComandoResults(int argc, char** argv)
         std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
     const std::filesystem::path cartella =
         a.valore("--dir") ? PercorsoDaTesto(*a.valore("--dir")) : PercorsoDaTesto(rilievo.Generali.Cartella);
-    CreaCartellaRisultati(cartella);
 
     // The lines given replace the stored ones for this run only; the survey file is not written.
     ImpostazioniConteggio conteggio = rilievo.Conteggio;
@@ -110,15 +112,33 @@ int ComandoResults(int argc, char** argv)
         conteggi = CalcolaConteggi(rilievo, conteggio);
 
     const TestiRisultati r = CalcolaRisultati(rilievo, impostazioni, correggi);
-    ScriviTabella(cartella / "RisultatiTemporali.txt", r.temporale);
-    ScriviTabella(cartella / "RisultatiVeicolari.txt", r.veicolare);
-    ScriviTabella(cartella / "DistribuzioneVelocita.txt", r.distribuzione);
-    ScriviTabella(cartella / "RiepilogoVeicoli.txt", r.riepilogo);
-    SalvaPng(cartella / "GraficoVelocita.png", r.grafico);
-    ScriviVelocitaVeicoli(cartella / NomeFileVeicoli, r.veicoli);
 
-    if (conta)
+    // Made only once everything is computed, so that a refused run leaves no empty folder.
+    CreaCartellaRisultati(cartella);
+    // Without its list a set is not one run's: the old list goes before the first file changes,
+    // and the new one comes after the last.
+    const std::filesystem::path elenco = cartella / NomeElencoRisultati;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(elenco, ec))
+        std::filesystem::remove(elenco, ec);
+    std::vector<std::filesystem::path> scritti;
+    for (const auto& [nome, righe] : {std::pair{"RisultatiTemporali.txt", &r.temporale},
+                                      std::pair{"RisultatiVeicolari.txt", &r.veicolare},
+                                      std::pair{"DistribuzioneVelocita.txt", &r.distribuzione},
+                                      std::pair{"RiepilogoVeicoli.txt", &r.riepilogo}}) {
+        scritti.push_back(cartella / nome);
+        ScriviTabella(scritti.back(), *righe);
+    }
+    scritti.push_back(cartella / "GraficoVelocita.png");
+    SalvaPng(scritti.back(), r.grafico);
+    scritti.push_back(cartella / NomeFileVeicoli);
+    ScriviVelocitaVeicoli(scritti.back(), r.veicoli);
+    if (conta) {
         ScriviConteggi(cartella, conteggi);
+        for (const char* f : FileConteggi)
+            scritti.push_back(cartella / f);
+    }
+    ScriviFileTesto(elenco, ElencoFile(scritti));
 
     if (correggi)
         std::cout << "Errori risolti: " << r.correzioni << '\n';
@@ -128,6 +148,6 @@ int ComandoResults(int argc, char** argv)
     if (conta)
         for (const char* f : FileConteggi)
             std::cout << ", " << f;
-    std::cout << '\n';
+    std::cout << ", " << NomeElencoRisultati << '\n';
     return 0;
 }

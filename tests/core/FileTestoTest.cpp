@@ -122,3 +122,16 @@ TEST(FileIntero, CauseDaMostrare)
     for (const auto& c : casi)
         EXPECT_EQ(CausaScrittura(std::make_error_code(c.causa)), c.testo) << c.testo;
 }
+
+// The list of a set of files: sizes and CRC-32s as any checksum tool gives them ("123456789" is
+// the CRC-32's published check value).
+TEST(FileIntero, ElencoConDimensioniECrc)
+{
+    CartellaTemporanea cartella;
+    ScriviFileTesto(cartella / "a.txt", "123456789");
+    ScriviFileTesto(cartella / "vuoto.csv", "");
+    EXPECT_EQ(ElencoFile({cartella / "a.txt", cartella / "vuoto.csv"}),
+              "file,byte,crc32\r\na.txt,9,cbf43926\r\nvuoto.csv,0,00000000\r\n");
+    EXPECT_EQ(MessaggioDi([&] { ElencoFile({cartella / "manca.csv"}); }),
+              "Impossibile leggere il file " + Citato(cartella / "manca.csv"));
+}

@@ -56,6 +56,23 @@ TEST(CartellaRisultati, CreataSeNonEsiste)
     for (const char* f : {"RisultatiTemporali.txt", "RisultatiVeicolari.txt", "DistribuzioneVelocita.txt",
                           "RiepilogoVeicoli.txt", "GraficoVelocita.png", "Veicoli.csv", "Conteggi.csv"})
         EXPECT_TRUE(fs::is_regular_file(nuova / f)) << f;
+    // The list of the run names every file it wrote, with its size, in the order written.
+    const std::string elenco = Leggi(nuova / "ElencoRisultati.csv");
+    std::string nomi;
+    for (size_t riga = elenco.find("\r\n") + 2; riga < elenco.size(); riga = elenco.find("\r\n", riga) + 2) {
+        const size_t virgola = elenco.find(',', riga), seconda = elenco.find(',', virgola + 1);
+        const std::string nome = elenco.substr(riga, virgola - riga);
+        EXPECT_EQ(elenco.substr(virgola + 1, seconda - virgola - 1), std::to_string(fs::file_size(nuova / nome))) << nome;
+        nomi += nome + ' ';
+    }
+    EXPECT_EQ(nomi, "RisultatiTemporali.txt RisultatiVeicolari.txt DistribuzioneVelocita.txt RiepilogoVeicoli.txt "
+                    "GraficoVelocita.png Veicoli.csv Attraversamenti.csv Conteggi.csv Totali.csv OD.csv "
+                    "Intertempi.csv ");
+    // A run that fails part way leaves no list: the files it did write are not one run's with the rest.
+    fs::create_directory(nuova / "Veicoli.csv.salvataggio.tmp");
+    EXPECT_EQ(Esegui("results" + Tra(rilievo) + " --dir" + Tra(nuova)), 1);
+    EXPECT_FALSE(fs::exists(nuova / "ElencoRisultati.csv"));
+    EXPECT_TRUE(fs::is_regular_file(nuova / "Conteggi.csv"));
 
     // A file where a folder should be: nothing to make, a message naming the folder.
     std::ofstream(cartella / "occupato") << "x";

@@ -2,6 +2,9 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/TestoNumeri.h"
+
+#include <zlib.h>
 
 #include <cerrno>
 #include <fstream>
@@ -110,4 +113,31 @@ void ScriviFileTesto(const std::filesystem::path& file, std::string_view testo)
     messaggio += ": impossibile scrivere ";
     messaggio += nome;
     throw Errore(messaggio);
+}
+
+std::string ElencoFile(const std::vector<std::filesystem::path>& file)
+{
+    std::string csv = "file,byte,crc32\r\n";
+    std::vector<char> blocco(1 << 16);
+    for (const auto& f : file) {
+        std::ifstream in(f, std::ios::binary);
+        if (!in)
+            throw Errore("Impossibile leggere il file \"" + TestoDaPercorso(f) + "\"");
+        uLong crc = crc32(0L, Z_NULL, 0);
+        unsigned long long byte = 0;
+        while (in.read(blocco.data(), static_cast<std::streamsize>(blocco.size())) || in.gcount() > 0) {
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(blocco.data()), static_cast<uInt>(in.gcount()));
+            byte += static_cast<unsigned long long>(in.gcount());
+        }
+        if (in.bad())
+            throw Errore("Impossibile leggere il file \"" + TestoDaPercorso(f) + "\"");
+        char esadecimale[9];
+        const char* cifre = "0123456789abcdef";
+        for (int i = 0; i < 8; ++i)
+            esadecimale[i] = cifre[(crc >> (28 - 4 * i)) & 0xF];
+        esadecimale[8] = '\0';
+        // The names are the program's own, without commas or quotes.
+        csv += TestoDaPercorso(f.filename()) + ',' + TestoIntero(static_cast<long long>(byte)) + ',' + esadecimale + "\r\n";
+    }
+    return csv;
 }

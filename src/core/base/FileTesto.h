@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 // Every file the program writes is written whole or not at all: the bytes go to a temporary
 // file beside the target, which is closed and checked, then renamed over the target. On any
@@ -22,6 +23,12 @@ std::string CausaScrittura(std::error_code causa);
 // ScriviFileIntero, refusing with an Errore that names the file: «Spazio su disco esaurito:
 // impossibile scrivere "x"» when a cause is known, «Impossibile scrivere il file "x"» otherwise.
 void ScriviFileTesto(const std::filesystem::path& file, std::string_view testo);
+
+// The list of a set of files written together, as CSV (UTF-8, CR LF): a header "file,byte,crc32",
+// then each file's name, its size and the CRC-32 of its bytes in 8 hex digits, as they are on
+// disk now. Written last, it ties the set to one run: a file that a later run replaced, or that a
+// failed run left from an earlier one, does not match it. Errore «Impossibile leggere il file "x"».
+std::string ElencoFile(const std::vector<std::filesystem::path>& file);
 
 // Renames da over a, replacing a file that holds the name: the one place where the platforms
 // differ (std::filesystem::rename replaces on POSIX, and may refuse on Windows).
