@@ -11,6 +11,8 @@
 #include <string>
 
 #if defined(_WIN32)
+#define NOMINMAX  // keeps std::min and std::max usable after the header
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
 

@@ -250,10 +250,11 @@ size_t IntervalliConteggio(const ParametriConteggio& parametri, double durata)
     const double passo = parametri.IntervalloMinuti * 60.0;
     // Counted as a double first: the count of a huge length does not fit an integer.
     const double intervalli = durata > passo ? std::ceil(durata / passo) : 1;
-    const double barre = intervalli * 2 * double(std::max<size_t>(parametri.Linee.size(), 1));
+    const double barre = intervalli * 2 * double(parametri.Linee.size());
     if (barre > double(BarreConteggioMassime))
         throw Errore("Il rilievo dura " + TestoMisura(durata) + " s: a intervalli di " +
-                     TestoIntero(parametri.IntervalloMinuti) + " minuti i conteggi avrebbero " + TestoMisura(intervalli) +
+                     TestoIntero(parametri.IntervalloMinuti) + (parametri.IntervalloMinuti == 1 ? " minuto" : " minuti") +
+                     " i conteggi avrebbero " + TestoMisura(intervalli) +
                      " intervalli per sezione e verso, troppi (al più " + TestoIntero(BarreConteggioMassime) +
                      " tra tutte le sezioni e i due versi). Controllare \"intervallo [sec]\" e \"Numero Fotogram.\" "
                      "dei dati generali, o scegliere un intervallo dei conteggi più lungo o meno sezioni");
