@@ -250,7 +250,8 @@ size_t IntervalliConteggio(const ParametriConteggio& parametri, double durata)
     const double passo = parametri.IntervalloMinuti * 60.0;
     // Counted as a double first: the count of a huge length does not fit an integer.
     const double intervalli = durata > passo ? std::ceil(durata / passo) : 1;
-    const double barre = intervalli * 2 * double(parametri.Linee.size());
+    // Without lines there is nothing to allocate, but the count must still fit the cast below.
+    const double barre = intervalli * 2 * double(std::max<size_t>(parametri.Linee.size(), 1));
     if (barre > double(BarreConteggioMassime))
         throw Errore("Il rilievo dura " + TestoMisura(durata) + " s: a intervalli di " +
                      TestoIntero(parametri.IntervalloMinuti) + (parametri.IntervalloMinuti == 1 ? " minuto" : " minuti") +
