@@ -288,17 +288,17 @@ TEST(Conteggi, DurataFuoriMisuraRifiutata)
         {"0,5", "200", ""},
         // 1 line x 2 directions x 5000 intervals of 15 minutes is the most the counts take.
         {"22500", "200", ""},
-        {"22500,0001", "200", "Il rilievo dura 4500000,02 s: a intervalli di 15 minuti i conteggi avrebbero 5001 "
-                              "intervalli per sezione e verso, troppi (al più 10000 tra tutte le sezioni e i due "
-                              "versi). " + daControllare},
-        {"100000", "200", "Il rilievo dura 20000000 s: a intervalli di 15 minuti i conteggi avrebbero 22223 "
-                          "intervalli per sezione e verso, troppi (al più 10000 tra tutte le sezioni e i due "
-                          "versi). " + daControllare},
+        {"22500,0001", "200", "Il rilievo dura 4500000,02 s: a intervalli di 15 minuti sono 5001 intervalli per "
+                              "sezione e verso, 10002 per 1 sezione nei due versi, più dei 10000 che i conteggi "
+                              "ammettono. " + daControllare},
+        {"100000", "200", "Il rilievo dura 20000000 s: a intervalli di 15 minuti sono 22223 intervalli per sezione "
+                          "e verso, 44446 per 1 sezione nei due versi, più dei 10000 che i conteggi ammettono. " +
+                              daControllare},
         // Far beyond any integer the interval count could be cast to.
         {"1000000000000000000000000000000", "200", "Il rilievo dura oltre 1000000000000000 s: a intervalli di 15 "
-                                                   "minuti i conteggi avrebbero oltre 1000000000000000 intervalli "
-                                                   "per sezione e verso, troppi (al più 10000 tra tutte le sezioni "
-                                                   "e i due versi). " + daControllare},
+                                                   "minuti sono oltre 1000000000000000 intervalli per sezione e "
+                                                   "verso, oltre 1000000000000000 per 1 sezione nei due versi, più "
+                                                   "dei 10000 che i conteggi ammettono. " + daControllare},
         // The frames times the interval overflow to infinity.
         {"1" + std::string(308, '0'), "200", infinita},
         {"-1", "200", "L'intervallo tra i fotogrammi (\"intervallo [sec]\" dei dati generali) è negativo: -1 s"},

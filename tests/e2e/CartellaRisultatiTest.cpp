@@ -99,9 +99,9 @@ TEST(CartellaRisultati, IntervalloFuoriMisuraNonScriveNulla)
     std::ofstream(conteggi, std::ios::binary) << "di prima\r\n";
     const fs::path errori = cartella / "errori.txt";
     EXPECT_EQ(Esegui("results" + Tra(rilievo) + " --line A:0,120,640,120 --interval-min 1 2>" + Tra(errori)), 1);
-    EXPECT_EQ(Leggi(errori), "varnelo-cli: Il rilievo dura 6000000 s: a intervalli di 1 minuto i conteggi avrebbero "
-                             "100000 intervalli per sezione e verso, troppi (al più 10000 tra tutte le sezioni e i "
-                             "due versi). Controllare \"intervallo [sec]\" e \"Numero Fotogram.\" dei dati generali, "
+    EXPECT_EQ(Leggi(errori), "varnelo-cli: Il rilievo dura 6000000 s: a intervalli di 1 minuto sono 100000 intervalli "
+                             "per sezione e verso, 200000 per 1 sezione nei due versi, più dei 10000 che i conteggi "
+                             "ammettono. Controllare \"intervallo [sec]\" e \"Numero Fotogram.\" dei dati generali, "
                              "o scegliere un intervallo dei conteggi più lungo o meno sezioni\n");
     EXPECT_EQ(Leggi(conteggi), "di prima\r\n");
     EXPECT_FALSE(fs::exists(cartella / "RisultatiTemporali.txt"));

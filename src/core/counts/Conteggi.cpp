@@ -252,13 +252,16 @@ size_t IntervalliConteggio(const ParametriConteggio& parametri, double durata)
     const double intervalli = durata > passo ? std::ceil(durata / passo) : 1;
     // Without lines there is nothing to allocate, but the count must still fit the cast below.
     const double barre = intervalli * 2 * double(std::max<size_t>(parametri.Linee.size(), 1));
-    if (barre > double(BarreConteggioMassime))
+    if (barre > double(BarreConteggioMassime)) {
+        const size_t linee = parametri.Linee.size();
         throw Errore("Il rilievo dura " + TestoMisura(durata) + " s: a intervalli di " +
                      TestoIntero(parametri.IntervalloMinuti) + (parametri.IntervalloMinuti == 1 ? " minuto" : " minuti") +
-                     " i conteggi avrebbero " + TestoMisura(intervalli) +
-                     " intervalli per sezione e verso, troppi (al più " + TestoIntero(BarreConteggioMassime) +
-                     " tra tutte le sezioni e i due versi). Controllare \"intervallo [sec]\" e \"Numero Fotogram.\" "
-                     "dei dati generali, o scegliere un intervallo dei conteggi più lungo o meno sezioni");
+                     " sono " + TestoMisura(intervalli) + " intervalli per sezione e verso, " + TestoMisura(barre) +
+                     " per " + TestoIntero(static_cast<long long>(linee)) + (linee == 1 ? " sezione" : " sezioni") +
+                     " nei due versi, più dei " + TestoIntero(BarreConteggioMassime) +
+                     " che i conteggi ammettono. Controllare \"intervallo [sec]\" e \"Numero Fotogram.\" dei dati "
+                     "generali, o scegliere un intervallo dei conteggi più lungo o meno sezioni");
+    }
     return static_cast<size_t>(intervalli);
 }
 
