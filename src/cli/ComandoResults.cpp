@@ -3,6 +3,7 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/ApriRilievo.h"
@@ -10,11 +11,13 @@
 #include "rilievo/Risultati.h"
 #include "survey/FileRilievo.h"
 
-#include <fstream>
 #include <iostream>
 #include <tuple>
 
 namespace {
+
+// The list of the files a run wrote, with their sizes and checksums.
+constexpr const char* NomeElencoRisultati = "ElencoRisultati.csv";
 
 std::pair<std::string, std::string> Coppia(const std::string& opzione, const std::string& testo)
 {
@@ -28,10 +31,24 @@ std::pair<std::string, std::string> Coppia(const std::string& opzione, const std
 // and code page, so that a spreadsheet on the operator's machine reads it as it is.
 void ScriviTabella(const std::filesystem::path& file, const std::vector<std::string>& righe)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << ByteDaTestoRilievo(righe);
-    if (!out.flush())
-        throw Errore("Impossibile scrivere il file \"" + TestoDaPercorso(file) + "\"");
+    ScriviFileTesto(file, ByteDaTestoRilievo(righe));
+}
+
+// A --dir that does not exist yet is made, with the folders above it; the survey's own folder
+// must exist already, since the survey was read from it.
+void CreaCartellaRisultati(const std::filesystem::path& cartella)
+{
+    const std::string nome = "\"" + TestoDaPercorso(cartella) + "\"";
+    std::error_code ec;
+    if (std::filesystem::is_directory(cartella, ec))
+        return;
+    if (std::filesystem::exists(cartella, ec))
+        throw Errore("Impossibile creare la cartella " + nome + ": esiste un file con questo nome");
+    std::filesystem::create_directories(cartella, ec);
+    if (ec) {
+        const std::string perche = CausaScrittura(ec);
+        throw Errore("Impossibile creare la cartella " + nome + (perche.empty() ? "" : ": " + perche));
+    }
 }
 
 // NOME:X1,Y1,X2,Y2, the name up to the last colon.
@@ -82,8 +99,6 @@ int ComandoResults(int argc, char** argv)
         std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
     const std::filesystem::path cartella =
         a.valore("--dir") ? PercorsoDaTesto(*a.valore("--dir")) : PercorsoDaTesto(rilievo.Generali.Cartella);
-    if (!std::filesystem::is_directory(cartella))
-        throw Errore("La cartella \"" + TestoDaPercorso(cartella) + "\" non esiste");
 
     // The lines given replace the stored ones for this run only; the survey file is not written.
     ImpostazioniConteggio conteggio = rilievo.Conteggio;
@@ -97,15 +112,33 @@ int ComandoResults(int argc, char** argv)
         conteggi = CalcolaConteggi(rilievo, conteggio);
 
     const TestiRisultati r = CalcolaRisultati(rilievo, impostazioni, correggi);
-    ScriviTabella(cartella / "RisultatiTemporali.txt", r.temporale);
-    ScriviTabella(cartella / "RisultatiVeicolari.txt", r.veicolare);
-    ScriviTabella(cartella / "DistribuzioneVelocita.txt", r.distribuzione);
-    ScriviTabella(cartella / "RiepilogoVeicoli.txt", r.riepilogo);
-    SalvaPng(cartella / "GraficoVelocita.png", r.grafico);
-    ScriviVelocitaVeicoli(cartella / NomeFileVeicoli, r.veicoli);
 
-    if (conta)
+    // Made only once everything is computed, so that a refused run leaves no empty folder.
+    CreaCartellaRisultati(cartella);
+    // Without its list a set is not one run's: the old list goes before the first file changes,
+    // and the new one comes after the last.
+    const std::filesystem::path elenco = cartella / NomeElencoRisultati;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(elenco, ec))
+        std::filesystem::remove(elenco, ec);
+    std::vector<std::filesystem::path> scritti;
+    for (const auto& [nome, righe] : {std::pair{"RisultatiTemporali.txt", &r.temporale},
+                                      std::pair{"RisultatiVeicolari.txt", &r.veicolare},
+                                      std::pair{"DistribuzioneVelocita.txt", &r.distribuzione},
+                                      std::pair{"RiepilogoVeicoli.txt", &r.riepilogo}}) {
+        scritti.push_back(cartella / nome);
+        ScriviTabella(scritti.back(), *righe);
+    }
+    scritti.push_back(cartella / "GraficoVelocita.png");
+    SalvaPng(scritti.back(), r.grafico);
+    scritti.push_back(cartella / NomeFileVeicoli);
+    ScriviVelocitaVeicoli(scritti.back(), r.veicoli);
+    if (conta) {
         ScriviConteggi(cartella, conteggi);
+        for (const char* f : FileConteggi)
+            scritti.push_back(cartella / f);
+    }
+    ScriviFileTesto(elenco, ElencoFile(scritti));
 
     if (correggi)
         std::cout << "Errori risolti: " << r.correzioni << '\n';
@@ -115,6 +148,6 @@ int ComandoResults(int argc, char** argv)
     if (conta)
         for (const char* f : FileConteggi)
             std::cout << ", " << f;
-    std::cout << '\n';
+    std::cout << ", " << NomeElencoRisultati << '\n';
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/Rilievo.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -434,14 +434,6 @@ void AggiungiRumore(MatriceRGB& img, double sigma, uint32_t seme, int fotogramma
             }
 }
 
-void ScriviTesto(const std::filesystem::path& file, const std::string& testo)
-{
-    std::ofstream out(file, std::ios::binary);
-    out << testo;
-    if (!out.flush())
-        throw Errore("Impossibile scrivere il file \"" + TestoDaPercorso(file.filename()) + "\"");
-}
-
 }  // namespace
 
 std::string_view NomeScenario(ScenarioDemo scenario)
@@ -612,6 +604,6 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     esito.rilievo = o.cartella / "Rilievo.vrn";
     SalvaFileRilievo(rilievo.Testo, esito.rilievo);
     esito.verita = o.cartella / "verita.txt";
-    ScriviTesto(esito.verita, verita);
+    ScriviFileTesto(esito.verita, verita);
     return esito;
 }

@@ -271,3 +271,64 @@ TEST(SezioniConteggio, ClassiComeTestoENomiNuovi)
     imp.Sezioni[1].X1 = "x";
     EXPECT_EQ(SegniSezioni(imp).size(), 2u) << "a line whose ends are not numbers is not drawn";
 }
+
+// A survey's length sizes the counts: a slip in "intervallo [sec]" or in the frames' count
+// must refuse with a message saying what to fix, before any table is allocated.
+TEST(Conteggi, DurataFuoriMisuraRifiutata)
+{
+    const std::string daControllare = "Controllare \"intervallo [sec]\" e \"Numero Fotogram.\" dei dati generali, o "
+                                      "scegliere un intervallo dei conteggi più lungo o meno sezioni";
+    const std::string infinita = "La durata del rilievo non è un numero finito: controllare \"intervallo [sec]\" e "
+                                 "\"Numero Fotogram.\" dei dati generali";
+    const struct {
+        std::string intervallo;
+        const char* fotogrammi;
+        std::string messaggio;  // empty: counted
+    } casi[] = {
+        {"0,5", "200", ""},
+        // 1 line x 2 directions x 5000 intervals of 15 minutes is the most the counts take.
+        {"22500", "200", ""},
+        {"22500,0001", "200", "Il rilievo dura 4500000,02 s: a intervalli di 15 minuti sono 5001 intervalli per "
+                              "sezione e verso, 10002 per 1 sezione nei due versi, più dei 10000 che i conteggi "
+                              "ammettono. " + daControllare},
+        {"100000", "200", "Il rilievo dura 20000000 s: a intervalli di 15 minuti sono 22223 intervalli per sezione "
+                          "e verso, 44446 per 1 sezione nei due versi, più dei 10000 che i conteggi ammettono. " +
+                              daControllare},
+        // Far beyond any integer the interval count could be cast to.
+        {"1000000000000000000000000000000", "200", "Il rilievo dura oltre 1000000000000000 s: a intervalli di 15 "
+                                                   "minuti sono oltre 1000000000000000 intervalli per sezione e "
+                                                   "verso, oltre 1000000000000000 per 1 sezione nei due versi, più "
+                                                   "dei 10000 che i conteggi ammettono. " + daControllare},
+        // The frames times the interval overflow to infinity.
+        {"1" + std::string(308, '0'), "200", infinita},
+        {"-1", "200", "L'intervallo tra i fotogrammi (\"intervallo [sec]\" dei dati generali) è negativo: -1 s"},
+    };
+    ImpostazioniConteggio impostazioni;
+    impostazioni.Sezioni = {{"S", "50", "0", "50", "100"}};
+    for (const auto& c : casi) {
+        Rilievo r;
+        r.Generali.Intervallo = c.intervallo;
+        r.Generali.NumeroFotogrammi = c.fotogrammi;
+        SCOPED_TRACE(c.intervallo);
+        try {
+            const EsitoConteggi e = CalcolaConteggi(r, impostazioni);
+            EXPECT_EQ(c.messaggio, "") << "counted";
+            EXPECT_LE(e.conteggi.size(), size_t(2 * 5000 * 2));
+        } catch (const Errore& e) {
+            EXPECT_EQ(e.what(), c.messaggio);
+        }
+    }
+
+    // The count functions refuse a length no survey gives on their own, before sizing anything.
+    const ParametriConteggio p = Parametri();
+    for (const double durata : {std::nan(""), std::numeric_limits<double>::infinity(), -1.0, 1e30}) {
+        SCOPED_TRACE(durata);
+        EXPECT_THROW(CostruisciConteggi({}, p, durata), Errore);
+        if (durata != 1e30)
+            EXPECT_THROW(CostruisciTotali({}, p, durata), Errore);
+    }
+    // More lines share the bound: two lines take half the intervals one takes.
+    ParametriConteggio due = Parametri({{"S", 50, 0, 50, 100}, {"T", 60, 0, 60, 100}});
+    EXPECT_EQ(IntervalliConteggio(due, 2500 * 900.0), 2500u);
+    EXPECT_THROW(IntervalliConteggio(due, 2500 * 900.0 + 1), Errore);
+}

@@ -1,4 +1,5 @@
 #include "OsservazioniProva.h"
+#include "base/Errore.h"
 #include "results/Riepilogo.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,21 @@ TEST(TabellaRiepilogo, NumeriMancantiLascianoRigheVuoteInFondo)
     EXPECT_EQ(t[1][S::n], 2);
     EXPECT_EQ(t[2], (RigaRiepilogo{4, 2, 0, 8, 2.5, 0, 0, 0, 0, 0, 0}));  // seen once
     EXPECT_EQ(t[3], RigaRiepilogo{});
+}
+
+// The table has a row per number from the first to the last: a stored number typed wrong
+// (a million too many) refuses instead of allocating the empty rows.
+TEST(TabellaRiepilogo, NumeriFuoriMisuraRifiutati)
+{
+    const TabellaRisultati veicolare = Veicolare({Osservazione(1, 1, 0, 0), Osservazione(1000001, 1, 0, 0)});
+    try {
+        CostruisciRiepilogo(veicolare);
+        ADD_FAILURE() << "not refused";
+    } catch (const Errore& e) {
+        EXPECT_STREQ(e.what(), "I numeri dei veicoli vanno da 1 a 1000001: il riepilogo avrebbe più di 1000000 righe. "
+                               "Controllare i numeri dei veicoli memorizzati");
+    }
+    EXPECT_EQ(CostruisciRiepilogo(Veicolare({Osservazione(1, 1, 0, 0), Osservazione(1000, 1, 0, 0)})).size(), 1000u);
 }
 
 TEST(TabellaRiepilogo, VersoDallaDistanzaCumulata)

@@ -8,6 +8,7 @@
 #include "preparation/Sfondo.h"
 #include "rilievo/NuovoRilievo.h"
 #include "rilievo/Preparazione.h"
+#include "rilievo/ConteggiRilievo.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/CartellaTemporanea.h"
 #include "survey/FileRilievo.h"
@@ -80,20 +81,20 @@ public:
     fs::path File() const { return cartella_ / "Rilievo.vrn"; }
     Rilievo& rilievo() { return rilievo_; }
 
-    // Every write of the survey fails with its message ("... non si può " + motivo for the
-    // pictures), and nothing on disk or in the survey changes.
-    void AttendiScrittureFallite(const std::string& motivo)
+    // Every write of the survey fails with its message, which ends with the cause, and nothing
+    // on disk or in the survey changes.
+    void AttendiScrittureFallite(const std::string& causa)
     {
-        SCOPED_TRACE(motivo);
+        SCOPED_TRACE(causa);
         const auto prima = Contenuto(cartella_);
         const Rilievo intatto = rilievo_;
         TestoRilievo nuovo = rilievo_.Testo;
         nuovo[2] = "Bianchi";
-        EXPECT_EQ(MessaggioDi([&] { SalvaFileRilievo(nuovo, File()); }), "Impossibile salvare il rilievo \"Rilievo.vrn\"");
+        EXPECT_EQ(MessaggioDi([&] { SalvaFileRilievo(nuovo, File()); }), "Impossibile salvare il rilievo \"Rilievo.vrn\": " + causa);
         EXPECT_EQ(MessaggioDi([&] { CreaFotogrammaSfondo(rilievo_, "1", "3"); }),
-                  "Il file \"FotogrammaSfondoO.png\" non si può " + motivo);
+                  "Il file \"FotogrammaSfondoO.png\" non si può scrivere: " + causa);
         EXPECT_EQ(MessaggioDi([&] { RaddrizzaTuttiFotogrammi(rilievo_, "1", {}); }),
-                  "Il file \"cam (1).png\" non si può " + motivo);
+                  "Il file \"cam (1).png\" non si può scrivere: " + causa);
         EXPECT_EQ(Contenuto(cartella_), prima);
         EXPECT_EQ(rilievo_.Testo, intatto.Testo);
         EXPECT_EQ(rilievo_.Generali.FotogrammaSfondo, "no");
@@ -115,7 +116,7 @@ TEST(SalvataggiFalliti, CartellaInSolaLettura)
     if (!PermessiIgnorati(cartella)) {
         CartellaRilievo r(cartella);
         fs::permissions(cartella, fs::perms::owner_read | fs::perms::owner_exec);
-        r.AttendiScrittureFallite("aprire in scrittura");
+        r.AttendiScrittureFallite("permesso negato");
         fs::permissions(cartella, fs::perms::owner_all);
         return;
     }
@@ -125,7 +126,7 @@ TEST(SalvataggiFalliti, CartellaInSolaLettura)
         GTEST_SKIP() << "i permessi non fermano questo processo e " << piccolo.Motivo();
     CartellaRilievo r(cartella);
     ASSERT_TRUE(piccolo.SoloLettura());
-    r.AttendiScrittureFallite("aprire in scrittura");
+    r.AttendiScrittureFallite("il disco è in sola lettura");
 }
 
 TEST(SalvataggiFalliti, DiscoPieno)
@@ -143,7 +144,38 @@ TEST(SalvataggiFalliti, DiscoPieno)
         while (riempi.write(blocco.data(), static_cast<std::streamsize>(blocco.size())) && riempi.flush()) {
         }
     }
-    r.AttendiScrittureFallite("scrivere");
+    r.AttendiScrittureFallite("spazio su disco esaurito");
+}
+
+// The count tables of an earlier run stay whole when a later run meets a full disk.
+TEST(SalvataggiFalliti, ConteggiSuDiscoPieno)
+{
+    CartellaTemporanea temporanea;
+    const fs::path cartella = temporanea / "risultati";
+    FileSystemPiccolo piccolo(cartella, 256);
+    if (!piccolo.Montato())
+        GTEST_SKIP() << "disco pieno non simulabile: " << piccolo.Motivo();
+    Rilievo rilievo;
+    rilievo.Generali.Intervallo = "0,5";
+    rilievo.Generali.NumeroFotogrammi = "7200";
+    ImpostazioniConteggio una;
+    una.Sezioni = {{"Nord", "0", "10", "60", "10"}};
+    ScriviConteggi(cartella, CalcolaConteggi(rilievo, una));
+    const auto prima = Contenuto(cartella);
+    ASSERT_EQ(prima.size(), 5u);
+    {
+        std::ofstream riempi(cartella / "riempitivo", std::ios::binary);
+        const std::string blocco(4096, 'x');
+        while (riempi.write(blocco.data(), static_cast<std::streamsize>(blocco.size())) && riempi.flush()) {
+        }
+    }
+    ImpostazioniConteggio due = una;
+    due.Sezioni.push_back({"Sud", "0", "40", "60", "40"});
+    EXPECT_EQ(MessaggioDi([&] { ScriviConteggi(cartella, CalcolaConteggi(rilievo, due)); }),
+              "Spazio su disco esaurito: impossibile scrivere \"" + TestoDaPercorso(cartella / "Attraversamenti.csv") +
+                  "\"");
+    fs::remove(cartella / "riempitivo");
+    EXPECT_EQ(Contenuto(cartella), prima);
 }
 
 TEST(SalvataggiFalliti, CartellaAlPostoDelFile)

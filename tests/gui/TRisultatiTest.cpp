@@ -221,6 +221,29 @@ TEST_F(SchermataRisultati, UnCentroNonInteroFermaLaCostruzioneELasciaLeTabelle)
               "n\tXr\tYr\tlung\talt\tgR\tgV\tgB\tT\tNpix\tvarR\tvarV\tvarB\tdT\tdist\tVel\tXp\tYp\tLp\tAp\tDcum\n");
 }
 
+// A stored vehicle number typed a million too many: the summary says so instead of filling
+// a million rows, and the screen keeps its lists.
+TEST_F(SchermataRisultati, NumeroFuoriMisuraFermaIlRiepilogo)
+{
+    std::vector<RigaLista> lista = VelocitaConUnSalto();
+    RigaLista lontano = lista.front();
+    lontano[ColListaVeicoli::Numero] = 1000001;
+    lista.push_back(lontano);
+    menu->rilievo().Stato.ListaVeicoli = lista;
+    schermata->RisultatiTemporali_IMG->click();
+    schermata->RisultatiVeicolari_IMG->click();
+    schermata->RisultatiVelocita_IMG->click();
+    const QString curva = schermata->RisultatiVelocita_TXT->toPlainText();
+    schermata->RiepilogoVeicoli_IMG->click();
+    EXPECT_EQ(dialoghi.mostrati,
+              (std::vector<DialoghiCopione::Mostrato>{
+                  {DialoghiCopione::Mostrato::Errore,
+                   Q("I numeri dei veicoli vanno da 1 a 1000001: il riepilogo avrebbe più di 1000000 righe. "
+                     "Controllare i numeri dei veicoli memorizzati")}}));
+    EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(), curva);
+    EXPECT_FALSE(schermata->SalvaVeicoli_IMG->isEnabled());
+}
+
 TEST_F(SchermataRisultati, LaCorrezioneAggiornaErroriRisolti)
 {
     EXPECT_EQ(schermata->NumeroCorrezioni_TXT->text(), "000");

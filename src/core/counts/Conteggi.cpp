@@ -119,6 +119,23 @@ RigaConteggio Riassumi(size_t sezione, Verso verso, double inizio, double fine, 
 
 constexpr Verso kVersi[] = {Verso::AB, Verso::BA};
 
+// A value for a message: the digits a double holds beyond 15 would only be noise.
+std::string TestoMisura(double valore)
+{
+    constexpr double kCifreCerte = 1e15;
+    return valore < kCifreCerte ? TestoReale(valore) : "oltre " + TestoReale(kCifreCerte);
+}
+
+void ControllaDurata(double durata)
+{
+    if (!std::isfinite(durata))
+        throw Errore("La durata del rilievo non è un numero finito: controllare \"intervallo [sec]\" e "
+                     "\"Numero Fotogram.\" dei dati generali");
+    if (durata < 0)
+        throw Errore("La durata del rilievo è negativa (" + TestoReale(durata) +
+                     " s): controllare \"intervallo [sec]\" dei dati generali");
+}
+
 // Four decimals as everywhere, with the point a CSV reader expects.
 std::string NumeroCsv(double valore)
 {
@@ -227,18 +244,41 @@ std::vector<Attraversamento> TrovaAttraversamenti(const std::vector<RigaLista>& 
     return esito;
 }
 
+size_t IntervalliConteggio(const ParametriConteggio& parametri, double durata)
+{
+    ControllaDurata(durata);
+    const double passo = parametri.IntervalloMinuti * 60.0;
+    // Counted as a double first: the count of a huge length does not fit an integer.
+    const double intervalli = durata > passo ? std::ceil(durata / passo) : 1;
+    // Without lines there is nothing to allocate, but the count must still fit the cast below.
+    const double barre = intervalli * 2 * double(std::max<size_t>(parametri.Linee.size(), 1));
+    if (barre > double(BarreConteggioMassime)) {
+        const size_t linee = parametri.Linee.size();
+        throw Errore("Il rilievo dura " + TestoMisura(durata) + " s: a intervalli di " +
+                     TestoIntero(parametri.IntervalloMinuti) + (parametri.IntervalloMinuti == 1 ? " minuto" : " minuti") +
+                     " sono " + TestoMisura(intervalli) + " intervalli per sezione e verso, " + TestoMisura(barre) +
+                     " per " + TestoIntero(static_cast<long long>(linee)) + (linee == 1 ? " sezione" : " sezioni") +
+                     " nei due versi, più dei " + TestoIntero(BarreConteggioMassime) +
+                     " che i conteggi ammettono. Controllare \"intervallo [sec]\" e \"Numero Fotogram.\" dei dati "
+                     "generali, o scegliere un intervallo dei conteggi più lungo o meno sezioni");
+    }
+    return static_cast<size_t>(intervalli);
+}
+
 std::vector<RigaConteggio> CostruisciConteggi(const std::vector<Attraversamento>& attraversamenti,
                                               const ParametriConteggio& parametri, double durata)
 {
     const double passo = parametri.IntervalloMinuti * 60.0;
-    const size_t intervalli = durata > passo ? static_cast<size_t>(std::ceil(durata / passo)) : 1;
+    const size_t intervalli = IntervalliConteggio(parametri, durata);
     const size_t classi = parametri.Classi.size();
     // [line][direction][interval][class] -> speeds
     std::vector<std::vector<double>> velocita(parametri.Linee.size() * 2 * intervalli * classi);
     auto posto = [&](size_t s, size_t v, size_t i, size_t c) { return ((s * 2 + v) * intervalli + i) * classi + c; };
     for (const Attraversamento& a : attraversamenti) {
+        // A time past the last interval counts in the last one; so does one that is not a number,
+        // which no cast to an index could take.
         const double k = std::floor(std::max(a.T, 0.0) / passo);
-        const size_t i = std::min(intervalli - 1, static_cast<size_t>(k));
+        const size_t i = k < double(intervalli - 1) ? static_cast<size_t>(k) : intervalli - 1;
         velocita[posto(a.Sezione, a.Direzione == Verso::AB ? 0 : 1, i, a.Classe)].push_back(a.Velocita);
     }
     std::vector<RigaConteggio> righe;
@@ -257,6 +297,7 @@ std::vector<RigaConteggio> CostruisciConteggi(const std::vector<Attraversamento>
 std::vector<RigaConteggio> CostruisciTotali(const std::vector<Attraversamento>& attraversamenti,
                                             const ParametriConteggio& parametri, double durata)
 {
+    ControllaDurata(durata);
     std::vector<RigaConteggio> righe;
     for (size_t s = 0; s < parametri.Linee.size(); ++s)
         for (Verso verso : kVersi) {

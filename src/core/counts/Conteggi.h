@@ -72,12 +72,23 @@ struct RigaConteggio {
     double V85 = 0;             // km/h, 85th percentile (linear between ranks); 0 without vehicles
 };
 
+// A line, a direction and an interval make one bar of the chart and one row per class of the
+// counts: beyond this many bars (a line counted in 1-minute intervals for 3.5 days, in
+// 15-minute ones for 52 days) the survey's length is a typing slip, not a survey.
+inline constexpr long long BarreConteggioMassime = 10000;
+
+// The number of intervals of the counts for a survey of durata s. Refuses with an Errore
+// naming the length and what to change: a length that is negative or not a finite number,
+// or one that would make more than BarreConteggioMassime bars over the lines.
+size_t IntervalliConteggio(const ParametriConteggio& parametri, double durata);
+
 // Every line x direction x interval x class, in that order, rows of 0 included. The intervals
 // are IntervalloMinuti long from time 0, the last one ending at durata; a survey shorter than
-// one interval is one interval from 0 to durata.
+// one interval is one interval from 0 to durata. Refuses as IntervalliConteggio does.
 std::vector<RigaConteggio> CostruisciConteggi(const std::vector<Attraversamento>& attraversamenti,
                                               const ParametriConteggio& parametri, double durata);
 // Per line and direction over the whole survey: each class, then all classes together.
+// Refuses a length that is negative or not a finite number.
 std::vector<RigaConteggio> CostruisciTotali(const std::vector<Attraversamento>& attraversamenti,
                                             const ParametriConteggio& parametri, double durata);
 

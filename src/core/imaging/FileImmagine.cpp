@@ -2,6 +2,7 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FotogrammiVideo.h"
 
@@ -79,31 +80,14 @@ const std::vector<unsigned char>& LeggiFile(const std::filesystem::path& file)
     return buffer;
 }
 
-// Written beside the target and renamed over it: a full disk or a failed write never leaves a
-// truncated picture under the name, and an older picture of that name stays whole.
+// Whole or not at all: a full disk or a failed write never leaves a truncated picture under the
+// name, and an older picture of that name stays whole.
 void ScriviFile(const std::filesystem::path& file, const unsigned char* dati, size_t dimensione)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        Rifiuta(file, "non si può scrivere: esiste una cartella con questo nome");
-    auto temporaneo = file;
-    temporaneo += ".salvataggio.tmp";
-    {
-        std::ofstream out(temporaneo, std::ios::binary | std::ios::trunc);
-        if (!out)
-            Rifiuta(file, "non si può aprire in scrittura");  // nothing was created
-        out.write(reinterpret_cast<const char*>(dati), static_cast<std::streamsize>(dimensione));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporaneo, ec);
-            Rifiuta(file, "non si può scrivere");
-        }
-    }
-    std::filesystem::rename(temporaneo, file, ec);
-    if (ec) {
-        std::error_code ignorato;
-        std::filesystem::remove(temporaneo, ignorato);
-        Rifiuta(file, "non si può scrivere");
+    if (const std::error_code causa =
+            ScriviFileIntero(file, std::string_view(reinterpret_cast<const char*>(dati), dimensione))) {
+        const std::string perche = CausaScrittura(causa);
+        Rifiuta(file, perche.empty() ? "non si può scrivere" : "non si può scrivere: " + perche);
     }
 }
 

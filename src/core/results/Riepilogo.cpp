@@ -1,5 +1,6 @@
 #include "results/Riepilogo.h"
 
+#include "base/Errore.h"
 #include "base/TestoNumeri.h"
 
 #include <cassert>
@@ -75,6 +76,10 @@ TabellaRiepilogo CostruisciRiepilogo(const TabellaRisultati& veicolare)
         return {};
     const double primo = righe.front()->at(C::n), ultimo = righe.back()->at(C::n);
     assert(ultimo >= primo);
+    if (ultimo - primo + 1 > NumeriRiepilogoMassimi)
+        throw Errore("I numeri dei veicoli vanno da " + TestoReale(primo) + " a " + TestoReale(ultimo) +
+                     ": il riepilogo avrebbe più di " + TestoReale(NumeriRiepilogoMassimi) +
+                     " righe. Controllare i numeri dei veicoli memorizzati");
     TabellaRiepilogo riepilogo(static_cast<size_t>(ultimo - primo) + 1, RigaRiepilogo{});
 
     size_t k = 0;

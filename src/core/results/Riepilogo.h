@@ -28,6 +28,9 @@ using TabellaRiepilogo = std::vector<RigaRiepilogo>;
 // are skipped. The table has (last number - first number + 1) rows; vehicles fill it from
 // the top, and the rows that numbers missing in between leave over stay all 0. The table
 // must hold each vehicle's rows together, in ascending number, as TabellaVeicolare does.
+// Numbers spanning more than NumeriRiepilogoMassimi refuse: a slip in a stored number, which
+// would otherwise fill the table with millions of empty rows.
+inline constexpr double NumeriRiepilogoMassimi = 1000000;
 TabellaRiepilogo CostruisciRiepilogo(const TabellaRisultati& veicolare);
 
 // Header and one TAB-separated line per row.

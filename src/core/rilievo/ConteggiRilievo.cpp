@@ -2,6 +2,7 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/Risultati.h"
@@ -11,33 +12,26 @@
 #include <sstream>
 
 #include <algorithm>
-#include <fstream>
-
-namespace {
-
-void ScriviTesto(const std::filesystem::path& file, const std::string& testo)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << testo;
-    if (!out.flush())
-        throw Errore("Impossibile scrivere il file \"" + TestoDaPercorso(file) + "\"");
-}
-
-}  // namespace
 
 double DurataRilievo(const Rilievo& rilievo)
 {
     double durata = 0;
     for (const RigaLista& r : rilievo.Stato.ListaVeicoli)
         durata = std::max(durata, r[ColListaVeicoli::Tempo]);
+    double intervallo = rilievo.Stato.Intervallo;
+    long long fotogrammi = 0;
     try {
-        const double intervallo =
-            rilievo.Stato.Intervallo > 0 ? rilievo.Stato.Intervallo : LeggiReale(rilievo.Generali.Intervallo);
-        durata = std::max(durata, LeggiIntero(rilievo.Generali.NumeroFotogrammi) * intervallo);
+        if (!(intervallo > 0))
+            intervallo = LeggiReale(rilievo.Generali.Intervallo);
+        fotogrammi = LeggiIntero(rilievo.Generali.NumeroFotogrammi);
     } catch (const Errore&) {
         // Without the frames' count or interval the observations give the length.
     }
-    return durata;
+    // Times before the survey's start would put every vehicle in the first interval.
+    if (intervallo < 0)
+        throw Errore("L'intervallo tra i fotogrammi (\"intervallo [sec]\" dei dati generali) è negativo: " +
+                     TestoReale(intervallo) + " s");
+    return std::max(durata, double(fotogrammi) * intervallo);
 }
 
 EsitoConteggi CalcolaConteggi(const Rilievo& rilievo, const ImpostazioniConteggio& impostazioni)
@@ -57,11 +51,11 @@ EsitoConteggi CalcolaConteggi(const Rilievo& rilievo, const ImpostazioniConteggi
 
 void ScriviConteggi(const std::filesystem::path& cartella, const EsitoConteggi& e)
 {
-    ScriviTesto(cartella / FileConteggi[0], CsvAttraversamenti(e.attraversamenti, e.parametri));
-    ScriviTesto(cartella / FileConteggi[1], CsvConteggi(e.conteggi, e.parametri));
-    ScriviTesto(cartella / FileConteggi[2], CsvConteggi(e.totali, e.parametri));
-    ScriviTesto(cartella / FileConteggi[3], CsvOD(e.od, e.parametri));
-    ScriviTesto(cartella / FileConteggi[4], CsvIntertempi(e.intertempi, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[0], CsvAttraversamenti(e.attraversamenti, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[1], CsvConteggi(e.conteggi, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[2], CsvConteggi(e.totali, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[3], CsvOD(e.od, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[4], CsvIntertempi(e.intertempi, e.parametri));
 }
 
 std::string NomeNuovaSezione(const ImpostazioniConteggio& impostazioni)

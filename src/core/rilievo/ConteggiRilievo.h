@@ -21,7 +21,7 @@ struct EsitoConteggi {
 };
 
 // The survey's length: its frames times the processing interval, or the last observation's
-// time when that is later or the frames are not known.
+// time when that is later or the frames are not known. A negative interval refuses.
 double DurataRilievo(const Rilievo& rilievo);
 
 // Refuses bad settings with the Errore of LeggiParametriConteggio.

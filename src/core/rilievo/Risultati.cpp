@@ -2,11 +2,11 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "imaging/FileImmagine.h"
 #include "results/VisteIntere.h"
 #include "survey/NomiFotogrammi.h"
 
-#include <fstream>
 
 Georiferimento GeoriferimentoDi(const Rilievo& rilievo)
 {
@@ -84,10 +84,7 @@ EsitoVelocita RisultatiVelocitaUnaPerVeicolo(Risultati& risultati, const Rilievo
 
 void ScriviVelocitaVeicoli(const std::filesystem::path& file, const TabellaVelocitaVeicoli& veicoli)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << CsvVelocitaVeicoli(veicoli);
-    if (!out.flush())
-        throw Errore("Impossibile scrivere il file \"" + TestoDaPercorso(file) + "\"");
+    ScriviFileTesto(file, CsvVelocitaVeicoli(veicoli));
 }
 
 TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi)

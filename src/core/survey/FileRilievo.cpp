@@ -2,6 +2,7 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 
 #include <fstream>
 #include <iterator>
@@ -82,26 +83,8 @@ void SalvaFileRilievo(const TestoRilievo& testo, const std::filesystem::path& fi
     if (std::filesystem::is_directory(file, ec))
         ErroreSalvataggio(file, "esiste una cartella con questo nome");
 
-    const std::string byte = ByteDaTestoRilievo(testo);
-    auto temporaneo = file;
-    temporaneo += ".salvataggio.tmp";
-    {
-        std::ofstream out(temporaneo, std::ios::binary | std::ios::trunc);
-        if (!out)
-            ErroreSalvataggio(file, "");  // nothing was created: whatever holds the name is not ours
-        out.write(byte.data(), static_cast<std::streamsize>(byte.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporaneo, ec);
-            ErroreSalvataggio(file, "");
-        }
-    }
-    std::filesystem::rename(temporaneo, file, ec);
-    if (ec) {
-        std::error_code ignorato;
-        std::filesystem::remove(temporaneo, ignorato);
-        ErroreSalvataggio(file, "");
-    }
+    if (const std::error_code causa = ScriviFileIntero(file, ByteDaTestoRilievo(testo)))
+        ErroreSalvataggio(file, CausaScrittura(causa));
 }
 
 std::string CartellaDelRilievo(const std::filesystem::path& file)

@@ -314,9 +314,13 @@ void TRisultati::Correzione_IMGClick()
 
 void TRisultati::RiepilogoVeicoli_IMGClick()
 {
-    MostraElenco(RisultatiVelocita_TXT, RiepilogoVeicoli(risultati_));
-    MostraElenco(VelocitaVeicoli_TXT, RisultatiVelocitaVeicoli(risultati_, menu_.rilievo()));
-    SalvaVeicoli_IMG->setEnabled(true);
+    try {
+        MostraElenco(RisultatiVelocita_TXT, RiepilogoVeicoli(risultati_));
+        MostraElenco(VelocitaVeicoli_TXT, RisultatiVelocitaVeicoli(risultati_, menu_.rilievo()));
+        SalvaVeicoli_IMG->setEnabled(true);
+    } catch (const Errore& e) {
+        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    }
 }
 
 void TRisultati::SalvaVeicoli_IMGClick()
