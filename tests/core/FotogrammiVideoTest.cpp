@@ -82,6 +82,11 @@ const struct CasoVideo {
     // asks for, dropping those no other frame refers to, and often lands on such a frame.
     {"h264-gruppi-lunghi.mp4", {"libx264", {25, 1}, 3, 0, 30}},
     {"mpeg4-gruppi-lunghi.mkv", {"mpeg4", {25, 1}, 2, 0, 30}},
+    // AVI keeps no presentation time: the B-frames' packets, or all of them when packed as a
+    // CCTV recorder writes them, come without one.
+    {"mpeg4-b.avi", {"mpeg4", {25, 1}, 2, 0}},
+    {"mpeg4-impacchettato.avi", {"mpeg4", {25, 1}, 1, 0, 12, true}},
+    {"mpeg4-impacchettato-2b.avi", {"mpeg4", {25, 1}, 2, 0, 12, true}},
 };
 
 }  // namespace
@@ -137,6 +142,8 @@ TEST(FotogrammiVideo, MisureComeLImportazione)
     } casi[] = {
         {"diritto.mp4", {"libx264", {25, 1}, 2, 0}, 30, 0.04, 0, kLarghezza, kAltezza},
         {"girato.mp4", {"mpeg4", {30000, 1001}, 2, 90}, 30, 1001.0 / 30000, 90, kAltezza, kLarghezza},
+        {"b.avi", {"mpeg4", {25, 1}, 2, 0}, 30, 0.04, 0, kLarghezza, kAltezza},
+        {"impacchettato.avi", {"mpeg4", {25, 1}, 1, 0, 12, true}, 30, 0.04, 0, kLarghezza, kAltezza},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -151,17 +158,29 @@ TEST(FotogrammiVideo, MisureComeLImportazione)
         EXPECT_EQ(m.Larghezza, c.larghezza);
         EXPECT_EQ(m.Altezza, c.altezza);
 
-        // The import writes the same pictures, turned the same way, up to JPEG and to the
-        // reader's faster chroma interpolation.
+        // The import writes the same pictures in the same order, turned the same way, up to
+        // JPEG and to the reader's faster chroma interpolation; each frame reached by a jump.
         OpzioniImportaVideo o;
         o.Video = video;
         o.Cartella = tmp / "importati";
         const EsitoImportaVideo importati = ImportaVideo(o);
         ASSERT_EQ(importati.NumeroFotogrammi, m.NumeroFotogrammi);
         EXPECT_DOUBLE_EQ(importati.Intervallo, m.Intervallo);
-        for (int n : {1, 17, c.quanti}) {
-            const MatriceRGB jpeg = CaricaImmagine(o.Cartella / ("cam (" + std::to_string(n) + ").jpg"));
-            EXPECT_LT(DifferenzaMedia(CaricaImmagine(FonteFotogramma{video, n}), jpeg), 2.5) << n;
+        std::vector<MatriceRGB> jpeg;
+        for (int n = 1; n <= c.quanti; ++n)
+            jpeg.push_back(CaricaImmagine(o.Cartella / ("cam (" + std::to_string(n) + ").jpg")));
+        std::vector<int> ordine;
+        for (int n = 1; n <= c.quanti; ++n)
+            ordine.push_back(n);
+        std::shuffle(ordine.begin(), ordine.end(), std::mt19937(3));
+        for (int n : ordine) {
+            const MatriceRGB letto = CaricaImmagine(FonteFotogramma{video, n});
+            const double propria = DifferenzaMedia(letto, jpeg[static_cast<size_t>(n - 1)]);
+            EXPECT_LT(propria, 2.5) << n;
+            for (int vicino : {n - 1, n + 1})
+                if (vicino >= 1 && vicino <= c.quanti) {
+                    EXPECT_LT(propria * 2, DifferenzaMedia(letto, jpeg[static_cast<size_t>(vicino - 1)])) << n;
+                }
         }
     }
 }

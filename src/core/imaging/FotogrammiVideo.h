@@ -6,7 +6,8 @@
 #include <filesystem>
 
 // Frames read straight from a video file. Frame n is the n-th frame in presentation order
-// (the packets' time stamps, sorted, a repeated time counted once), turned as the stream's
+// (the packets' time stamps, sorted, a repeated time counted once; where packets carry none, the
+// order the decoder gives them from the start, a frame interval apart), turned as the stream's
 // rotation says: the frame "varnelo-cli import" writes as "<base> (n).jpg" with K = 1.
 //
 // Each video stays open in a reader shared by every caller and thread (the last two videos
@@ -28,9 +29,10 @@ struct MisureVideo {
     int Altezza = 0;
 };
 
-// Reads the whole file's time stamps (no decoding but frame 1, to prove the video decodes).
-// Refuses, naming the file, what ApriVideo refuses, a video without time stamps and one with
-// fewer than two frames.
+// Reads the whole file's time stamps (no decoding but frame 1, to prove the video decodes; a
+// video without presentation times is decoded whole, at low resolution, to number its frames).
+// Refuses, naming the file, what ApriVideo refuses, a video with neither presentation times nor
+// decoding times and a frame rate, and one with fewer than two frames.
 MisureVideo MisuraVideo(const std::filesystem::path& video);
 
 // Decodes frame n (1-based) into destinazione, reusing its buffer when the size is unchanged.

@@ -140,6 +140,10 @@ private:
     int64_t origine_ = 0;
     bool haPrecedente_ = false;
     double tempoPrecedente_ = 0;
+    // Frames without a presentation time (AVI with B-frames): the n-th decoded is at n - 1
+    // frame steps, as the video reader numbers them.
+    bool ordinale_ = false;
+    int64_t ricevuti_ = 0;
 
     // Choice of the frames.
     int64_t indice_ = 0;  // frames of the range seen (OgniK)
@@ -232,8 +236,12 @@ void Importazione::Ricevi(AVFrame* f)
     // A frame the decoder patched over a damaged packet is not what the camera saw.
     if ((f->flags & AV_FRAME_FLAG_CORRUPT) || f->decode_error_flags)
         throw Interruzione{"fotogramma danneggiato"};
+    if (ricevuti_++ == 0)
+        ordinale_ = f->pts == AV_NOPTS_VALUE && passoNominale_ > 0;
     double t;
-    if (f->best_effort_timestamp != AV_NOPTS_VALUE) {
+    if (ordinale_) {
+        t = static_cast<double>(ricevuti_ - 1) * passoNominale_;
+    } else if (f->best_effort_timestamp != AV_NOPTS_VALUE) {
         if (!haOrigine_) {
             origine_ = f->best_effort_timestamp;
             haOrigine_ = true;
