@@ -42,3 +42,8 @@ void CaricaFotogrammaVideo(const std::filesystem::path& video, int64_t n, Matric
 
 // Closes every video reader, giving back its memory.
 void ChiudiVideo();
+
+// FFmpeg writes its own lines, in English, on the error stream: they would come before the
+// program's message about the same fault. They stay quiet unless asked for (varnelo-cli
+// --verbose), from the first video opened on.
+void MessaggiFFmpeg(bool mostra);

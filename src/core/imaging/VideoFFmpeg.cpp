@@ -3,17 +3,33 @@
 #include "base/Codifica.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "imaging/FotogrammiVideo.h"
 
 extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 }
 
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> messaggiFFmpeg{false};
+
+void ImpostaMessaggiFFmpeg() { av_log_set_level(messaggiFFmpeg ? AV_LOG_INFO : AV_LOG_QUIET); }
+
+}  // namespace
+
+void MessaggiFFmpeg(bool mostra)
+{
+    messaggiFFmpeg = mostra;
+    ImpostaMessaggiFFmpeg();
+}
 
 namespace ffmpeg {
 
@@ -129,6 +145,7 @@ std::string NomeVideo(const fs::path& video)
 
 void ApriVideo(const fs::path& video, VideoAperto& v, int threadDecodifica)
 {
+    ImpostaMessaggiFFmpeg();
     std::error_code ec;
     if (!fs::is_regular_file(video, ec))
         throw Errore("Il file " + NomeVideo(video) + " non esiste");
