@@ -225,42 +225,102 @@ TEST(FotogrammiVideo, VideoTroncato)
                   oltre + " non c'è");
 }
 
+namespace {
+
+std::vector<MatriceRGB> SequenzaConRumore(int quanti, int altezza, int larghezza)
+{
+    // Noise makes each frame several kilobytes, so that the damage lies inside a frame's data.
+    std::mt19937 gen(5);
+    std::vector<MatriceRGB> v = Sequenza(quanti, altezza, larghezza);
+    for (MatriceRGB& m : v)
+        for (size_t i = 0; i < m.size(); ++i)
+            m.data()[i] = static_cast<uint8_t>(std::min<unsigned>(255, m.data()[i] + gen() % 24));
+    return v;
+}
+
+// Overwrites quanti bytes in the middle of the file, each XORed with 0x5a or replaced by a
+// seeded random byte.
+void Guasta(const fs::path& video, size_t quanti, bool casuali)
+{
+    std::fstream f(video, std::ios::in | std::ios::out | std::ios::binary);
+    const auto meta = static_cast<std::streamoff>(fs::file_size(video) / 2);
+    std::string byte(quanti, '\0');
+    f.seekg(meta);
+    f.read(byte.data(), static_cast<std::streamsize>(quanti));
+    std::mt19937 gen(1);
+    for (char& b : byte)
+        b = static_cast<char>(casuali ? gen() : b ^ 0x5a);
+    f.seekp(meta);
+    f.write(byte.data(), static_cast<std::streamsize>(quanti));
+}
+
+}  // namespace
+
 // A video damaged half-way reads up to the damage; the damaged frame refuses naming itself,
-// and the frames before it stay readable.
+// however it is reached and on every run, the import stops at the same frame, and the frames
+// before it stay readable. Decoded on several threads, FFmpeg seldom flags the damaged H.264 frame.
 TEST(FotogrammiVideo, GuastoAMetaVideo)
 {
-    CartellaTemporanea tmp;
-    const std::vector<MatriceRGB> sorgente = Sequenza(75);
-    const fs::path video = tmp / "rotto.avi";
-    ScriviVideoDiProva(video, sorgente, {"mpeg4", {25, 1}, 0, 0});
-    {
-        // Scramble 400 bytes in the middle: a P-frame there decodes with errors.
-        std::fstream f(video, std::ios::in | std::ios::out | std::ios::binary);
-        const auto meta = static_cast<std::streamoff>(fs::file_size(video) / 2);
-        std::string byte(400, '\0');
-        f.seekg(meta);
-        f.read(byte.data(), 400);
-        for (char& b : byte)
-            b = static_cast<char>(b ^ 0x5a);
-        f.seekp(meta);
-        f.write(byte.data(), 400);
-    }
-    ChiudiVideo();
-    MatriceRGB letto;
-    int64_t n = 1;
-    std::string messaggio;
-    for (; n <= 75 && messaggio.empty(); ++n) {
-        messaggio = MessaggioDi([&] { CaricaFotogrammaVideo(video, n, letto); });
-        if (messaggio == "(nessun errore)") {
-            messaggio.clear();
-            EXPECT_LT(DifferenzaMedia(letto, sorgente[static_cast<size_t>(n - 1)]), 3.0) << n;
+    const struct {
+        const char* nome;
+        VideoDiProva video;
+        int altezza, larghezza;
+        size_t byte;
+        bool casuali;  // and frames with noise
+        double tolleranza;  // mean difference from the source frame, which x264 keeps less of the noise
+    } casi[] = {
+        {"rotto.avi", {"mpeg4", {25, 1}, 0, 0}, kAltezza, kLarghezza, 400, false, 3.0},
+        {"rotto.mp4", {"libx264", {25, 1}, 3, 0, 50}, 360, 640, 4096, true, 8.0},
+    };
+    constexpr int kQuanti = 100, kVolte = 10;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemporanea tmp;
+        const std::vector<MatriceRGB> sorgente =
+            c.casuali ? SequenzaConRumore(kQuanti, c.altezza, c.larghezza) : Sequenza(kQuanti, c.altezza, c.larghezza);
+        const fs::path video = tmp / c.nome;
+        ScriviVideoDiProva(video, sorgente, c.video);
+        Guasta(video, c.byte, c.casuali);
+
+        // In order, as a processing run reads them.
+        ChiudiVideo();
+        MatriceRGB letto;
+        int64_t guasto = 0;
+        std::string messaggio;
+        for (int64_t n = 1; n <= kQuanti && messaggio.empty(); ++n) {
+            messaggio = MessaggioDi([&] { CaricaFotogrammaVideo(video, n, letto); });
+            if (messaggio == "(nessun errore)") {
+                messaggio.clear();
+                EXPECT_LT(DifferenzaMedia(letto, sorgente[static_cast<size_t>(n - 1)]), c.tolleranza) << n;
+            } else {
+                guasto = n;
+            }
         }
+        ASSERT_GT(guasto, 2);
+        ASSERT_LT(guasto, kQuanti);
+        const std::string atteso =
+            "Il fotogramma " + std::to_string(guasto) + " del video \"" + c.nome + "\" è danneggiato";
+        EXPECT_EQ(messaggio, atteso);
+
+        for (int volta = 0; volta < kVolte; ++volta) {
+            ChiudiVideo();
+            int64_t n = 1;
+            for (; n < guasto; ++n)
+                ASSERT_NO_THROW(CaricaFotogrammaVideo(video, n, letto)) << "volta " << volta << ", fotogramma " << n;
+            EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(video, n, letto); }), atteso) << "volta " << volta;
+            // Reached by a jump from a reader just opened.
+            ChiudiVideo();
+            EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(video, guasto, letto); }), atteso) << "volta " << volta;
+
+            OpzioniImportaVideo o;
+            o.Video = video;
+            o.Cartella = tmp / ("importati" + std::to_string(volta));
+            const std::string importato = MessaggioDi([&] { ImportaVideo(o); });
+            const std::string motivo = "(il fotogramma " + std::to_string(guasto) + " è danneggiato): importati " +
+                                       std::to_string(guasto - 1) + " fotogrammi";
+            EXPECT_NE(importato.find(motivo), std::string::npos) << "volta " << volta << ": " << importato;
+        }
+        CaricaFotogrammaVideo(video, 1, letto);
+        EXPECT_LT(DifferenzaMedia(letto, sorgente[0]), c.tolleranza);
     }
-    const int64_t guasto = n - 1;
-    ASSERT_GT(guasto, 2);
-    ASSERT_LT(guasto, 75);
-    const std::string inizio = "Il fotogramma " + std::to_string(guasto) + " del video \"rotto.avi\" non si può leggere (";
-    EXPECT_EQ(messaggio.substr(0, inizio.size()), inizio) << messaggio;
-    CaricaFotogrammaVideo(video, 1, letto);
-    EXPECT_LT(DifferenzaMedia(letto, sorgente[0]), 3.0);
 }

@@ -32,7 +32,15 @@ struct Chiave {
 // A fault that stops the reading of frame n; the caller names the frame.
 struct Guasto {
     std::string motivo;
+    bool danneggiato = false;  // the decoder found the frame's data broken
 };
+
+Guasto ErroreDecodifica(int r)
+{
+    if (r == AVERROR(ENOMEM))
+        return {"decodifica: " + DettaglioFFmpeg(r)};
+    return {"", true};
+}
 
 class LettoreVideo {
 public:
@@ -65,6 +73,7 @@ private:
     Esito DecodificaFinoA(int64_t n, MatriceRGB& destinazione);
     void Tieni(int64_t n, const AVFrame* f);
     [[noreturn]] void Rifiuta(int64_t n, const std::string& motivo) const;
+    [[noreturn]] void RifiutaDanneggiato(int64_t n) const;
 
     std::mutex mutex_;
     fs::path video_;
@@ -270,6 +279,11 @@ void LettoreVideo::Rifiuta(int64_t n, const std::string& motivo) const
                  motivo + ")");
 }
 
+void LettoreVideo::RifiutaDanneggiato(int64_t n) const
+{
+    throw Errore("Il fotogramma " + TestoIntero(n) + " del video " + NomeVideo(video_) + " è danneggiato");
+}
+
 void LettoreVideo::Cerca(int chiave)
 {
     // Seeking by decoding time backward lands on that key frame or an earlier one: both
@@ -302,7 +316,7 @@ void LettoreVideo::Invia(const AVPacket* p)
     v_.decodificatore.p->skip_frame = scarta_ && m >= 1 && m <= scartabili_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     const int r = avcodec_send_packet(v_.decodificatore.p, p);
     if (r < 0 && r != AVERROR(EAGAIN))
-        throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+        throw ErroreDecodifica(r);
 }
 
 bool LettoreVideo::Prossimo(AVFrame* f)
@@ -324,12 +338,12 @@ bool LettoreVideo::Prossimo(AVFrame* f)
             return false;
         }
         if (r != AVERROR(EAGAIN))
-            throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+            throw ErroreDecodifica(r);
         r = av_read_frame(v_.contenitore.p, pacchetto_.p);
         if (r == AVERROR_EOF) {
             r = avcodec_send_packet(v_.decodificatore.p, nullptr);  // the frames the decoder still holds
             if (r < 0 && r != AVERROR_EOF)
-                throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+                throw ErroreDecodifica(r);
             continue;
         }
         if (r < 0)
@@ -363,7 +377,7 @@ bool LettoreVideo::Prossimo(AVFrame* f)
             svuotando_ = true;
             r = avcodec_send_packet(v_.decodificatore.p, nullptr);
             if (r < 0 && r != AVERROR_EOF)
-                throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+                throw ErroreDecodifica(r);
             continue;
         }
         try {
@@ -491,14 +505,16 @@ void LettoreVideo::Carica(int64_t n, MatriceRGB& destinazione)
         }
     } catch (const Guasto& g) {
         posizione_ = 0;
+        if (g.danneggiato)
+            RifiutaDanneggiato(n);
         Rifiuta(n, g.motivo);
     }
     if (esito == Esito::Trovato)
         return;
     posizione_ = 0;
-    Rifiuta(n, esito == Esito::Danneggiato ? "fotogramma danneggiato"
-                : esito == Esito::Fine     ? "il video finisce prima"
-                                           : "fotogramma mancante");
+    if (esito == Esito::Danneggiato)
+        RifiutaDanneggiato(n);
+    Rifiuta(n, esito == Esito::Fine ? "il video finisce prima" : "fotogramma mancante");
 }
 
 // ---- the open videos ----------------------------------------------------------------------

@@ -175,6 +175,10 @@ void ApriVideo(const fs::path& video, VideoAperto& v, int threadDecodifica)
     r = avcodec_parameters_to_context(v.decodificatore.p, v.flusso->codecpar);
     if (r >= 0) {
         v.decodificatore.p->pkt_timebase = v.flusso->time_base;
+        // One thread by default: FFmpeg 5.1 flags a frame it patched over damaged data
+        // (decode_error_flags) reliably only then. With frame threads the flag of a damaged
+        // H.264 frame was missing in 11 runs of 12, so a video would pass on one run and stop on
+        // the next. Reading in order still decodes beside the processing, on the read-ahead's thread.
         v.decodificatore.p->thread_count = threadDecodifica;
         r = avcodec_open2(v.decodificatore.p, codec, nullptr);
     }
