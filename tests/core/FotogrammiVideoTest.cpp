@@ -204,25 +204,51 @@ TEST(FotogrammiVideo, Rifiuti)
         EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(c.video, c.n, m); }), c.messaggio);
 }
 
-// A video cut short (a copy broken off, a full card) reads up to the cut; a frame past it
-// refuses naming it.
+// A video cut short (a copy broken off, a full card) reads up to the cut; the count is the
+// frames that decode there, as many as the import writes, and a frame past it refuses naming it.
 TEST(FotogrammiVideo, VideoTroncato)
 {
-    CartellaTemporanea tmp;
-    const fs::path video = tmp / "troncato.mkv";
-    ScriviVideoDiProva(video, Sequenza(60), {"mjpeg", {25, 1}, 0, 0});
-    fs::resize_file(video, fs::file_size(video) / 2);
-    ChiudiVideo();
-    const MisureVideo m = MisuraVideo(video);
-    EXPECT_GT(m.NumeroFotogrammi, 20);
-    EXPECT_LT(m.NumeroFotogrammi, 40);
-    MatriceRGB letto;
-    for (int64_t n = 1; n <= m.NumeroFotogrammi; ++n)
-        EXPECT_NO_THROW(CaricaFotogrammaVideo(video, n, letto)) << n;
-    const std::string oltre = std::to_string(m.NumeroFotogrammi + 1);
-    EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(video, m.NumeroFotogrammi + 1, letto); }),
-              "Il video \"troncato.mkv\" ha " + std::to_string(m.NumeroFotogrammi) + " fotogrammi: il fotogramma " +
-                  oltre + " non c'è");
+    const struct {
+        const char* nome;
+        VideoDiProva video;
+        double resto;  // the part of the file kept
+    } casi[] = {
+        {"troncato.mkv", {"mjpeg", {25, 1}, 0, 0}, 0.5},
+        // The last packets of the cut stay in the file, but B-frames wait for a frame that is gone.
+        {"troncato-h264.mkv", {"libx264", {25, 1}, 3, 0, 30}, 0.93},
+        {"troncato-b.avi", {"mpeg4", {25, 1}, 2, 0, 30}, 0.93},
+        // The index names every frame, the pictures of the last ones are gone.
+        {"troncato.mp4", {"libx264", {25, 1}, 3, 0, 30, false, true}, 0.9},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemporanea tmp;
+        const fs::path video = tmp / c.nome;
+        ScriviVideoDiProva(video, Sequenza(60), c.video);
+        fs::resize_file(video, static_cast<uintmax_t>(static_cast<double>(fs::file_size(video)) * c.resto));
+        ChiudiVideo();
+        const MisureVideo m = MisuraVideo(video);
+        EXPECT_GT(m.NumeroFotogrammi, 20);
+        EXPECT_LT(m.NumeroFotogrammi, 60);
+
+        OpzioniImportaVideo o;
+        o.Video = video;
+        o.Cartella = tmp / "importati";
+        MessaggioDi([&] { ImportaVideo(o); });  // it may stop at the cut: what it wrote counts
+        int64_t importati = 0;
+        while (fs::exists(o.Cartella / ("cam (" + std::to_string(importati + 1) + ").jpg")))
+            ++importati;
+        EXPECT_EQ(m.NumeroFotogrammi, importati);
+
+        ChiudiVideo();
+        MatriceRGB letto;
+        for (int64_t n = 1; n <= m.NumeroFotogrammi; ++n)
+            EXPECT_NO_THROW(CaricaFotogrammaVideo(video, n, letto)) << n;
+        const std::string oltre = std::to_string(m.NumeroFotogrammi + 1);
+        EXPECT_EQ(MessaggioDi([&] { MisuraVideo(video), CaricaFotogrammaVideo(video, m.NumeroFotogrammi + 1, letto); }),
+                  "Il video \"" + std::string(c.nome) + "\" ha " + std::to_string(m.NumeroFotogrammi) +
+                      " fotogrammi: il fotogramma " + oltre + " non c'è");
+    }
 }
 
 namespace {

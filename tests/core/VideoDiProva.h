@@ -29,6 +29,9 @@ struct VideoDiProva {
     // first B-frame in the packet of the frame it follows and an empty frame in the slot left
     // over, so that the file holds one packet per frame interval and no presentation time.
     bool impacchettati = false;
+    // MP4 only: the index before the pictures, as files made for the web are, so that a copy
+    // cut short still opens.
+    bool indiceAllInizio = false;
 };
 
 namespace video_di_prova {
@@ -135,7 +138,12 @@ inline void ScriviVideoDiProva(const std::filesystem::path& file, const std::vec
 #endif
     }
     verifica(avio_open(&uscita->pb, nome.c_str(), AVIO_FLAG_WRITE), "apertura");
-    verifica(avformat_write_header(uscita, nullptr), "intestazione");
+    AVDictionary* opzioni = nullptr;
+    if (o.indiceAllInizio)
+        av_dict_set(&opzioni, "movflags", "+faststart", 0);
+    const int intestazione = avformat_write_header(uscita, &opzioni);
+    av_dict_free(&opzioni);
+    verifica(intestazione, "intestazione");
 
     SwsContext* sws = sws_getContext(larghezza, altezza, AV_PIX_FMT_RGB24, larghezza, altezza, c->pix_fmt,
                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);

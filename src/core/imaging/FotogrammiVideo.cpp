@@ -70,6 +70,7 @@ private:
     bool Prossimo(AVFrame* f);            // false at the end of the stream
     void Invia(const AVPacket* p);
     bool ChiaveChiusa(int64_t pts) const;
+    void TagliaCoda();
     Esito DecodificaFinoA(int64_t n, MatriceRGB& destinazione);
     void Tieni(int64_t n, const AVFrame* f);
     [[noreturn]] void Rifiuta(int64_t n, const std::string& motivo) const;
@@ -252,8 +253,48 @@ int64_t LettoreVideo::NumeroDi(int64_t pts) const
     return i != tempi_.end() && *i == pts ? (i - tempi_.begin()) + 1 : 0;
 }
 
+// A video cut short keeps packets, or parts of them, that give no picture or a patched one: the
+// last group is decoded to the end, and the count stops before the first of its frames that does
+// not come out whole, where the import stops too.
+void LettoreVideo::TagliaCoda()
+{
+    if (chiavi_.empty())
+        return;
+    size_t k = chiavi_.size() - 1;
+    if (chiavi_[k].aperta && k > 0)
+        --k;  // its first frames need the group before
+    const int64_t primo = NumeroDi(chiavi_[k].pts);
+    if (primo == 0)
+        return;
+    std::vector<bool> uscito(static_cast<size_t>(Numero() - primo + 1), false);
+    scarta_ = false;
+    scartabili_ = 0;
+    svuotaAllaChiave_ = false;
+    AVFrame* f = fotogramma_.p;
+    try {
+        Cerca(static_cast<int>(k));
+        while (Prossimo(f)) {
+            const int64_t pts = senzaTempi_ ? f->pts : f->best_effort_timestamp;
+            const int64_t m = pts == AV_NOPTS_VALUE ? 0 : NumeroDi(pts);
+            const bool guasto = (f->flags & AV_FRAME_FLAG_CORRUPT) || f->decode_error_flags;
+            if (m >= primo && !guasto)
+                uscito[static_cast<size_t>(m - primo)] = true;
+            av_frame_unref(f);
+        }
+    } catch (const Guasto&) {
+        av_frame_unref(f);  // what came out before the fault counts
+    }
+    posizione_ = 0;
+    const auto fine = std::find(uscito.begin(), uscito.end(), false);
+    tempi_.resize(static_cast<size_t>(primo - 1 + (fine - uscito.begin())));
+}
+
 MisureVideo LettoreVideo::Misure()
 {
+    {
+        std::lock_guard blocco(mutex_);
+        TagliaCoda();
+    }
     if (tempi_.size() < 2)
         throw Errore("Il video " + NomeVideo(video_) + " ha meno di due fotogrammi");
     MatriceRGB primo;

@@ -29,8 +29,9 @@ struct MisureVideo {
     int Altezza = 0;
 };
 
-// Reads the whole file's time stamps (no decoding but frame 1, to prove the video decodes; a
-// video without presentation times is decoded whole, at low resolution, to number its frames).
+// Reads the whole file's time stamps and decodes frame 1, to prove the video decodes, and the
+// last group of pictures, to count only the frames that come out whole there (a video cut short);
+// a video without presentation times is decoded whole, at low resolution, to number its frames.
 // Refuses, naming the file, what ApriVideo refuses, a video with neither presentation times nor
 // decoding times and a frame rate, and one with fewer than two frames.
 MisureVideo MisuraVideo(const std::filesystem::path& video);
