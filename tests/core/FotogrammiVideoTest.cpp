@@ -211,7 +211,7 @@ TEST(FotogrammiVideo, VideoTroncato)
     const struct {
         const char* nome;
         VideoDiProva video;
-        double resto;  // the part of the file kept
+        double resto;  // the share of the file kept
     } casi[] = {
         {"troncato.mkv", {"mjpeg", {25, 1}, 0, 0}, 0.5},
         // The last packets of the cut stay in the file, but B-frames wait for a frame that is gone.

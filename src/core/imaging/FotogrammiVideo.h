@@ -15,8 +15,8 @@
 // key frame before it and decodes forward, dropping the frames no other frame refers to
 // before the last few, and stops at a closed key frame after it rather than decode that too.
 // The reader keeps the last decoded frames, so a step back costs one colour conversion. Whichever way it is reached, frame n is the same
-// picture. The index of the frames' times costs 8 bytes a frame; nothing else grows with the
-// length of the video.
+// picture. The index of the frames' times costs 8 bytes a frame (24 where the packets carry no
+// presentation time); nothing else grows with the length of the video.
 
 struct MisureVideo {
     int64_t NumeroFotogrammi = 0;

@@ -176,7 +176,7 @@ void ApriVideo(const fs::path& video, VideoAperto& v, int threadDecodifica)
     if (r >= 0) {
         v.decodificatore.p->pkt_timebase = v.flusso->time_base;
         // One thread by default: FFmpeg 5.1 flags a frame it patched over damaged data
-        // (decode_error_flags) reliably only then. With frame threads the flag of a damaged
+        // (decode_error_flags) reliably only then. With two frame threads the flag of a damaged
         // H.264 frame was missing in 11 runs of 12, so a video would pass on one run and stop on
         // the next. Reading in order still decodes beside the processing, on the read-ahead's thread.
         v.decodificatore.p->thread_count = threadDecodifica;
