@@ -4,6 +4,7 @@
 
 #include "base/Codifica.h"
 #include "base/TestoNumeri.h"
+#include "imaging/FotogrammiVideo.h"
 #include "preparation/ImportaVideo.h"
 #include "rilievo/NuovoRilievo.h"
 
@@ -11,9 +12,10 @@
 
 int ComandoImport(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--base", "--every", "--interval", "--from", "--to"}, {"--link"});
+    const Argomenti a(argc, argv, 2, {"--base", "--every", "--interval", "--from", "--to"}, {"--link", "--verbose"});
     if (a.posizionali().size() != 2)
         throw ErroreUso("import vuole un video e una cartella");
+    MessaggiFFmpeg(a.presente("--verbose"));
     if (a.presente("--link")) {
         for (const char* opzione : {"--base", "--every", "--interval", "--from", "--to"})
             if (a.presente(opzione))

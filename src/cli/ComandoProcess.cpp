@@ -6,6 +6,7 @@
 #include "base/Errore.h"
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
+#include "imaging/FotogrammiVideo.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/ComandiElaborazione.h"
 #include "rilievo/ElaboraRilievo.h"
@@ -58,9 +59,10 @@ int ComandoProcess(int argc, char** argv)
     const Argomenti a(argc, argv, 2,
                       {"--background", "--background-median", "--scale", "--until", "--output", "--criteria",
                        "--grouping", "--merge-distance", "--tracking"},
-                      {"--rectify"});
+                      {"--rectify", "--verbose"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("process vuole un file di rilievo");
+    MessaggiFFmpeg(a.presente("--verbose"));
     if (a.presente("--rectify") != a.presente("--scale"))
         throw ErroreUso("--rectify e --scale vanno insieme");
     if (a.presente("--background") && a.presente("--background-median"))

@@ -5,6 +5,7 @@
 #include "base/Errore.h"
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
+#include "imaging/FotogrammiVideo.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/ConteggiRilievo.h"
@@ -75,9 +76,10 @@ SezioneConteggio Linea(const std::string& testo)
 
 int ComandoResults(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--dir", "--centre1", "--centre2", "--correct", "--line", "--interval-min"}, {});
+    const Argomenti a(argc, argv, 2, {"--dir", "--centre1", "--centre2", "--correct", "--line", "--interval-min"}, {"--verbose"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("results vuole un file di rilievo");
+    MessaggiFFmpeg(a.presente("--verbose"));
     ImpostazioniRisultati impostazioni;
     if (auto v = a.valore("--centre1"))
         std::tie(impostazioni.Centri.Xc1, impostazioni.Centri.Yc1) = Coppia("--centre1", *v);

@@ -82,6 +82,11 @@ const struct CasoVideo {
     // asks for, dropping those no other frame refers to, and often lands on such a frame.
     {"h264-gruppi-lunghi.mp4", {"libx264", {25, 1}, 3, 0, 30}},
     {"mpeg4-gruppi-lunghi.mkv", {"mpeg4", {25, 1}, 2, 0, 30}},
+    // AVI keeps no presentation time: the B-frames' packets, or all of them when packed as a
+    // CCTV recorder writes them, come without one.
+    {"mpeg4-b.avi", {"mpeg4", {25, 1}, 2, 0}},
+    {"mpeg4-impacchettato.avi", {"mpeg4", {25, 1}, 1, 0, 12, true}},
+    {"mpeg4-impacchettato-2b.avi", {"mpeg4", {25, 1}, 2, 0, 12, true}},
 };
 
 }  // namespace
@@ -137,6 +142,8 @@ TEST(FotogrammiVideo, MisureComeLImportazione)
     } casi[] = {
         {"diritto.mp4", {"libx264", {25, 1}, 2, 0}, 30, 0.04, 0, kLarghezza, kAltezza},
         {"girato.mp4", {"mpeg4", {30000, 1001}, 2, 90}, 30, 1001.0 / 30000, 90, kAltezza, kLarghezza},
+        {"b.avi", {"mpeg4", {25, 1}, 2, 0}, 30, 0.04, 0, kLarghezza, kAltezza},
+        {"impacchettato.avi", {"mpeg4", {25, 1}, 1, 0, 12, true}, 30, 0.04, 0, kLarghezza, kAltezza},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -151,17 +158,29 @@ TEST(FotogrammiVideo, MisureComeLImportazione)
         EXPECT_EQ(m.Larghezza, c.larghezza);
         EXPECT_EQ(m.Altezza, c.altezza);
 
-        // The import writes the same pictures, turned the same way, up to JPEG and to the
-        // reader's faster chroma interpolation.
+        // The import writes the same pictures in the same order, turned the same way, up to
+        // JPEG and to the reader's faster chroma interpolation; each frame reached by a jump.
         OpzioniImportaVideo o;
         o.Video = video;
         o.Cartella = tmp / "importati";
         const EsitoImportaVideo importati = ImportaVideo(o);
         ASSERT_EQ(importati.NumeroFotogrammi, m.NumeroFotogrammi);
         EXPECT_DOUBLE_EQ(importati.Intervallo, m.Intervallo);
-        for (int n : {1, 17, c.quanti}) {
-            const MatriceRGB jpeg = CaricaImmagine(o.Cartella / ("cam (" + std::to_string(n) + ").jpg"));
-            EXPECT_LT(DifferenzaMedia(CaricaImmagine(FonteFotogramma{video, n}), jpeg), 2.5) << n;
+        std::vector<MatriceRGB> jpeg;
+        for (int n = 1; n <= c.quanti; ++n)
+            jpeg.push_back(CaricaImmagine(o.Cartella / ("cam (" + std::to_string(n) + ").jpg")));
+        std::vector<int> ordine;
+        for (int n = 1; n <= c.quanti; ++n)
+            ordine.push_back(n);
+        std::shuffle(ordine.begin(), ordine.end(), std::mt19937(3));
+        for (int n : ordine) {
+            const MatriceRGB letto = CaricaImmagine(FonteFotogramma{video, n});
+            const double propria = DifferenzaMedia(letto, jpeg[static_cast<size_t>(n - 1)]);
+            EXPECT_LT(propria, 2.5) << n;
+            for (int vicino : {n - 1, n + 1})
+                if (vicino >= 1 && vicino <= c.quanti) {
+                    EXPECT_LT(propria * 2, DifferenzaMedia(letto, jpeg[static_cast<size_t>(vicino - 1)])) << n;
+                }
         }
     }
 }
@@ -185,63 +204,149 @@ TEST(FotogrammiVideo, Rifiuti)
         EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(c.video, c.n, m); }), c.messaggio);
 }
 
-// A video cut short (a copy broken off, a full card) reads up to the cut; a frame past it
-// refuses naming it.
+// A video cut short (a copy broken off, a full card) reads up to the cut; the count is the
+// frames that decode there, as many as the import writes, and a frame past it refuses naming it.
 TEST(FotogrammiVideo, VideoTroncato)
 {
-    CartellaTemporanea tmp;
-    const fs::path video = tmp / "troncato.mkv";
-    ScriviVideoDiProva(video, Sequenza(60), {"mjpeg", {25, 1}, 0, 0});
-    fs::resize_file(video, fs::file_size(video) / 2);
-    ChiudiVideo();
-    const MisureVideo m = MisuraVideo(video);
-    EXPECT_GT(m.NumeroFotogrammi, 20);
-    EXPECT_LT(m.NumeroFotogrammi, 40);
-    MatriceRGB letto;
-    for (int64_t n = 1; n <= m.NumeroFotogrammi; ++n)
-        EXPECT_NO_THROW(CaricaFotogrammaVideo(video, n, letto)) << n;
-    const std::string oltre = std::to_string(m.NumeroFotogrammi + 1);
-    EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(video, m.NumeroFotogrammi + 1, letto); }),
-              "Il video \"troncato.mkv\" ha " + std::to_string(m.NumeroFotogrammi) + " fotogrammi: il fotogramma " +
-                  oltre + " non c'è");
+    const struct {
+        const char* nome;
+        VideoDiProva video;
+        double resto;  // the share of the file kept
+    } casi[] = {
+        {"troncato.mkv", {"mjpeg", {25, 1}, 0, 0}, 0.5},
+        // The last packets of the cut stay in the file, but B-frames wait for a frame that is gone.
+        {"troncato-h264.mkv", {"libx264", {25, 1}, 3, 0, 30}, 0.93},
+        {"troncato-b.avi", {"mpeg4", {25, 1}, 2, 0, 30}, 0.93},
+        // The index names every frame, the pictures of the last ones are gone.
+        {"troncato.mp4", {"libx264", {25, 1}, 3, 0, 30, false, true}, 0.9},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemporanea tmp;
+        const fs::path video = tmp / c.nome;
+        ScriviVideoDiProva(video, Sequenza(60), c.video);
+        fs::resize_file(video, static_cast<uintmax_t>(static_cast<double>(fs::file_size(video)) * c.resto));
+        ChiudiVideo();
+        const MisureVideo m = MisuraVideo(video);
+        EXPECT_GT(m.NumeroFotogrammi, 20);
+        EXPECT_LT(m.NumeroFotogrammi, 60);
+
+        OpzioniImportaVideo o;
+        o.Video = video;
+        o.Cartella = tmp / "importati";
+        MessaggioDi([&] { ImportaVideo(o); });  // it may stop at the cut: what it wrote counts
+        int64_t importati = 0;
+        while (fs::exists(o.Cartella / ("cam (" + std::to_string(importati + 1) + ").jpg")))
+            ++importati;
+        EXPECT_EQ(m.NumeroFotogrammi, importati);
+
+        ChiudiVideo();
+        MatriceRGB letto;
+        for (int64_t n = 1; n <= m.NumeroFotogrammi; ++n)
+            EXPECT_NO_THROW(CaricaFotogrammaVideo(video, n, letto)) << n;
+        const std::string oltre = std::to_string(m.NumeroFotogrammi + 1);
+        EXPECT_EQ(MessaggioDi([&] { MisuraVideo(video), CaricaFotogrammaVideo(video, m.NumeroFotogrammi + 1, letto); }),
+                  "Il video \"" + std::string(c.nome) + "\" ha " + std::to_string(m.NumeroFotogrammi) +
+                      " fotogrammi: il fotogramma " + oltre + " non c'è");
+    }
 }
 
+namespace {
+
+std::vector<MatriceRGB> SequenzaConRumore(int quanti, int altezza, int larghezza)
+{
+    // Noise makes each frame several kilobytes, so that the damage lies inside a frame's data.
+    std::mt19937 gen(5);
+    std::vector<MatriceRGB> v = Sequenza(quanti, altezza, larghezza);
+    for (MatriceRGB& m : v)
+        for (size_t i = 0; i < m.size(); ++i)
+            m.data()[i] = static_cast<uint8_t>(std::min<unsigned>(255, m.data()[i] + gen() % 24));
+    return v;
+}
+
+// Overwrites quanti bytes in the middle of the file, each XORed with 0x5a or replaced by a
+// seeded random byte.
+void Guasta(const fs::path& video, size_t quanti, bool casuali)
+{
+    std::fstream f(video, std::ios::in | std::ios::out | std::ios::binary);
+    const auto meta = static_cast<std::streamoff>(fs::file_size(video) / 2);
+    std::string byte(quanti, '\0');
+    f.seekg(meta);
+    f.read(byte.data(), static_cast<std::streamsize>(quanti));
+    std::mt19937 gen(1);
+    for (char& b : byte)
+        b = static_cast<char>(casuali ? gen() : b ^ 0x5a);
+    f.seekp(meta);
+    f.write(byte.data(), static_cast<std::streamsize>(quanti));
+}
+
+}  // namespace
+
 // A video damaged half-way reads up to the damage; the damaged frame refuses naming itself,
-// and the frames before it stay readable.
+// however it is reached and on every run, the import stops at the same frame, and the frames
+// before it stay readable. Decoded on several threads, FFmpeg seldom flags the damaged H.264 frame.
 TEST(FotogrammiVideo, GuastoAMetaVideo)
 {
-    CartellaTemporanea tmp;
-    const std::vector<MatriceRGB> sorgente = Sequenza(75);
-    const fs::path video = tmp / "rotto.avi";
-    ScriviVideoDiProva(video, sorgente, {"mpeg4", {25, 1}, 0, 0});
-    {
-        // Scramble 400 bytes in the middle: a P-frame there decodes with errors.
-        std::fstream f(video, std::ios::in | std::ios::out | std::ios::binary);
-        const auto meta = static_cast<std::streamoff>(fs::file_size(video) / 2);
-        std::string byte(400, '\0');
-        f.seekg(meta);
-        f.read(byte.data(), 400);
-        for (char& b : byte)
-            b = static_cast<char>(b ^ 0x5a);
-        f.seekp(meta);
-        f.write(byte.data(), 400);
-    }
-    ChiudiVideo();
-    MatriceRGB letto;
-    int64_t n = 1;
-    std::string messaggio;
-    for (; n <= 75 && messaggio.empty(); ++n) {
-        messaggio = MessaggioDi([&] { CaricaFotogrammaVideo(video, n, letto); });
-        if (messaggio == "(nessun errore)") {
-            messaggio.clear();
-            EXPECT_LT(DifferenzaMedia(letto, sorgente[static_cast<size_t>(n - 1)]), 3.0) << n;
+    const struct {
+        const char* nome;
+        VideoDiProva video;
+        int altezza, larghezza;
+        size_t byte;
+        bool casuali;  // and frames with noise
+        double tolleranza;  // mean difference from the source frame, which x264 keeps less of the noise
+    } casi[] = {
+        {"rotto.avi", {"mpeg4", {25, 1}, 0, 0}, kAltezza, kLarghezza, 400, false, 3.0},
+        {"rotto.mp4", {"libx264", {25, 1}, 3, 0, 50}, 360, 640, 4096, true, 8.0},
+    };
+    constexpr int kQuanti = 100, kVolte = 10;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemporanea tmp;
+        const std::vector<MatriceRGB> sorgente =
+            c.casuali ? SequenzaConRumore(kQuanti, c.altezza, c.larghezza) : Sequenza(kQuanti, c.altezza, c.larghezza);
+        const fs::path video = tmp / c.nome;
+        ScriviVideoDiProva(video, sorgente, c.video);
+        Guasta(video, c.byte, c.casuali);
+
+        // In order, as a processing run reads them.
+        ChiudiVideo();
+        MatriceRGB letto;
+        int64_t guasto = 0;
+        std::string messaggio;
+        for (int64_t n = 1; n <= kQuanti && messaggio.empty(); ++n) {
+            messaggio = MessaggioDi([&] { CaricaFotogrammaVideo(video, n, letto); });
+            if (messaggio == "(nessun errore)") {
+                messaggio.clear();
+                EXPECT_LT(DifferenzaMedia(letto, sorgente[static_cast<size_t>(n - 1)]), c.tolleranza) << n;
+            } else {
+                guasto = n;
+            }
         }
+        ASSERT_GT(guasto, 2);
+        ASSERT_LT(guasto, kQuanti);
+        const std::string atteso =
+            "Il fotogramma " + std::to_string(guasto) + " del video \"" + c.nome + "\" è danneggiato";
+        EXPECT_EQ(messaggio, atteso);
+
+        for (int volta = 0; volta < kVolte; ++volta) {
+            ChiudiVideo();
+            int64_t n = 1;
+            for (; n < guasto; ++n)
+                ASSERT_NO_THROW(CaricaFotogrammaVideo(video, n, letto)) << "volta " << volta << ", fotogramma " << n;
+            EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(video, n, letto); }), atteso) << "volta " << volta;
+            // Reached by a jump from a reader just opened.
+            ChiudiVideo();
+            EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(video, guasto, letto); }), atteso) << "volta " << volta;
+
+            OpzioniImportaVideo o;
+            o.Video = video;
+            o.Cartella = tmp / ("importati" + std::to_string(volta));
+            const std::string importato = MessaggioDi([&] { ImportaVideo(o); });
+            const std::string motivo = "(il fotogramma " + std::to_string(guasto) + " è danneggiato): importati " +
+                                       std::to_string(guasto - 1) + " fotogrammi";
+            EXPECT_NE(importato.find(motivo), std::string::npos) << "volta " << volta << ": " << importato;
+        }
+        CaricaFotogrammaVideo(video, 1, letto);
+        EXPECT_LT(DifferenzaMedia(letto, sorgente[0]), c.tolleranza);
     }
-    const int64_t guasto = n - 1;
-    ASSERT_GT(guasto, 2);
-    ASSERT_LT(guasto, 75);
-    const std::string inizio = "Il fotogramma " + std::to_string(guasto) + " del video \"rotto.avi\" non si può leggere (";
-    EXPECT_EQ(messaggio.substr(0, inizio.size()), inizio) << messaggio;
-    CaricaFotogrammaVideo(video, 1, letto);
-    EXPECT_LT(DifferenzaMedia(letto, sorgente[0]), 3.0);
 }

@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -24,7 +25,54 @@ struct VideoDiProva {
     int fotogrammiB = 0;          // B-frames: the decoder then returns frames out of file order
     double rotazione = 0;         // display matrix: degrees clockwise a player turns the picture
     int gruppo = 12;              // frames from one key frame to the next
+    // MPEG-4 in AVI only: B-frames packed as DivX and CCTV recorders store them, each run's
+    // first B-frame in the packet of the frame it follows and an empty frame in the slot left
+    // over, so that the file holds one packet per frame interval and no presentation time.
+    bool impacchettati = false;
+    // MP4 only: the index before the pictures, as files made for the web are, so that a copy
+    // cut short still opens.
+    bool indiceAllInizio = false;
 };
+
+namespace video_di_prova {
+
+// Position of the first VOP start code in a packet, or -1.
+inline long InizioVop(const AVPacket* pk)
+{
+    for (int i = 0; i + 4 < pk->size; ++i)
+        if (pk->data[i] == 0 && pk->data[i + 1] == 0 && pk->data[i + 2] == 1 && pk->data[i + 3] == 0xB6)
+            return i;
+    return -1;
+}
+
+inline bool FotogrammaB(const AVPacket* pk)
+{
+    const long i = InizioVop(pk);
+    return i >= 0 && (pk->data[i + 4] >> 6) == 2;
+}
+
+// A "not coded" P-VOP of 6 bytes: a packed stream fills with it the slot its B-frame moved out of.
+inline std::vector<uint8_t> VopVuoto(int bitTempo, int tempo)
+{
+    std::vector<bool> bit = {false, true, false, true};  // P, modulo time base 0, marker
+    for (int b = bitTempo - 1; b >= 0; --b)
+        bit.push_back((tempo >> b) & 1);
+    bit.push_back(true);   // marker
+    bit.push_back(false);  // vop_coded
+    bit.push_back(false);  // stuffing: a 0, then 1s to the byte boundary
+    while (bit.size() % 8)
+        bit.push_back(true);
+    std::vector<uint8_t> byte = {0, 0, 1, 0xB6};
+    for (size_t i = 0; i < bit.size(); i += 8) {
+        uint8_t v = 0;
+        for (size_t k = 0; k < 8; ++k)
+            v = static_cast<uint8_t>(v << 1 | bit[i + k]);
+        byte.push_back(v);
+    }
+    return byte;
+}
+
+}  // namespace video_di_prova
 
 // A frame of the generated sequence: smooth gradients that JPEG and MPEG keep well, and a
 // 16 x 16 square that moves 8 pixels a frame so that every frame differs from its neighbours.
@@ -90,7 +138,12 @@ inline void ScriviVideoDiProva(const std::filesystem::path& file, const std::vec
 #endif
     }
     verifica(avio_open(&uscita->pb, nome.c_str(), AVIO_FLAG_WRITE), "apertura");
-    verifica(avformat_write_header(uscita, nullptr), "intestazione");
+    AVDictionary* opzioni = nullptr;
+    if (o.indiceAllInizio)
+        av_dict_set(&opzioni, "movflags", "+faststart", 0);
+    const int intestazione = avformat_write_header(uscita, &opzioni);
+    av_dict_free(&opzioni);
+    verifica(intestazione, "intestazione");
 
     SwsContext* sws = sws_getContext(larghezza, altezza, AV_PIX_FMT_RGB24, larghezza, altezza, c->pix_fmt,
                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
@@ -101,9 +154,37 @@ inline void ScriviVideoDiProva(const std::filesystem::path& file, const std::vec
     f->color_range = c->color_range;
     verifica(av_frame_get_buffer(f, 0), "fotogramma");
     AVPacket* pk = av_packet_alloc();
+    struct Pezzo {
+        std::vector<uint8_t> byte;
+        bool chiave;
+    };
+    std::vector<Pezzo> pezzi;  // packed: the slots of the file
+    bool precedenteB = false;
+    const int bitTempo = av_log2(static_cast<unsigned>(o.frequenza.num - 1)) + 1;
+    const auto vuoto = [&] { pezzi.push_back({video_di_prova::VopVuoto(bitTempo, int(pezzi.size()) % o.frequenza.num), false}); };
     const auto scarica = [&] {
         int r;
         while ((r = avcodec_receive_packet(c, pk)) >= 0) {
+            if (o.impacchettati) {
+                const bool b = video_di_prova::FotogrammaB(pk);
+                if (b && !precedenteB && !pezzi.empty()) {
+                    pezzi.back().byte.insert(pezzi.back().byte.end(), pk->data, pk->data + pk->size);
+                } else {
+                    if (!b && precedenteB)
+                        vuoto();
+                    Pezzo pezzo{{pk->data, pk->data + pk->size}, (pk->flags & AV_PKT_FLAG_KEY) != 0};
+                    // The user data by which decoders know a packed stream, before the picture.
+                    const long vop = video_di_prova::InizioVop(pk);
+                    if (pezzo.chiave && vop >= 0) {
+                        const char divx[] = "\0\0\1\xB2" "DivX503b1393p";
+                        pezzo.byte.insert(pezzo.byte.begin() + vop, divx, divx + sizeof divx - 1);
+                    }
+                    pezzi.push_back(std::move(pezzo));
+                }
+                precedenteB = b;
+                av_packet_unref(pk);
+                continue;
+            }
             av_packet_rescale_ts(pk, c->time_base, flusso->time_base);
             pk->stream_index = flusso->index;
             verifica(av_interleaved_write_frame(uscita, pk), "pacchetto");
@@ -120,6 +201,19 @@ inline void ScriviVideoDiProva(const std::filesystem::path& file, const std::vec
     }
     verifica(avcodec_send_frame(c, nullptr), "fine");
     scarica();
+    if (precedenteB)
+        vuoto();
+    for (size_t i = 0; i < pezzi.size(); ++i) {
+        verifica(av_new_packet(pk, static_cast<int>(pezzi[i].byte.size())), "pacchetto");
+        std::memcpy(pk->data, pezzi[i].byte.data(), pezzi[i].byte.size());
+        pk->pts = pk->dts = static_cast<int64_t>(i);
+        pk->duration = 1;
+        pk->flags = pezzi[i].chiave ? AV_PKT_FLAG_KEY : 0;
+        av_packet_rescale_ts(pk, c->time_base, flusso->time_base);
+        pk->stream_index = flusso->index;
+        verifica(av_write_frame(uscita, pk), "pacchetto");
+        av_packet_unref(pk);
+    }
     verifica(av_write_trailer(uscita), "chiusura");
     av_packet_free(&pk);
     av_frame_free(&f);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -137,5 +138,38 @@ TEST_F(ImportaDaVideo, IlRilievoDelVideoTrovaIVeicoliDeiFotogrammi)
     for (const auto& [n, kmh] : originali) {
         ASSERT_TRUE(dalVideo.count(n)) << "veicolo " << n;
         EXPECT_NEAR(dalVideo.at(n), kmh, kmh * 0.02) << "veicolo " << n;
+    }
+}
+
+// FFmpeg's own lines (in English, "[mpeg4 @ 0x...] ...") come only when asked for: a packed AVI
+// makes its decoder talk on every open.
+TEST_F(ImportaDaVideo, FFmpegTaceSenzaVerbose)
+{
+    fs::create_directories(cartella);
+    std::vector<MatriceRGB> fotogrammi;
+    for (int i = 0; i < 20; ++i)
+        fotogrammi.push_back(FotogrammaDiProva(i, 64, 96));
+    const fs::path video = cartella / "cctv.avi";
+    ScriviVideoDiProva(video, fotogrammi, {"mpeg4", {25, 1}, 1, 0, 12, true});
+    const struct {
+        const char* caso;
+        std::string opzioni;
+        bool parla;
+    } casi[] = {
+        {"immagini", "", false},
+        {"collegato", " --link", false},
+        {"immagini, verbose", " --verbose", true},
+        {"collegato, verbose", " --link --verbose", true},
+    };
+    int i = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const fs::path errori = cartella / "errori.txt";
+        ASSERT_EQ(Esegui("import " + Virgolette(video) + " " + Virgolette(cartella / std::to_string(i++)) + c.opzioni +
+                         " > " + Virgolette(cartella / "uscita.txt") + " 2> " + Virgolette(errori)),
+                  0);
+        std::ifstream in(errori);
+        const std::string testo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(testo.find("[mpeg4 @ ") != std::string::npos, c.parla) << testo;
     }
 }

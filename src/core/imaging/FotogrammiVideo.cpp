@@ -32,7 +32,15 @@ struct Chiave {
 // A fault that stops the reading of frame n; the caller names the frame.
 struct Guasto {
     std::string motivo;
+    bool danneggiato = false;  // the decoder found the frame's data broken
 };
+
+Guasto ErroreDecodifica(int r)
+{
+    if (r == AVERROR(ENOMEM))
+        return {"decodifica: " + DettaglioFFmpeg(r)};
+    return {"", true};
+}
 
 class LettoreVideo {
 public:
@@ -55,14 +63,18 @@ private:
     enum class Esito { Trovato, Oltre, Danneggiato, Fine };
 
     void Indicizza();
+    void NumeraInOrdine(const std::vector<std::pair<int64_t, bool>>& pacchetti);
+    int64_t NumeroDelPacchetto(int64_t dts) const;  // AV_NOPTS_VALUE: it brings no frame
     int64_t NumeroDi(int64_t pts) const;  // 0: not a frame of the index
     void Cerca(int chiave);               // -1: the start of the file
     bool Prossimo(AVFrame* f);            // false at the end of the stream
     void Invia(const AVPacket* p);
     bool ChiaveChiusa(int64_t pts) const;
+    void TagliaCoda();
     Esito DecodificaFinoA(int64_t n, MatriceRGB& destinazione);
     void Tieni(int64_t n, const AVFrame* f);
     [[noreturn]] void Rifiuta(int64_t n, const std::string& motivo) const;
+    [[noreturn]] void RifiutaDanneggiato(int64_t n) const;
 
     std::mutex mutex_;
     fs::path video_;
@@ -72,6 +84,10 @@ private:
     VideoAperto v_;
     ConversioneRGB conversione_{false};
     std::vector<int64_t> tempi_;   // pts of frame n at [n - 1]
+    // The packets carry no presentation time: frame n is the n-th the decoder gives from the
+    // start, its "pts" is n, and each packet's dts tells which frame it brings.
+    bool senzaTempi_ = false;
+    std::vector<std::pair<int64_t, int64_t>> numeroDelPacchetto_;  // (dts, n) by dts
     std::vector<Chiave> chiavi_;   // key frames by pts
     Pacchetto pacchetto_;
     Fotogramma fotogramma_;
@@ -113,6 +129,7 @@ void LettoreVideo::Indicizza()
 {
     const int flusso = v_.flusso->index;
     std::vector<Chiave> chiavi;
+    std::vector<std::pair<int64_t, bool>> pacchetti;  // (dts, key) in file order
     for (;;) {
         const int r = av_read_frame(v_.contenitore.p, pacchetto_.p);
         if (r == AVERROR_EOF)
@@ -121,11 +138,16 @@ void LettoreVideo::Indicizza()
             break;
         const AVPacket* p = pacchetto_.p;
         if (p->stream_index == flusso && !(p->flags & AV_PKT_FLAG_DISCARD)) {
-            if (p->pts == AV_NOPTS_VALUE) {
+            // AVI gives only the decoding slot of each packet: the frames' order comes from
+            // decoding them, and their times from the frame rate.
+            if (p->pts == AV_NOPTS_VALUE && v_.passoNominale > 0 && p->dts != AV_NOPTS_VALUE)
+                senzaTempi_ = true;
+            else if (p->pts == AV_NOPTS_VALUE) {
                 av_packet_unref(pacchetto_.p);
                 throw Errore("Il video " + NomeVideo(video_) +
                              " non dà il tempo di ogni fotogramma: va importato come immagini");
             }
+            pacchetti.emplace_back(p->dts, (p->flags & AV_PKT_FLAG_KEY) != 0);
             tempi_.push_back(p->pts);
             if (p->flags & AV_PKT_FLAG_KEY)
                 chiavi.push_back({p->pts, p->dts == AV_NOPTS_VALUE ? p->pts : p->dts});
@@ -134,12 +156,88 @@ void LettoreVideo::Indicizza()
         }
         av_packet_unref(pacchetto_.p);
     }
+    if (senzaTempi_) {
+        NumeraInOrdine(pacchetti);
+        return;
+    }
     std::sort(tempi_.begin(), tempi_.end());
     tempi_.erase(std::unique(tempi_.begin(), tempi_.end()), tempi_.end());
     tempi_.shrink_to_fit();
     std::sort(chiavi.begin(), chiavi.end(), [](const Chiave& a, const Chiave& b) { return a.pts < b.pts; });
     chiavi_ = std::move(chiavi);
     posizione_ = 0;
+}
+
+void LettoreVideo::NumeraInOrdine(const std::vector<std::pair<int64_t, bool>>& pacchetti)
+{
+    // A decoder of its own, at the lowest resolution the codec offers: only the order of the
+    // frames matters here. A frame comes out with the pts of the packet it was decoded from,
+    // whichever packet sent it out and however many threads decode.
+    Decodificatore d;
+    d.p = avcodec_alloc_context3(v_.decodificatore.p->codec);
+    if (!d.p)
+        throw std::bad_alloc();
+    int r = avcodec_parameters_to_context(d.p, v_.flusso->codecpar);
+    if (r >= 0) {
+        d.p->lowres = v_.decodificatore.p->codec->max_lowres;
+        r = avcodec_open2(d.p, v_.decodificatore.p->codec, nullptr);
+    }
+    // AVI refuses a seek to before its first time stamp.
+    if (r >= 0 && av_seek_frame(v_.contenitore.p, v_.flusso->index, pacchetti.empty() ? 0 : pacchetti.front().first,
+                                AVSEEK_FLAG_BACKWARD) < 0)
+        r = avformat_seek_file(v_.contenitore.p, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
+    if (r < 0)
+        throw Errore("Il video " + NomeVideo(video_) + " non si può decodificare (" + DettaglioFFmpeg(r) + ")");
+    numeroDelPacchetto_.clear();
+    const auto ricevi = [&] {
+        while (avcodec_receive_frame(d.p, fotogramma_.p) >= 0) {
+            if (fotogramma_.p->pts != AV_NOPTS_VALUE)
+                numeroDelPacchetto_.emplace_back(fotogramma_.p->pts, static_cast<int64_t>(numeroDelPacchetto_.size()) + 1);
+            av_frame_unref(fotogramma_.p);
+        }
+    };
+    for (;;) {
+        r = av_read_frame(v_.contenitore.p, pacchetto_.p);
+        if (r < 0)  // the end, or damage: the frames before it stay readable
+            break;
+        AVPacket* p = pacchetto_.p;
+        if (p->stream_index == v_.flusso->index && !(p->flags & AV_PKT_FLAG_DISCARD)) {
+            p->pts = p->dts;
+            avcodec_send_packet(d.p, p);  // a packet that does not decode brings no frame
+            ricevi();
+        }
+        av_packet_unref(p);
+    }
+    avcodec_send_packet(d.p, nullptr);
+    ricevi();
+    const int64_t quanti = static_cast<int64_t>(numeroDelPacchetto_.size());
+    std::sort(numeroDelPacchetto_.begin(), numeroDelPacchetto_.end());
+    tempi_.resize(static_cast<size_t>(quanti));
+    for (int64_t n = 1; n <= quanti; ++n)
+        tempi_[static_cast<size_t>(n - 1)] = n;
+    tempi_.shrink_to_fit();
+    v_.baseTempi = v_.passoNominale;
+
+    std::vector<Chiave> chiavi;
+    for (const auto& [dts, chiave] : pacchetti) {
+        const int64_t n = NumeroDelPacchetto(dts);
+        if (n == AV_NOPTS_VALUE)
+            continue;
+        if (chiave)
+            chiavi.push_back({n, dts});
+        else if (!chiavi.empty() && n < chiavi.back().pts)
+            chiavi.back().aperta = true;
+    }
+    std::sort(chiavi.begin(), chiavi.end(), [](const Chiave& a, const Chiave& b) { return a.pts < b.pts; });
+    chiavi_ = std::move(chiavi);
+    posizione_ = 0;
+}
+
+int64_t LettoreVideo::NumeroDelPacchetto(int64_t dts) const
+{
+    const auto i = std::lower_bound(numeroDelPacchetto_.begin(), numeroDelPacchetto_.end(), dts,
+                                    [](const std::pair<int64_t, int64_t>& e, int64_t x) { return e.first < x; });
+    return dts != AV_NOPTS_VALUE && i != numeroDelPacchetto_.end() && i->first == dts ? i->second : AV_NOPTS_VALUE;
 }
 
 bool LettoreVideo::ChiaveChiusa(int64_t pts) const
@@ -155,8 +253,48 @@ int64_t LettoreVideo::NumeroDi(int64_t pts) const
     return i != tempi_.end() && *i == pts ? (i - tempi_.begin()) + 1 : 0;
 }
 
+// A video cut short keeps packets, or parts of them, that give no picture or a patched one: the
+// last group is decoded to the end, and the count stops before the first of its frames that does
+// not come out whole, where the import stops too.
+void LettoreVideo::TagliaCoda()
+{
+    if (chiavi_.empty())
+        return;
+    size_t k = chiavi_.size() - 1;
+    if (chiavi_[k].aperta && k > 0)
+        --k;  // its first frames need the group before
+    const int64_t primo = NumeroDi(chiavi_[k].pts);
+    if (primo == 0)
+        return;
+    std::vector<bool> uscito(static_cast<size_t>(Numero() - primo + 1), false);
+    scarta_ = false;
+    scartabili_ = 0;
+    svuotaAllaChiave_ = false;
+    AVFrame* f = fotogramma_.p;
+    try {
+        Cerca(static_cast<int>(k));
+        while (Prossimo(f)) {
+            const int64_t pts = senzaTempi_ ? f->pts : f->best_effort_timestamp;
+            const int64_t m = pts == AV_NOPTS_VALUE ? 0 : NumeroDi(pts);
+            const bool guasto = (f->flags & AV_FRAME_FLAG_CORRUPT) || f->decode_error_flags;
+            if (m >= primo && !guasto)
+                uscito[static_cast<size_t>(m - primo)] = true;
+            av_frame_unref(f);
+        }
+    } catch (const Guasto&) {
+        av_frame_unref(f);  // what came out before the fault counts
+    }
+    posizione_ = 0;
+    const auto fine = std::find(uscito.begin(), uscito.end(), false);
+    tempi_.resize(static_cast<size_t>(primo - 1 + (fine - uscito.begin())));
+}
+
 MisureVideo LettoreVideo::Misure()
 {
+    {
+        std::lock_guard blocco(mutex_);
+        TagliaCoda();
+    }
     if (tempi_.size() < 2)
         throw Errore("Il video " + NomeVideo(video_) + " ha meno di due fotogrammi");
     MatriceRGB primo;
@@ -180,6 +318,11 @@ void LettoreVideo::Rifiuta(int64_t n, const std::string& motivo) const
 {
     throw Errore("Il fotogramma " + TestoIntero(n) + " del video " + NomeVideo(video_) + " non si può leggere (" +
                  motivo + ")");
+}
+
+void LettoreVideo::RifiutaDanneggiato(int64_t n) const
+{
+    throw Errore("Il fotogramma " + TestoIntero(n) + " del video " + NomeVideo(video_) + " è danneggiato");
 }
 
 void LettoreVideo::Cerca(int chiave)
@@ -214,7 +357,7 @@ void LettoreVideo::Invia(const AVPacket* p)
     v_.decodificatore.p->skip_frame = scarta_ && m >= 1 && m <= scartabili_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     const int r = avcodec_send_packet(v_.decodificatore.p, p);
     if (r < 0 && r != AVERROR(EAGAIN))
-        throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+        throw ErroreDecodifica(r);
 }
 
 bool LettoreVideo::Prossimo(AVFrame* f)
@@ -236,12 +379,12 @@ bool LettoreVideo::Prossimo(AVFrame* f)
             return false;
         }
         if (r != AVERROR(EAGAIN))
-            throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+            throw ErroreDecodifica(r);
         r = av_read_frame(v_.contenitore.p, pacchetto_.p);
         if (r == AVERROR_EOF) {
             r = avcodec_send_packet(v_.decodificatore.p, nullptr);  // the frames the decoder still holds
             if (r < 0 && r != AVERROR_EOF)
-                throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+                throw ErroreDecodifica(r);
             continue;
         }
         if (r < 0)
@@ -251,6 +394,8 @@ bool LettoreVideo::Prossimo(AVFrame* f)
             av_packet_unref(p);
             continue;
         }
+        if (senzaTempi_)
+            p->pts = NumeroDelPacchetto(p->dts);
         if (attesaChiave_) {
             // Every packet of the groups before shows and decodes before the key frame: one
             // that comes later means the key frame was passed (Matroska gives no dts), and
@@ -273,7 +418,7 @@ bool LettoreVideo::Prossimo(AVFrame* f)
             svuotando_ = true;
             r = avcodec_send_packet(v_.decodificatore.p, nullptr);
             if (r < 0 && r != AVERROR_EOF)
-                throw Guasto{"decodifica: " + DettaglioFFmpeg(r)};
+                throw ErroreDecodifica(r);
             continue;
         }
         try {
@@ -317,7 +462,7 @@ LettoreVideo::Esito LettoreVideo::DecodificaFinoA(int64_t n, MatriceRGB& destina
     for (;;) {
         if (fineLettura_ || !Prossimo(f))
             return Esito::Fine;
-        const int64_t pts = f->best_effort_timestamp;
+        const int64_t pts = senzaTempi_ ? f->pts : f->best_effort_timestamp;
         const int64_t m = pts == AV_NOPTS_VALUE ? 0 : NumeroDi(pts);
         // A frame the decoder patched over a damaged packet, or over a reference it never saw
         // after a seek, is not what the camera saw.
@@ -401,14 +546,16 @@ void LettoreVideo::Carica(int64_t n, MatriceRGB& destinazione)
         }
     } catch (const Guasto& g) {
         posizione_ = 0;
+        if (g.danneggiato)
+            RifiutaDanneggiato(n);
         Rifiuta(n, g.motivo);
     }
     if (esito == Esito::Trovato)
         return;
     posizione_ = 0;
-    Rifiuta(n, esito == Esito::Danneggiato ? "fotogramma danneggiato"
-                : esito == Esito::Fine     ? "il video finisce prima"
-                                           : "fotogramma mancante");
+    if (esito == Esito::Danneggiato)
+        RifiutaDanneggiato(n);
+    Rifiuta(n, esito == Esito::Fine ? "il video finisce prima" : "fotogramma mancante");
 }
 
 // ---- the open videos ----------------------------------------------------------------------

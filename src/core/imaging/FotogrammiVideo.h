@@ -6,7 +6,8 @@
 #include <filesystem>
 
 // Frames read straight from a video file. Frame n is the n-th frame in presentation order
-// (the packets' time stamps, sorted, a repeated time counted once), turned as the stream's
+// (the packets' time stamps, sorted, a repeated time counted once; where packets carry none, the
+// order the decoder gives them from the start, a frame interval apart), turned as the stream's
 // rotation says: the frame "varnelo-cli import" writes as "<base> (n).jpg" with K = 1.
 //
 // Each video stays open in a reader shared by every caller and thread (the last two videos
@@ -14,8 +15,8 @@
 // key frame before it and decodes forward, dropping the frames no other frame refers to
 // before the last few, and stops at a closed key frame after it rather than decode that too.
 // The reader keeps the last decoded frames, so a step back costs one colour conversion. Whichever way it is reached, frame n is the same
-// picture. The index of the frames' times costs 8 bytes a frame; nothing else grows with the
-// length of the video.
+// picture. The index of the frames' times costs 8 bytes a frame (24 where the packets carry no
+// presentation time); nothing else grows with the length of the video.
 
 struct MisureVideo {
     int64_t NumeroFotogrammi = 0;
@@ -28,9 +29,11 @@ struct MisureVideo {
     int Altezza = 0;
 };
 
-// Reads the whole file's time stamps (no decoding but frame 1, to prove the video decodes).
-// Refuses, naming the file, what ApriVideo refuses, a video without time stamps and one with
-// fewer than two frames.
+// Reads the whole file's time stamps and decodes frame 1, to prove the video decodes, and the
+// last group of pictures, to count only the frames that come out whole there (a video cut short);
+// a video without presentation times is decoded whole, at low resolution, to number its frames.
+// Refuses, naming the file, what ApriVideo refuses, a video with neither presentation times nor
+// decoding times and a frame rate, and one with fewer than two frames.
 MisureVideo MisuraVideo(const std::filesystem::path& video);
 
 // Decodes frame n (1-based) into destinazione, reusing its buffer when the size is unchanged.
@@ -40,3 +43,8 @@ void CaricaFotogrammaVideo(const std::filesystem::path& video, int64_t n, Matric
 
 // Closes every video reader, giving back its memory.
 void ChiudiVideo();
+
+// FFmpeg writes its own lines, in English, on the error stream: they would come before the
+// program's message about the same fault. They stay quiet unless asked for (varnelo-cli
+// --verbose), from the first video opened on.
+void MessaggiFFmpeg(bool mostra);

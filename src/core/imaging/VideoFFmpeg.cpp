@@ -3,17 +3,33 @@
 #include "base/Codifica.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "imaging/FotogrammiVideo.h"
 
 extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 }
 
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> messaggiFFmpeg{false};
+
+void ImpostaMessaggiFFmpeg() { av_log_set_level(messaggiFFmpeg ? AV_LOG_INFO : AV_LOG_QUIET); }
+
+}  // namespace
+
+void MessaggiFFmpeg(bool mostra)
+{
+    messaggiFFmpeg = mostra;
+    ImpostaMessaggiFFmpeg();
+}
 
 namespace ffmpeg {
 
@@ -129,6 +145,7 @@ std::string NomeVideo(const fs::path& video)
 
 void ApriVideo(const fs::path& video, VideoAperto& v, int threadDecodifica)
 {
+    ImpostaMessaggiFFmpeg();
     std::error_code ec;
     if (!fs::is_regular_file(video, ec))
         throw Errore("Il file " + NomeVideo(video) + " non esiste");
@@ -158,6 +175,10 @@ void ApriVideo(const fs::path& video, VideoAperto& v, int threadDecodifica)
     r = avcodec_parameters_to_context(v.decodificatore.p, v.flusso->codecpar);
     if (r >= 0) {
         v.decodificatore.p->pkt_timebase = v.flusso->time_base;
+        // One thread by default: FFmpeg 5.1 flags a frame it patched over damaged data
+        // (decode_error_flags) reliably only then. With two frame threads the flag of a damaged
+        // H.264 frame was missing in 11 runs of 12, so a video would pass on one run and stop on
+        // the next. Reading in order still decodes beside the processing, on the read-ahead's thread.
         v.decodificatore.p->thread_count = threadDecodifica;
         r = avcodec_open2(v.decodificatore.p, codec, nullptr);
     }

@@ -75,8 +75,9 @@ struct VideoAperto {
 
 // Refuses with an Errore a missing file, one that is not a video, one without a video
 // stream, a codec FFmpeg cannot decode and a rotation that is not a quarter turn.
-// threadDecodifica as AVCodecContext::thread_count (0: as many as FFmpeg likes).
-void ApriVideo(const std::filesystem::path& video, VideoAperto& v, int threadDecodifica = 0);
+// threadDecodifica as AVCodecContext::thread_count (0: as many as FFmpeg likes; more than one
+// loses the mark of a damaged frame now and then).
+void ApriVideo(const std::filesystem::path& video, VideoAperto& v, int threadDecodifica = 1);
 
 // Decoded frames to RGB matrices, turned as the stream asks. Keeps its scaler and buffer
 // between frames, so that a sequence allocates nothing per frame.

@@ -140,6 +140,10 @@ private:
     int64_t origine_ = 0;
     bool haPrecedente_ = false;
     double tempoPrecedente_ = 0;
+    // Frames without a presentation time (AVI with B-frames): the n-th decoded is at n - 1
+    // frame steps, as the video reader numbers them.
+    bool ordinale_ = false;
+    int64_t ricevuti_ = 0;
 
     // Choice of the frames.
     int64_t indice_ = 0;  // frames of the range seen (OgniK)
@@ -159,6 +163,15 @@ private:
 
     void Apri();
     void Decodifica();
+    // Counted as the video reader numbers the frames: the next one is the damaged one.
+    Interruzione Danneggiato() const
+    {
+        return {"il fotogramma " + TestoIntero(static_cast<long long>(ricevuti_) + 1) + " è danneggiato"};
+    }
+    Interruzione ErroreDecodifica(int r) const
+    {
+        return r == AVERROR(ENOMEM) ? Interruzione{"decodifica: " + DettaglioFFmpeg(r)} : Danneggiato();
+    }
     void Ricevi(AVFrame* f);
     void Tratta(AVFrame* f, double t);
     void Chiudi(bool fineVideo);
@@ -197,13 +210,13 @@ void Importazione::Decodifica()
     const auto invia = [&](const AVPacket* pk) {
         int r = avcodec_send_packet(video_.decodificatore.p, pk);
         if (r < 0)
-            throw Interruzione{"decodifica: " + DettaglioFFmpeg(r)};
+            throw ErroreDecodifica(r);
         while (!finito_ && (r = avcodec_receive_frame(video_.decodificatore.p, fotogramma.p)) >= 0) {
             Ricevi(fotogramma.p);
             av_frame_unref(fotogramma.p);
         }
         if (!finito_ && r != AVERROR(EAGAIN) && r != AVERROR_EOF)
-            throw Interruzione{"decodifica: " + DettaglioFFmpeg(r)};
+            throw ErroreDecodifica(r);
     };
     while (!finito_) {
         const int r = av_read_frame(video_.contenitore.p, pacchetto.p);
@@ -231,9 +244,13 @@ void Importazione::Ricevi(AVFrame* f)
 {
     // A frame the decoder patched over a damaged packet is not what the camera saw.
     if ((f->flags & AV_FRAME_FLAG_CORRUPT) || f->decode_error_flags)
-        throw Interruzione{"fotogramma danneggiato"};
+        throw Danneggiato();
+    if (ricevuti_++ == 0)
+        ordinale_ = f->pts == AV_NOPTS_VALUE && passoNominale_ > 0;
     double t;
-    if (f->best_effort_timestamp != AV_NOPTS_VALUE) {
+    if (ordinale_) {
+        t = static_cast<double>(ricevuti_ - 1) * passoNominale_;
+    } else if (f->best_effort_timestamp != AV_NOPTS_VALUE) {
         if (!haOrigine_) {
             origine_ = f->best_effort_timestamp;
             haOrigine_ = true;
