@@ -24,10 +24,8 @@ protected:
     CorrezioniDaElaborazione() : schermata(menu->findChild<TElaborazione*>())
     {
         ScriviDatiGenerali("Varnelo", QString::number(ep::Fotogrammi));
-        NuovoRilievo();
+        RilievoSenzaAggiunte();
         Rilievo& r = menu->rilievo();
-        // Numbered by the criteria, which number a vehicle at its first step.
-        r.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
         MemorizzaRaddrizzati(r.Testo, "500");
         MemorizzaSfondo(r.Testo);
         r.Generali.Raddrizzati = true;

@@ -4,6 +4,7 @@
 #include "georef/TGeoreferenzia.h"
 #include "rilievo/Salvataggio.h"
 #include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
 #include "survey/SezioniRilievo.h"
 
 #include <QApplication>
@@ -50,17 +51,16 @@ TEST_F(LavoroNonSalvato, SalvaChiedeDeiVeicoliNonMemorizzati)
     EXPECT_FALSE(HaVeicoli(LeggiFileRilievo(file)));
     EXPECT_TRUE(ModificheNonSalvate(menu->rilievo()));
 
-    // No: saved without the vehicles, which stay unstored.
+    // No: saved without the vehicles, which stay unstored; in the survey's own file, asking
+    // for none.
     dialoghi.risposteDomanda = {Risposta::No};
-    dialoghi.fileDaSalvare.push_back(file);
     menu->SalvaRilievo_IMG->click();
-    EXPECT_EQ(dialoghi.dialoghiFile.size(), 1u);
+    EXPECT_TRUE(dialoghi.dialoghiFile.empty());
     EXPECT_FALSE(HaVeicoli(LeggiFileRilievo(file)));
     EXPECT_TRUE(VeicoliNonMemorizzati(menu->rilievo()));
 
     // Yes: stored, shown in the memo, then saved.
     dialoghi.risposteDomanda = {Risposta::Si};
-    dialoghi.fileDaSalvare.push_back(file);
     menu->SalvaRilievo_IMG->click();
     EXPECT_TRUE(HaVeicoli(LeggiFileRilievo(file)));
     EXPECT_TRUE(menu->FileProgettoTXT->toPlainText().contains(Q(IntestazioneVeicoliMisure.data())));
@@ -69,9 +69,9 @@ TEST_F(LavoroNonSalvato, SalvaChiedeDeiVeicoliNonMemorizzati)
 
     // Nothing left to store: no question.
     dialoghi.mostrati.clear();
-    dialoghi.fileDaSalvare.push_back(file);
     menu->SalvaRilievo_IMG->click();
     EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_TRUE(dialoghi.dialoghiFile.empty());
 }
 
 TEST_F(LavoroNonSalvato, ChiudiConLavoroNonSalvatoOffreDiSalvare)
@@ -83,10 +83,9 @@ TEST_F(LavoroNonSalvato, ChiudiConLavoroNonSalvatoOffreDiSalvare)
     EXPECT_EQ(dialoghi.bottoniDomanda[0], (QStringList{"Salva", "Esci senza salvare"}));
     EXPECT_TRUE(menu->isVisible());
 
-    // Save: the vehicle question, the file dialog, then the program ends.
+    // Save: the vehicle question, the save to the survey's file, then the program ends.
     dialoghi.mostrati.clear();
     dialoghi.risposteDomanda = {Risposta::Si, Risposta::Si};
-    dialoghi.fileDaSalvare.push_back(file);
     QTimer::singleShot(0, menu.get(), [this] { menu->Chiudi_IMG->click(); });
     QTimer::singleShot(10000, qApp, [] { QApplication::exit(1); });  // only if the close failed
     EXPECT_EQ(QApplication::exec(), 0);
@@ -95,11 +94,11 @@ TEST_F(LavoroNonSalvato, ChiudiConLavoroNonSalvatoOffreDiSalvare)
     EXPECT_TRUE(HaVeicoli(LeggiFileRilievo(file)));
 }
 
-TEST_F(LavoroNonSalvato, UnTestoModificatoAMenoFaDomandareAncheSenzaVeicoli)
+TEST_F(LavoroNonSalvato, UnTestoCambiatoDaUnPassoFaDomandareAncheSenzaVeicoli)
 {
     menu->rilievo().Stato.ListaVeicoli.clear();
     EXPECT_FALSE(ModificheNonSalvate(menu->rilievo()));
-    menu->FileProgettoTXT->appendPlainText("riga scritta a mano");
+    MemorizzaNomeBase(menu->rilievo().Testo, "camTagliato");
 
     // Quit without saving: the program ends and the file is as it was.
     const TestoRilievo salvato = LeggiFileRilievo(file);

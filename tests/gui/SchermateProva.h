@@ -3,7 +3,9 @@
 #include "app/Avvio.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/TCreaSfondo.h"
+#include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
+#include "survey/TestoNuovoRilievo.h"
 #include "ui/BottoneImmagine.h"
 #include "ui/Dialoghi.h"
 
@@ -73,6 +75,19 @@ protected:
         dialoghi.fileDaSalvare.push_back(file);
         menu->NuovoRilievo_IMG->click();
         dialoghi.mostrati.clear();
+        return file;
+    }
+
+    // A survey as new surveys were before they chose the predictive method: the 63 lines and the
+    // settings a survey without PARAMETRI AGGIUNTIVI has, numbering by the criteria.
+    std::filesystem::path RilievoSenzaAggiunte()
+    {
+        const auto file = NuovoRilievo();
+        Rilievo& r = menu->rilievo();
+        r.Testo = TestoNuovoRilievo(r.Generali);
+        r.Impostazioni = ImpostazioniElaborazione{};
+        SalvaFileRilievo(r.Testo, file);
+        menu->MostraDati();
         return file;
     }
 

@@ -32,7 +32,7 @@ protected:
     {
         ScriviFotogrammi(3);
         ScriviDatiGenerali();
-        file = NuovoRilievo();
+        file = RilievoSenzaAggiunte();
     }
     TCreaSfondo* schermata;
     std::filesystem::path file;
@@ -149,6 +149,37 @@ TEST_F(CreaSfondo, LaMedianaSceltaIgnoraIlTrafficoEVaNelRilievo)
     EXPECT_EQ(altra->Sfondo_CMB->currentText(), "mediana");
 }
 
+// A new survey's background screen shows what the survey will use, and builds the noise its
+// method needs with it; a method chosen here becomes the survey's with the background.
+TEST_F(CreaSfondo, IlRilievoNuovoCostruisceCioCheIlSuoMetodoVuole)
+{
+    NuovoRilievo();  // over the one of the fixture: the settings of a new survey
+    menu->CercaSfondo_IMG->click();
+    EXPECT_EQ(schermata->Sfondo_CMB->currentText(), "mediana");
+    EXPECT_EQ(schermata->Tracciamento_CMB->currentText(), "predittivo");
+    EXPECT_EQ(schermata->FotogrammiSfondo_TXT->text(), "100");
+    schermata->CreaFotogrammaSfondo_IMG->click();
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{MessaggioSfondoSalvato});
+    EXPECT_TRUE(std::filesystem::exists(cartella / "DispersioneSfondoO.png"));
+
+    dialoghi.mostrati.clear();
+    schermata->Tracciamento_CMB->setCurrentIndex(0);
+    Scrivi(schermata->FotogrammiSfondo_TXT, "2");
+    schermata->CreaFotogrammaSfondo_IMG->click();
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{MessaggioSfondoSalvato});
+    EXPECT_FALSE(std::filesystem::exists(cartella / "DispersioneSfondoO.png"));
+    EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, MetodoTracciamento::Criteri);
+    EXPECT_EQ(menu->rilievo().Impostazioni.FotogrammiSfondo, 2);
+    EXPECT_EQ(schermata->barra->maximum(), 8 * 2);
+
+    dialoghi.mostrati.clear();
+    Scrivi(schermata->FotogrammiSfondo_TXT, "-1");
+    schermata->CreaFotogrammaSfondo_IMG->click();
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{QString::fromUtf8(
+                                    "\"fotogrammi usati\" non può essere negativo (0: tutti i fotogrammi dell'intervallo)")});
+    EXPECT_EQ(menu->rilievo().Impostazioni.FotogrammiSfondo, 2);
+}
+
 TEST_F(CreaSfondo, UnIntervalloNonValidoNonScriveNulla)
 {
     menu->CercaSfondo_IMG->click();
@@ -165,7 +196,7 @@ TEST_F(CreaSfondo, UnIntervalloNonValidoNonScriveNulla)
     EXPECT_FALSE(std::filesystem::exists(cartella / "FotogrammaSfondoO.png"));
     EXPECT_EQ(RigaSfondo(menu->rilievo().Testo), "no");
     EXPECT_EQ(menu->rilievo().Testo, testo);
-    EXPECT_EQ(menu->rilievo().Impostazioni.Sfondo, MetodoSfondo::Media);
+    EXPECT_EQ(menu->rilievo().Impostazioni.Sfondo, MetodoSfondo::Media);  // the survey's, not the one refused
     EXPECT_EQ(menu->FotogrammaSfondo_TXT->text(), "no");
     EXPECT_TRUE(schermata->Contenitore->fotogrammaVisibile());
     EXPECT_EQ(schermata->Contenitore->fotogramma(), prima);

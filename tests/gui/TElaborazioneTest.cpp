@@ -117,7 +117,7 @@ protected:
     Elaborazione() : schermata(menu->findChild<TElaborazione*>())
     {
         ScriviDatiGenerali("Varnelo", QString::number(Fotogrammi));
-        file = NuovoRilievo();
+        file = RilievoSenzaAggiunte();
         // Rectified PNG frames, the pixels processed being the pixels written, and a
         // background built, as those steps would have left the survey.
         Rilievo& r = menu->rilievo();
@@ -406,6 +406,28 @@ TEST_F(Elaborazione, IlTracciamentoSceltoGuidaIlPassoEVaNelRilievo)
     altri.fileDaAprire.push_back(file);
     riaperto->ApriRilievo_IMG->click();
     EXPECT_EQ(riaperto->findChild<TElaborazione*>()->Tracciamento_CMB->currentText(), "predittivo");
+}
+
+// The predictive method reads neither the threshold nor the grouping; chosen by the operator
+// over a background built without the spread, the screen says what to build again.
+TEST_F(Elaborazione, IlPredittivoSpegneCioCheNonLeggeEDiceCosaRicostruire)
+{
+    Apri();
+    schermata->Raggruppamento_CMB->setCurrentIndex(1);
+    const auto accesi = [&] {
+        return std::vector<bool>{schermata->Soglia_SUP_TXT->isEnabled(), schermata->Raggruppamento_CMB->isEnabled(),
+                                 schermata->DistanzaUnione_TXT->isEnabled(), schermata->LargMin_TXT->isEnabled()};
+    };
+    EXPECT_EQ(accesi(), (std::vector<bool>{true, true, true, true}));
+    schermata->Tracciamento_CMB->setCurrentIndex(1);
+    emit schermata->Tracciamento_CMB->activated(1);
+    EXPECT_EQ(accesi(), (std::vector<bool>{false, false, false, true}));
+    ASSERT_EQ(dialoghi.testi().size(), 1u);
+    EXPECT_TRUE(dialoghi.testi()[0].contains("costruire di nuovo lo sfondo")) << dialoghi.testi()[0].toStdString();
+    schermata->Tracciamento_CMB->setCurrentIndex(0);
+    emit schermata->Tracciamento_CMB->activated(0);
+    EXPECT_EQ(accesi(), (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(dialoghi.testi().size(), 1u);  // the criteria need nothing more
 }
 
 TEST_F(Elaborazione, UnaDistanzaNonValidaFermaIlPassoSoloPerContatto)

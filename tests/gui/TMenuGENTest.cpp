@@ -4,6 +4,7 @@
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/NuovoRilievo.h"
 #include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
 #include "survey/TestoNuovoRilievo.h"
 #include "tracking/ImpostaDati.h"
 #include "ui/BottoneImmagine.h"
@@ -28,7 +29,7 @@ QStringList Righe(const TestoRilievo& testo)
 
 using Menu = SchermateProva;
 
-TEST_F(Menu, NuovoRilievoScriveLe63RigheEImpostaLaCartella)
+TEST_F(Menu, NuovoRilievoScriveIlTestoNuovoEImpostaLaCartella)
 {
     ScriviDatiGenerali();
     const auto file = cartella / "Rilievo.vrn";
@@ -44,8 +45,11 @@ TEST_F(Menu, NuovoRilievoScriveLe63RigheEImpostaLaCartella)
     attesi.NumeroFotogrammi = "3";
     attesi.Intervallo = "0,5";
     attesi.NomeFotogrammi = "cam";
-    EXPECT_EQ(scritto.size(), 63u);
-    EXPECT_EQ(scritto, TestoNuovoRilievo(attesi));
+    // The 63 lines, then the settings of a new survey.
+    TestoRilievo atteso = TestoNuovoRilievo(attesi);
+    MemorizzaParametriAggiuntivi(atteso, ImpostazioniNuovoRilievo());
+    EXPECT_EQ(scritto, atteso);
+    EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, MetodoTracciamento::Predittivo);
     EXPECT_EQ(menu->CartellaTXT->text().toStdString(), CartellaDelRilievo(file));
     EXPECT_EQ(menu->FileProgettoTXT->toPlainText(), Righe(scritto).join('\n'));
     EXPECT_TRUE(menu->NO_TXT->isChecked());
@@ -75,18 +79,15 @@ TEST_F(Menu, SalvaPoiApriRipristinaOgniCampo)
 {
     ScriviFotogrammi(3, true);
     ScriviDatiGenerali();
-    NuovoRilievo();
-    // Edits by hand in the survey text are what is saved: rectified, with a pixel size.
-    QStringList righe = menu->FileProgettoTXT->toPlainText().split('\n');
-    righe[14] = "si";
-    righe[16] = "12,5";
-    menu->FileProgettoTXT->setPlainText(righe.join('\n'));
-    menu->FileProgettoTXT->document()->setModified(true);
-    const auto copia = cartella / "Copia.vrn";
-    dialoghi.fileDaSalvare.push_back(copia);
+    const auto copia = NuovoRilievo();
+    // What the steps stored in the survey text is what is saved: rectified, with a pixel size.
+    MemorizzaRaddrizzati(menu->rilievo().Testo, "12,5");
+    menu->MostraDati();
+    const QStringList righe = menu->FileProgettoTXT->toPlainText().split('\n');
+    dialoghi.dialoghiFile.clear();
     menu->SalvaRilievo_IMG->click();
     EXPECT_TRUE(dialoghi.mostrati.empty());
-    EXPECT_EQ(dialoghi.dialoghiFile.back().Cartella, menu->CartellaTXT->text());  // opens in the survey folder
+    EXPECT_TRUE(dialoghi.dialoghiFile.empty());  // the survey's own file, without asking
     ASSERT_EQ(Righe(LeggiFileRilievo(copia)), righe);
 
     DialoghiCopione altri;
@@ -116,6 +117,86 @@ TEST_F(Menu, SalvaPoiApriRipristinaOgniCampo)
     EXPECT_TRUE(riaperto->FileProgettoTXT->isVisibleTo(riaperto.get()));
     EXPECT_TRUE(riaperto->attesa_TXT->isHidden());
     EXPECT_TRUE(riaperto->rilievo().Generali.Raddrizzati);
+}
+
+TEST_F(Menu, IlTestoDelRilievoSiMostraENonSiScrive)
+{
+    ScriviDatiGenerali();
+    const auto file = NuovoRilievo();
+    const TestoRilievo prima = menu->rilievo().Testo;
+    const QString memo = menu->FileProgettoTXT->toPlainText();
+    EXPECT_TRUE(menu->FileProgettoTXT->isReadOnly());
+    menu->FileProgettoTXT->setFocus();
+    QTest::keyClicks(menu->FileProgettoTXT, "x");
+    QTest::keyClick(menu->FileProgettoTXT, Qt::Key_Delete);
+    QTest::keyClick(menu->FileProgettoTXT, Qt::Key_Return);
+    EXPECT_EQ(menu->FileProgettoTXT->toPlainText(), memo);
+    menu->SalvaRilievo_IMG->click();
+    EXPECT_EQ(menu->rilievo().Testo, prima);
+    EXPECT_EQ(LeggiFileRilievo(file), prima);
+}
+
+TEST_F(Menu, SalvaNelFileDelRilievoEChiedeIlNomeUnaVoltaSola)
+{
+    // A survey never saved: its text made, no file yet.
+    ScriviDatiGenerali();
+    menu->rilievo().Testo = TestoNuovoRilievo(menu->rilievo().Generali);
+    const auto file = cartella / "Nuovo.vrn";
+    dialoghi.fileDaSalvare.push_back(file);
+    menu->SalvaRilievo_IMG->click();
+    ASSERT_EQ(dialoghi.dialoghiFile.size(), 1u);
+    EXPECT_TRUE(dialoghi.dialoghiFile[0].ConfermaSovrascrittura);
+    EXPECT_EQ(LeggiFileRilievo(file), menu->rilievo().Testo);
+
+    // Then in place, by the button and by Ctrl+S.
+    MemorizzaNomeBase(menu->rilievo().Testo, "camPulito");
+    menu->SalvaRilievo_IMG->click();
+    EXPECT_EQ(LeggiFileRilievo(file)[12], "camPulito");
+    MemorizzaNomeBase(menu->rilievo().Testo, "camTagliato");
+    QApplication::setActiveWindow(menu.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+    QTest::keyClick(menu.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(LeggiFileRilievo(file)[12], "camTagliato");
+    EXPECT_EQ(dialoghi.dialoghiFile.size(), 1u);
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+}
+
+// A survey that cannot be read whole is refused naming where, and the survey open before it
+// stays as it was, in the fields and in the core.
+TEST_F(Menu, UnRilievoDanneggiatoLasciaQuelloApertoComEra)
+{
+    ScriviFotogrammi(3);
+    ScriviDatiGenerali();
+    const auto buono = NuovoRilievo();
+    dialoghi.fileDaAprire.push_back(buono);
+    menu->ApriRilievo_IMG->click();
+    const TestoRilievo testo = LeggiFileRilievo(buono);
+    const struct { const char* nome; TestoRilievo testo; const char* messaggio; } casi[] = {
+        {"prima.vrn", [&] { auto t = testo; t[0] = "*****DATI GENERALX*****"; return t; }(),
+         "riga 1: \"*****DATI GENERALX*****\" non appartiene a nessuna sezione del rilievo (un'intestazione "
+         "danneggiata?)"},
+        {"mezzo.vrn", [&] { auto t = testo; t[17] = "*****AREA RITAGLIO"; return t; }(),
+         "riga 18: \"*****AREA RITAGLIO\" non appartiene a nessuna sezione del rilievo (un'intestazione danneggiata?)"},
+        {"corto.vrn", [&] { auto t = testo; t.resize(50); return t; }(),
+         "riga 42, PARAMETRI: il file finisce a metà della sezione (9 righe su 22)"},
+    };
+    for (const auto& c : casi) {
+        SalvaFileRilievo(c.testo, cartella / c.nome);
+        Scrivi(menu->luogoTXT, "Altrove");
+        const DatiGenerali generali = menu->rilievo().Generali;
+        const ImpostazioniElaborazione impostazioni = menu->rilievo().Impostazioni;
+        const QString memo = menu->FileProgettoTXT->toPlainText();
+        dialoghi.mostrati.clear();
+        dialoghi.fileDaAprire.push_back(cartella / c.nome);
+        menu->ApriRilievo_IMG->click();
+        EXPECT_EQ(dialoghi.testi(), std::vector<QString>{QString::fromUtf8(c.messaggio)}) << c.nome;
+        EXPECT_EQ(menu->luogoTXT->text(), "Altrove");
+        EXPECT_EQ(menu->rilievo().Generali.Luogo, generali.Luogo);
+        EXPECT_EQ(menu->rilievo().Generali.Intervallo, generali.Intervallo);
+        EXPECT_EQ(menu->rilievo().File, buono);
+        EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, impostazioni.Tracciamento);
+        EXPECT_EQ(menu->FileProgettoTXT->toPlainText(), memo);
+    }
 }
 
 TEST_F(Menu, AperturaFallitaLasciaTuttoComEra)

@@ -143,6 +143,36 @@ TEST_F(Ritaglio, TagliaScriveCamTagliatoEAggiornaNomeEAreaMemorizzata)
     EXPECT_EQ(lucido.pixel(20, 14) | 0xff000000u, kBianco);
 }
 
+// A new survey stores "0" for every vertex: reopened, the list starts empty, so four clicks
+// crop; a click after four vertices starts the next box.
+TEST_F(Ritaglio, RiapertoQuattroClicTaglianoEUnQuintoIniziaUnAltroRiquadro)
+{
+    DialoghiCopione altri;
+    const std::unique_ptr<TMenuGEN> riaperto = CreaSchermate(altri);
+    auto* altra = riaperto->findChild<TRitaglioFotogrammi*>();
+    altri.fileDaAprire.push_back(file);
+    riaperto->ApriRilievo_IMG->click();
+    riaperto->RitagliaFotogrammi_IMG->click();
+    EXPECT_TRUE(altra->Xp_TXT->toPlainText().isEmpty());
+    EXPECT_TRUE(riaperto->rilievo().AreaRitaglio.Xp.empty());
+
+    const auto clic = [&](int x, int y) { emit altra->Contenitore->clic(QPoint(x, y), Qt::LeftButton); };
+    clic(1, 1);
+    clic(2, 1);
+    clic(2, 2);
+    clic(1, 2);
+    clic(5, 4);  // the next box
+    EXPECT_EQ(altra->Xp_TXT->toPlainText(), "5");
+    EXPECT_EQ(altra->Contenitore->lucido().immagine().pixel(1, 1 + 8) | 0xff000000u, kBianco);
+    clic(35, 4);
+    clic(35, 24);
+    clic(5, 24);
+    altri.mostrati.clear();
+    altra->TagliaTuttiFotogrammi_IMG->click();
+    EXPECT_EQ(altri.testi(), std::vector<QString>{MessaggioRitaglioTerminato});
+    EXPECT_EQ(CaricaImmagine(cartella / "camTagliato (1).jpg").larghezza(), 30);
+}
+
 TEST_F(Ritaglio, RifiutiSenzaScrivereNulla)
 {
     menu->RitagliaFotogrammi_IMG->click();
