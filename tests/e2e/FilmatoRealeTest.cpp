@@ -1,5 +1,6 @@
 // The detection on real footage with per-pixel ground truth: each setting alone and both
 // together, scored per vehicle box.
+#include "core/VideoDiProva.h"
 #include "core/survey/CartellaTemporanea.h"
 #include "e2e/EseguiCli.h"
 #include "e2e/Tabelle.h"
@@ -7,6 +8,8 @@
 
 #include "base/Codifica.h"
 #include "base/TestoNumeri.h"
+#include "imaging/FileImmagine.h"
+#include "rilievo/NuovoRilievo.h"
 #include "rilievo/Rilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -62,9 +66,13 @@ protected:
     // Processes frames 2..400 (so 2..399 are committed) with these options and scores 2..399.
     Punteggio Elabora(const std::string& opzioni, const OpzioniPunteggio& punteggio = {2, 399, {}, {}})
     {
-        const fs::path uscita = cartella_.percorso() / "Elaborato.vrn";
-        EXPECT_EQ(Esegui("process \"" + rilievo_.string() + "\" " + opzioni + " --output \"" + uscita.string() +
-                         "\" > \"" + (cartella_.percorso() / "uscita.txt").string() + "\" 2>&1"),
+        return Elabora(rilievo_, opzioni, punteggio);
+    }
+    Punteggio Elabora(const fs::path& rilievo, const std::string& opzioni, const OpzioniPunteggio& punteggio)
+    {
+        const fs::path uscita = rilievo.parent_path() / "Elaborato.vrn";
+        EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" " + opzioni + " --output \"" + uscita.string() +
+                         "\" > \"" + (rilievo.parent_path() / "uscita.txt").string() + "\" 2>&1"),
                   0);
         const Punteggio p = CalcolaPunteggio(uscita, kFilmato, punteggio);
         std::cout << opzioni << ": rilevamenti " << p.Rilevamenti << ", veicoli " << p.Veicoli << ", precisione "
@@ -128,4 +136,71 @@ TEST_F(FilmatoReale, IlMetodoPredittivoSegueIVeicoliSenzaSceltePerIlFilmato)
     EXPECT_EQ(veicoli, p.TracceAttraverso);
 }
 
+// The vehicles crossing a counting line on row y, as `results` counts them.
+long ContaAttraversoLaRiga(const fs::path& elaborato, int y)
+{
+    const fs::path cartella = elaborato.parent_path();
+    const std::string riga = std::to_string(y);
+    EXPECT_EQ(Esegui("results \"" + elaborato.string() + "\" --line Y:0," + riga + ",319," + riga + " > \"" +
+                     (cartella / "risultati.txt").string() + "\" 2>&1"),
+              0);
+    const auto conteggi = LeggiTabella(cartella / "Conteggi.csv", ',');
+    long veicoli = 0;
+    for (size_t i = 1; i < conteggi.size(); ++i)
+        veicoli += std::stol(conteggi.at(i).at(5));
+    return veicoli;
+}
+
+// What a new user gets: a survey made new, placeholder fixed points, `process` with no option.
+// The same on a video made from the frames and used as it is.
+TEST_F(FilmatoReale, UnRilievoNuovoSegueIVeicoliConIValoriPredefiniti)
+{
+    const PuntiFissi segnaposto = {{"0", "319", "319", "0"}, {"0", "0", "239", "239"},
+                                   {"0", "31900", "31900", "0"}, {"0", "0", "23900", "23900"}};
+    const auto nuovo = [&](Rilievo& r, const fs::path& file) {
+        r.Punti = segnaposto;
+        MemorizzaPuntiFissi(r.Testo, r.Punti);
+        SalvaFileRilievo(r.Testo, file);
+    };
+    Rilievo immagini;
+    immagini.Generali.Luogo = "cdnet highway";
+    immagini.Generali.NumeroFotogrammi = TestoIntero(kFotogrammi);
+    immagini.Generali.Intervallo = "0,0333";
+    immagini.Generali.NomeFotogrammi = "cam";
+    const fs::path primo = cartella_.percorso() / "Nuovo.vrn";
+    NuovoRilievo(immagini, primo);
+    nuovo(immagini, primo);
+
+    std::vector<MatriceRGB> fotogrammi;
+    for (int n = 1; n <= kFotogrammi; ++n)
+        fotogrammi.push_back(CaricaImmagine(kFilmato / ("cam (" + std::to_string(n) + ").jpg")));
+    const fs::path cartellaVideo = cartella_.percorso() / "video";
+    fs::create_directories(cartellaVideo);
+    VideoDiProva formato;
+    formato.frequenza = {30, 1};
+    ScriviVideoDiProva(cartellaVideo / "highway.mp4", fotogrammi, formato);
+    NuovoRilievoDaVideo(cartellaVideo / "highway.mp4", cartellaVideo);
+    const fs::path secondo = cartellaVideo / "Rilievo.vrn";
+    Rilievo video;
+    video.Testo = LeggiFileRilievo(secondo);
+    nuovo(video, secondo);
+
+    for (const fs::path& rilievo : {primo, secondo}) {
+        SCOPED_TRACE(rilievo.string());
+        const Punteggio p = Elabora(rilievo, "", {2, 399, {}, 120});
+        std::cout << "nuovo rilievo " << rilievo.filename().string() << ": precisione " << TestoReale(p.Precisione)
+                  << ", richiamo " << TestoReale(p.Richiamo) << ", IDF1 " << TestoReale(p.IDF1) << ", numeri "
+                  << p.Numeri << " per " << p.TracceVerita << " tracce, attraverso la riga 120 " << p.NumeriAttraverso
+                  << " numeri per " << p.TracceAttraverso << " tracce\n";
+        EXPECT_GE(p.Precisione, 0.9);
+        EXPECT_GE(p.Richiamo, 0.9);
+        // Re-encoded, the far queue at the top swaps numbers more often (IDF1 0.81): the near
+        // lanes score alike on both (0.98).
+        EXPECT_GE(p.IDF1, rilievo == primo ? 0.85 : 0.8);
+        EXPECT_LE(std::labs(ContaAttraversoLaRiga(rilievo.parent_path() / "Elaborato.vrn", 120) - p.TracceAttraverso),
+                  1);
+    }
+}
+
 }  // namespace
+

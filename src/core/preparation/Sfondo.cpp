@@ -251,7 +251,7 @@ void DispersioneFotogrammi::Dispersione(MatriceRGB& destinazione) const
 {
     destinazione.ridimensiona(sfondo_.altezza(), sfondo_.larghezza());
     const size_t L = livelli_.size();
-    const uint32_t meta = (numero_ + 1) / 2;
+    const uint32_t meta = compensaDeriva_ ? std::max<uint32_t>(1, (numero_ + 3) / 4) : (numero_ + 1) / 2;
     const uint16_t* conta = conta_.data();
     for (int r = 0; r < sfondo_.altezza(); ++r) {
         uint8_t* d = destinazione.riga(r);

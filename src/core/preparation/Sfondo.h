@@ -66,9 +66,11 @@ private:
 // the largest channel deviation from the background, rounded up to one of the levels (one
 // count per level and pixel, so one pass and no frame kept). Levels ascend, at most 16; a
 // median above the last level is the last.
-// With compensaDeriva each frame's deviation is taken after its light change from the
-// background, block by block (DerivaPerBlocco), is taken off: frames far apart in time differ
-// by the light, which is not noise.
+// With compensaDeriva, for frames spread over a survey: each frame's deviation is taken after
+// its light change from the background, block by block (DerivaPerBlocco), is taken off, since
+// frames far apart in time differ by the light, which is not noise; and a pixel's level is the
+// lower quartile instead of the median, since such frames hold traffic by design, and a far
+// lane can be busy in more than half of them.
 class DispersioneFotogrammi {
 public:
     DispersioneFotogrammi(const MatriceRGB& sfondo, const uint8_t* livelli, int numeroLivelli,
