@@ -105,9 +105,6 @@ void TElaborazione::CreaControlli()
     StileScelta(Raggruppamento_CMB);
     DistanzaUnione_LAB = CreaEtichetta(QStringLiteral("Distanza di unione"), this);
     DistanzaUnione_TXT = CreaCampo(QString(), this, 40);
-    QPalette spento = DistanzaUnione_TXT->palette();  // the field's style keeps one colour in every state
-    spento.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
-    DistanzaUnione_TXT->setPalette(spento);
     DistanzaUnione_TXT->setToolTip(QStringLiteral("Pixel di sfondo fra due parti unite in un veicolo (da 0 a 100)"));
     NumeroVeicoliAttuali_TXT = CreaEtichetta(QStringLiteral("000"), this, 20);
     NumeroVeicoliAttuali_TXT->setMinimumWidth(60);

@@ -52,6 +52,7 @@ void AspettoSchermata(QWidget& schermata, std::optional<QColor> testo, QColor fo
     tavolozza.setColor(QPalette::Window, fondo);
     if (testo)
         tavolozza.setColor(QPalette::WindowText, *testo);
+    tavolozza.setColor(QPalette::Disabled, QPalette::WindowText, ColoreSpento);
     schermata.setPalette(tavolozza);
     schermata.setAutoFillBackground(true);
 }
@@ -60,6 +61,7 @@ void ColoraTesto(QWidget* widget, QColor colore)
 {
     QPalette tavolozza = widget->palette();
     tavolozza.setColor(QPalette::WindowText, colore);
+    tavolozza.setColor(QPalette::Disabled, QPalette::WindowText, ColoreSpento);
     widget->setPalette(tavolozza);
 }
 
@@ -151,6 +153,9 @@ void StileCampo(QWidget* campo)
     tavolozza.setColor(QPalette::Base, ColoreFondoCampo);
     tavolozza.setColor(QPalette::Text, ColoreTestoBottone);
     tavolozza.setColor(QPalette::WindowText, ColoreTestoBottone);
+    // A control that does nothing now must look so, on every screen alike.
+    tavolozza.setColor(QPalette::Disabled, QPalette::Text, ColoreSpento);
+    tavolozza.setColor(QPalette::Disabled, QPalette::WindowText, ColoreSpento);
     campo->setPalette(tavolozza);
     campo->setFont(FontVarnelo(9));
 }
@@ -161,5 +166,6 @@ void StileScelta(QWidget* scelta)
     QPalette tavolozza = scelta->palette();
     tavolozza.setColor(QPalette::Button, ColoreFondoCampo);
     tavolozza.setColor(QPalette::ButtonText, ColoreTestoBottone);
+    tavolozza.setColor(QPalette::Disabled, QPalette::ButtonText, ColoreSpento);
     scelta->setPalette(tavolozza);
 }

@@ -23,6 +23,7 @@ class VistaFotogramma;
 inline const QColor ColoreTestoBottone{128, 255, 0};
 inline const QColor ColoreEtichetta{78, 155, 0};
 inline const QColor ColoreFondoCampo{1, 20, 1};
+inline const QColor ColoreSpento{95, 110, 95};  // the text of a disabled control
 inline const QColor ColoreGiallo{255, 255, 0};
 inline const QColor ColoreRossoChiudi{174, 0, 0};
 
