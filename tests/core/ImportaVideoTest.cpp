@@ -297,6 +297,19 @@ TEST(ImportaVideo, RifiutaPrimaDiScrivere)
     }
 }
 
+// A linked video's name goes into a Windows-1252 file: a name it cannot hold is refused
+// before any survey is written, naming the characters; one it holds links.
+TEST(ImportaVideo, CollegaSoloNomiCheIlRilievoPuoContenere)
+{
+    Prova prova;
+    const fs::path cinese = prova.Video("vidéo 北京北.mp4", Sequenza(4), {"mpeg4", {25, 1}, 0, 0});
+    const fs::path latino = prova.Video("vidéo città.mp4", Sequenza(4), {"mpeg4", {25, 1}, 0, 0});
+    EXPECT_EQ(MessaggioDi([&] { CollegaVideo(cinese, prova.tmp.percorso()); }),
+              "Il nome del video \"vidéo 北京北.mp4\" ha caratteri che il file del rilievo (Windows-1252) non può "
+              "contenere: \"北京\". Rinominare il video, o la cartella che lo contiene, senza questi caratteri");
+    EXPECT_EQ(CollegaVideo(latino, prova.tmp.percorso()).NomeFotogrammi, "vidéo città.mp4");
+}
+
 TEST(ImportaVideo, NonScriveSopraUnaSequenzaEsistente)
 {
     Prova prova;

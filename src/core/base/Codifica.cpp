@@ -106,6 +106,21 @@ std::string Windows1252DaUtf8(std::string_view utf8)
     return out;
 }
 
+std::string CaratteriFuoriWindows1252(std::string_view utf8)
+{
+    std::string fuori;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const size_t lunghezza = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        const std::string_view carattere = utf8.substr(i, lunghezza);
+        if (carattere != "?" && Windows1252DaUtf8(carattere).find('?') != std::string::npos &&
+            fuori.find(carattere) == std::string::npos)
+            fuori += carattere;
+        i += carattere.size();
+    }
+    return fuori;
+}
+
 std::filesystem::path PercorsoDaTesto(std::string_view utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));

@@ -8,6 +8,9 @@
 std::string Utf8DaWindows1252(std::string_view byte);
 // Characters Windows-1252 cannot hold become "?".
 std::string Windows1252DaUtf8(std::string_view utf8);
+// The characters of a UTF-8 text that Windows-1252 cannot hold, each once, in order; empty
+// when it holds them all.
+std::string CaratteriFuoriWindows1252(std::string_view utf8);
 
 // The text in double quotes for a message. A long one (a hostile file may hold a line of
 // megabytes) is cut after 60 characters and ends with "…", so a message stays readable.
