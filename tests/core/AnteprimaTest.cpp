@@ -192,7 +192,7 @@ TEST_F(Anteprima, RifiutiNominanoLaCausa)
 {
     Inizializza();
     EXPECT_EQ(MessaggioDi([&] { PassoAnteprimaSoglia(rilievo, sfondo, "1", "18o", 1); }),
-              "\"18o\" non è un numero intero valido");
+              "Soglia (PARAMETRI): \"18o\" non è un numero intero valido");
     std::filesystem::remove(FileFotogramma(rilievo.Generali, 3));
     EXPECT_NE(MessaggioDi([&] { PassoAnteprimaSoglia(rilievo, sfondo, "2", "180", 1); }).find("cam (3).png"),
               std::string::npos);
@@ -223,7 +223,8 @@ TEST_F(Anteprima, InizializzaDatiPrendeLoSfondoDelRilievoSeCe)
     rilievo.Impostazioni.NumeroAttuale = "4";
     rilievo.Generali.Intervallo = "mezzo";
     SalvaPng(FileSfondo(rilievo.Generali), MatriceRGB(H, W, 1));
-    EXPECT_EQ(MessaggioDi([&] { InizializzaDati(rilievo, media); }), "\"mezzo\" non è un numero reale valido");
+    EXPECT_EQ(MessaggioDi([&] { InizializzaDati(rilievo, media); }),
+              "Intervallo [sec] (DATI GENERALI): \"mezzo\" non è un numero reale valido");
     EXPECT_EQ(media, Strada());
     EXPECT_EQ(rilievo.Stato.Sfondo, Strada());
     EXPECT_EQ(rilievo.Impostazioni.NumeroAttuale, "4");
