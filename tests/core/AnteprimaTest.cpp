@@ -192,7 +192,7 @@ TEST_F(Anteprima, RifiutiNominanoLaCausa)
 {
     Inizializza();
     EXPECT_EQ(MessaggioDi([&] { PassoAnteprimaSoglia(rilievo, sfondo, "1", "18o", 1); }),
-              "Soglia (PARAMETRI): \"18o\" non è un numero intero valido");
+              "\"18o\" non è un numero intero valido");
     std::filesystem::remove(FileFotogramma(rilievo.Generali, 3));
     EXPECT_NE(MessaggioDi([&] { PassoAnteprimaSoglia(rilievo, sfondo, "2", "180", 1); }).find("cam (3).png"),
               std::string::npos);

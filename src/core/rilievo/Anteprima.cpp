@@ -16,7 +16,7 @@
 std::optional<int32_t> FotogrammaDelPasso(const DatiGenerali& dati, const std::string& numeroAttuale,
                                           int32_t passo)
 {
-    const int64_t f = int64_t{LeggiInteroCampo(numeroAttuale, CampoNumeroAttuale)} + passo;
+    const int64_t f = int64_t{LeggiIntero(numeroAttuale)} + passo;
     if (f < 1 || f > LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi))
         return std::nullopt;
     return static_cast<int32_t>(f);
@@ -39,7 +39,7 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
         return std::nullopt;
     const bool predittivo = rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo;
     // The predictive method has no single threshold: the field is not read.
-    const int32_t s = predittivo ? 0 : LeggiInteroCampo(soglia, CampoSoglia);
+    const int32_t s = predittivo ? 0 : LeggiIntero(soglia);
     PassoAnteprima passoAnteprima;
     passoAnteprima.Fotogramma = *f;
     const FonteFotogramma file = FonteDelFotogramma(rilievo.Generali, *f);
