@@ -30,6 +30,18 @@ void Avanzamento::scrivi()
     scritta_ = true;
 }
 
+Avanzamento::~Avanzamento()
+{
+    if (!scritta_)
+        return;
+    try {
+        scrivi();
+    } catch (...) {
+        // Out of memory for the figures: the line still ends.
+    }
+    std::cerr << '\n';
+}
+
 void Avanzamento::fine()
 {
     if (scritta_)

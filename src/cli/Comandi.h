@@ -5,3 +5,10 @@ int ComandoDemo(int argc, char** argv);
 int ComandoProcess(int argc, char** argv);
 int ComandoResults(int argc, char** argv);
 int ComandoImport(int argc, char** argv);
+
+#include <string>
+
+// What the command is doing, with its article ("l'apertura del rilievo \"x.vrn\""), for the
+// message when memory runs out; it says more than "std::bad_alloc" and names the file.
+void Fase(std::string cosa);
+const std::string& FaseAttuale();

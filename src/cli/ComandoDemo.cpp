@@ -32,6 +32,7 @@ int ComandoDemo(int argc, char** argv)
         o.larghezza = int(InteroOpzione("--size", v->substr(0, x), 160, 8192));
         o.altezza = int(InteroOpzione("--size", v->substr(x + 1), 90, 8192));
     }
+    Fase("la scrittura del rilievo dimostrativo");
     Avanzamento avanzamento("fotogramma");
     const EsitoDemo esito = ScriviDemo(o, [&](int n, int tot) { avanzamento(n, tot); });
     avanzamento.fine();

@@ -52,6 +52,7 @@ int ComandoImport(int argc, char** argv)
     if (auto v = a.valore("--to"))
         o.A = TestoRealeDaOpzione(*v);
 
+    Fase("l'importazione del video \"" + TestoDaPercorso(o.Video.filename()) + "\"");
     Avanzamento avanzamento("fotogramma");
     const EsitoImportaVideo esito = ImportaVideo(o, [&](int n, int tot) { avanzamento(n, tot); });
     avanzamento.fine();

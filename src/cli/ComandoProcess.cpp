@@ -98,6 +98,7 @@ int ComandoProcess(int argc, char** argv)
     const std::filesystem::path uscita = a.valore("--output") ? PercorsoDaTesto(*a.valore("--output")) : file;
 
     Rilievo rilievo;
+    Fase("l'apertura del rilievo \"" + TestoDaPercorso(file.filename()) + "\"");
     const EsitoApertura apertura = ApriRilievo(file, rilievo);
     if (!apertura.ErroreCoefficienti.empty())
         std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
@@ -123,6 +124,7 @@ int ComandoProcess(int argc, char** argv)
     StatoElaborazione& stato = rilievo.Stato;
     const bool raddrizza = a.presente("--rectify");
     if (raddrizza) {
+        Fase("il raddrizzamento dei fotogrammi");
         Avanzamento avanzamento("raddrizzamento");
         RaddrizzaTuttiFotogrammi(rilievo, TestoRealeDaOpzione(*a.valore("--scale")), {},
                                  [&](int n, int tot) { avanzamento(n, tot); });
@@ -137,6 +139,7 @@ int ComandoProcess(int argc, char** argv)
             da = "1";
             finoA = dati.NumeroFotogrammi;
         }
+        Fase("la costruzione dello sfondo");
         Avanzamento avanzamento("sfondo");
         RicostruisciSfondo(rilievo, da, finoA, raddrizza, [&](int n, int tot) { avanzamento(n, tot); });
         avanzamento.fine();
@@ -146,14 +149,16 @@ int ComandoProcess(int argc, char** argv)
     if (const std::string avviso = CaricaDispersione(rilievo); !avviso.empty())
         std::cerr << avviso << '\n';
 
-    const int32_t numero = LeggiIntero(dati.NumeroFotogrammi);
-    const int32_t inizio = LeggiIntero(rilievo.Impostazioni.NumeroAttuale);
+    const int32_t numero = LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi);
+    const int32_t inizio = LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale);
     const int32_t fine = a.valore("--until") ? int32_t(InteroOpzione("--until", *a.valore("--until"), 1, numero)) : numero;
+    Fase("l'elaborazione dei fotogrammi");
     Avanzamento avanzamento("fotogramma");
     std::vector<PuntoDaControllare> controlli;
     const int32_t passi = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); }, &controlli);
     avanzamento.fine();
 
+    Fase("il salvataggio del rilievo \"" + TestoDaPercorso(uscita.filename()) + "\"");
     MemorizzaVeicoli(rilievo);
     SalvaFileRilievo(rilievo.Testo, uscita);
     const std::filesystem::path fileControlli = uscita.parent_path() / "Controlli.csv";

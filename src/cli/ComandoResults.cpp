@@ -96,9 +96,13 @@ int ComandoResults(int argc, char** argv)
 
     const std::filesystem::path file = PercorsoDaTesto(a.posizionali()[0]);
     Rilievo rilievo;
+    Fase("l'apertura del rilievo \"" + TestoDaPercorso(file.filename()) + "\"");
     const EsitoApertura apertura = ApriRilievo(file, rilievo);
     if (!apertura.ErroreCoefficienti.empty())
         std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
+    // The results are made from the stored vehicles: frames that are gone do not stop them.
+    if (!apertura.AvvisoFotogrammi.empty())
+        std::cerr << apertura.AvvisoFotogrammi << '\n';
     const std::filesystem::path cartella =
         a.valore("--dir") ? PercorsoDaTesto(*a.valore("--dir")) : PercorsoDaTesto(rilievo.Generali.Cartella);
 
@@ -109,11 +113,13 @@ int ComandoResults(int argc, char** argv)
     if (minuti)
         conteggio.IntervalloMinuti = *minuti;
     const bool conta = !conteggio.Sezioni.empty();
+    Fase("il calcolo dei risultati");
     EsitoConteggi conteggi;
     if (conta)
         conteggi = CalcolaConteggi(rilievo, conteggio);
 
     const TestiRisultati r = CalcolaRisultati(rilievo, impostazioni, correggi);
+    Fase("la scrittura dei risultati in \"" + TestoDaPercorso(cartella) + "\"");
 
     // Made only once everything is computed, so that a refused run leaves no empty folder.
     CreaCartellaRisultati(cartella);

@@ -6,6 +6,8 @@
 #include "Versione.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 #include <iostream>
 
 namespace {
@@ -53,6 +55,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string comando = argv[1];
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "\"" + text + "\"".
+    std::string fase = "il comando \"";
+    fase += comando;
+    fase += '"';
+    Fase(std::move(fase));
     try {
         if (comando == "help" || comando == "--help") {
             std::cout << kUso;
@@ -76,6 +83,10 @@ int main(int argc, char** argv)
         return 2;
     } catch (const Errore& e) {
         std::cerr << "varnelo-cli: " << e.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // What was being done is all the operator can act on: a smaller range, a survey split.
+        std::cerr << "varnelo-cli: Memoria esaurita: impossibile completare " << FaseAttuale() << '\n';
         return 1;
     } catch (const std::exception& e) {
         std::cerr << "varnelo-cli: " << e.what() << '\n';

@@ -223,7 +223,8 @@ TEST_F(Anteprima, InizializzaDatiPrendeLoSfondoDelRilievoSeCe)
     rilievo.Impostazioni.NumeroAttuale = "4";
     rilievo.Generali.Intervallo = "mezzo";
     SalvaPng(FileSfondo(rilievo.Generali), MatriceRGB(H, W, 1));
-    EXPECT_EQ(MessaggioDi([&] { InizializzaDati(rilievo, media); }), "\"mezzo\" non è un numero reale valido");
+    EXPECT_EQ(MessaggioDi([&] { InizializzaDati(rilievo, media); }),
+              "Intervallo [sec] (DATI GENERALI): \"mezzo\" non è un numero reale valido");
     EXPECT_EQ(media, Strada());
     EXPECT_EQ(rilievo.Stato.Sfondo, Strada());
     EXPECT_EQ(rilievo.Impostazioni.NumeroAttuale, "4");

@@ -329,6 +329,60 @@ TEST_F(FileImmagine, IntestazioneEnormeRifiutataSenzaAllocare)
     AttendiRifiuto(file, "troppo grande (30000 x 30000 pixel)");
 }
 
+TEST_F(FileImmagine, MisureOltreIlLimiteRifiutateDallIntestazione)
+{
+    // Only headers: a size passed reads on to the missing pixels, which is "troncato".
+    const auto intestazionePng = [&](const std::string& nome, png_uint_32 larghezza, png_uint_32 altezza) {
+        const fs::path file = File(nome);
+        FILE* f = std::fopen(file.string().c_str(), "wb");
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, f);
+        png_set_IHDR(png, info, larghezza, altezza, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        png_destroy_write_struct(&png, &info);
+        const unsigned char idat[] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};  // empty
+        std::fwrite(idat, 1, sizeof idat, f);
+        std::fclose(f);
+        return file;
+    };
+    // A real 16 x 8 JPEG whose frame header (SOF0) then claims another size.
+    const auto intestazioneJpeg = [&](const std::string& nome, uint16_t larghezza, uint16_t altezza) {
+        const fs::path file = File(nome);
+        SalvaJpeg(file, Quadro(8, 16, 1));
+        std::vector<unsigned char> b = Byte(file);
+        for (size_t i = 0; i + 8 < b.size(); ++i)
+            if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+                b[i + 5] = uint8_t(altezza >> 8), b[i + 6] = uint8_t(altezza);
+                b[i + 7] = uint8_t(larghezza >> 8), b[i + 8] = uint8_t(larghezza);
+                break;
+            }
+        Scrivi(file, b);
+        return file;
+    };
+    const std::string oltre = "): al massimo 16384 pixel per lato e 100 milioni di pixel";
+    const struct {
+        fs::path file;
+        std::string motivo;
+    } casi[] = {
+        {intestazionePng("lato.png", 16385, 2), "dichiara un'immagine troppo grande (16385 x 2 pixel" + oltre},
+        {intestazionePng("alto.png", 2, 16385), "dichiara un'immagine troppo grande (2 x 16385 pixel" + oltre},
+        {intestazionePng("area.png", 12000, 9000), "dichiara un'immagine troppo grande (12000 x 9000 pixel" + oltre},
+        {intestazionePng("limite.png", 16384, 2), "è troncato"},
+        {intestazioneJpeg("lato.jpg", 20000, 8), "dichiara un'immagine troppo grande (20000 x 8 pixel" + oltre},
+        {intestazioneJpeg("area.jpg", 12000, 9000), "dichiara un'immagine troppo grande (12000 x 9000 pixel" + oltre},
+    };
+    for (const auto& c : casi)
+        AttendiRifiuto(c.file, c.motivo);
+
+    // A file no frame could fill is refused before it is read.
+    const fs::path grande = File("grande.jpg");
+    Scrivi(grande, {0xFF, 0xD8, 0xFF});
+    fs::resize_file(grande, (512ull << 20) + 1);
+    AttendiRifiuto(grande, "è troppo grande per un fotogramma (513 MB): al massimo 512 MB");
+}
+
 TEST_F(FileImmagine, PngInterlacciatoGrandeComeQuelloNonInterlacciato)
 {
     // Adam7 passes only differ from a plain picture once it spans several 8 x 8 blocks.

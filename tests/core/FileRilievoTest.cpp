@@ -10,6 +10,10 @@
 #include <functional>
 #include <iterator>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 std::string LeggiByte(const std::filesystem::path& file)
@@ -92,6 +96,70 @@ TEST(FileRilievo, LetturaFallitaNominaIlFile)
     std::filesystem::create_directory(cartella / "cartella.vrn");
     EXPECT_EQ(MessaggioDi([&] { LeggiFileRilievo(cartella / "cartella.vrn"); }),
               "Impossibile leggere il rilievo \"cartella.vrn\": è una cartella");
+}
+
+TEST(FileRilievo, SoloFileNormali)
+{
+    CartellaTemporanea cartella;
+    ScriviByte(cartella / "vero.vrn", "a\r\nb\r\n");
+    std::filesystem::create_symlink(cartella / "vero.vrn", cartella / "collegamento.vrn");
+    EXPECT_EQ(LeggiFileRilievo(cartella / "collegamento.vrn"), (TestoRilievo{"a", "b"}));
+#ifndef _WIN32
+    // A pipe would block the read for ever.
+    ASSERT_EQ(mkfifo((cartella / "tubo.vrn").c_str(), 0600), 0);
+    EXPECT_EQ(MessaggioDi([&] { LeggiFileRilievo(cartella / "tubo.vrn"); }),
+              "Impossibile leggere il rilievo \"tubo.vrn\": non è un file normale");
+#endif
+}
+
+// The file is read a block at a time: a line end split between two blocks, and a line at the
+// limit, read as from the bytes whole.
+TEST(FileRilievo, LetturaABlocchiComeDaiByte)
+{
+    CartellaTemporanea cartella;
+    const size_t blocco = 1 << 16;
+    const std::string mega(1u << 20, 'x');
+    const struct {
+        const char* nome;
+        std::string byte;
+    } casi[] = {
+        {"CR LF across", std::string(blocco - 1, 'a') + "\r\nb\r\n"},
+        {"CR ends a block", std::string(blocco - 1, 'a') + "\rb"},
+        {"LF opens a block", std::string(blocco, 'a') + "\n\nb"},
+        {"CR CR across", std::string(blocco - 1, 'a') + "\r\r\n"},
+        {"1 MB line", "a\r\n" + mega + "\r\nb"},
+        {"1 MB last line", mega},
+    };
+    for (const auto& c : casi) {
+        const auto file = cartella / "r.vrn";
+        ScriviByte(file, c.byte);
+        EXPECT_EQ(LeggiFileRilievo(file), TestoRilievoDaByte(c.byte)) << c.nome;
+    }
+}
+
+TEST(FileRilievo, RigaOFileOltreIlLimiteRifiutati)
+{
+    CartellaTemporanea cartella;
+    const std::string lunga((1u << 20) + 1, '7');
+    const struct {
+        const char* nome;
+        std::string byte;
+        const char* messaggio;
+    } casi[] = {
+        {"line 3", "a\r\nb\r\n" + lunga + "\r\nc\r\n", "la riga 3 è più lunga di 1 MB (nessuna riga di un rilievo lo è)"},
+        {"last line", "a\n" + lunga, "la riga 2 è più lunga di 1 MB (nessuna riga di un rilievo lo è)"},
+    };
+    for (const auto& c : casi) {
+        ScriviByte(cartella / "r.vrn", c.byte);
+        EXPECT_EQ(MessaggioDi([&] { LeggiFileRilievo(cartella / "r.vrn"); }),
+                  std::string("Impossibile leggere il rilievo \"r.vrn\": ") + c.messaggio)
+            << c.nome;
+    }
+    // Refused from its size, before a byte is read (the file is sparse).
+    ScriviByte(cartella / "grande.vrn", "");
+    std::filesystem::resize_file(cartella / "grande.vrn", (1ull << 30) + 1);
+    EXPECT_EQ(MessaggioDi([&] { LeggiFileRilievo(cartella / "grande.vrn"); }),
+              "Impossibile leggere il rilievo \"grande.vrn\": il file è troppo grande (1025 MB): al massimo 1024 MB");
 }
 
 TEST(FileRilievo, SalvataggioFallitoLasciaIntattoIlVecchio)

@@ -5,22 +5,32 @@
 #include "core/MessaggioDi.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/Sfondo.h"
+#include "rilievo/ApriRilievo.h"
 #include "rilievo/Passi.h"
 #include "rilievo/Preparazione.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/CartellaTemporanea.h"
+#include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
+#include "survey/SezioniRilievo.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/TestoNuovoRilievo.h"
 #include "tracking/ImpostaDati.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -28,7 +38,8 @@ namespace {
 
 constexpr int W = 64, H = 48, N = 6;
 
-enum class Guasto { Troncato, CrcErrato, NonImmagine, AltraMisura, Sparito };
+// Cartella and Fifo stand where the frame should be: neither is a regular file.
+enum class Guasto { Troncato, CrcErrato, NonImmagine, AltraMisura, Sparito, Cartella, Fifo };
 
 MatriceRGB Quadro(int altezza, int larghezza, unsigned seme)
 {
@@ -85,7 +96,35 @@ void Guasta(const fs::path& file, Guasto g)
     case Guasto::Sparito:
         fs::remove(file);
         break;
+    case Guasto::Cartella:
+        fs::remove(file);
+        fs::create_directory(file);
+        break;
+    case Guasto::Fifo:
+        fs::remove(file);
+#ifndef _WIN32
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+#endif
+        break;
     }
+}
+
+// Puts the frame back whatever stands in its place.
+void Ripara(const fs::path& file, const std::string& byte)
+{
+    fs::remove(file);
+    Scrivi(file, byte);
+}
+
+// The faults a test can make here: a pipe only where the system has them.
+bool Possibile(Guasto g)
+{
+#ifdef _WIN32
+    return g != Guasto::Fifo;
+#else
+    (void)g;
+    return true;
+#endif
 }
 
 struct Caso {
@@ -207,8 +246,12 @@ TEST_F(FotogrammiGuasti, PassoAvantiNonCambiaNullaEPoiRiprende)
         {"not a PNG", true, Guasto::NonImmagine, "Il file \"cam (4).png\" non è un'immagine PNG"},
         {"other size", true, Guasto::AltraMisura, "Il fotogramma \"cam (4).png\" misura 64 x 50 pixel, lo sfondo 64 x 48"},
         {"vanished", false, Guasto::Sparito, "Il file \"cam (4).jpg\" non esiste"},
+        {"folder", false, Guasto::Cartella, "Il file \"cam (4).jpg\" non è un file normale"},
+        {"pipe", true, Guasto::Fifo, "Il file \"cam (4).png\" non è un file normale"},
     };
     for (const Caso& c : casi) {
+        if (!Possibile(c.guasto))
+            continue;
         SCOPED_TRACE(c.nome);
         Rilievo rilievo = rilievo_;
         rilievo.Generali.Raddrizzati = c.raddrizzati;
@@ -235,9 +278,93 @@ TEST_F(FotogrammiGuasti, PassoAvantiNonCambiaNullaEPoiRiprende)
         EXPECT_TRUE(s.MatriceDifferenza == p.MatriceDifferenza);
 
         // Mended, the same step runs.
-        Scrivi(guasto, sano);
+        Ripara(guasto, sano);
         const EsitoPasso passo = PassoAvanti(rilievo);
         EXPECT_TRUE(passo.Eseguito);
         EXPECT_EQ(passo.Fotogramma, 4);
     }
+}
+
+TEST_F(FotogrammiGuasti, AperturaSenzaIlFotogrammaApreIDatiEAvvisa)
+{
+    // A survey stopped at frame 3 with two observations, its background built.
+    TabelleVeicoli tabelle;
+    RigaLista riga{};
+    riga[ColListaVeicoli::Numero] = 1;
+    tabelle.ListaVeicoli = {riga, riga};
+    ImpostazioniElaborazione impostazioni;
+    impostazioni.NumeroAttuale = "3";
+    TestoRilievo testo = rilievo_.Testo;
+    MemorizzaSfondo(testo);
+    MemorizzaVeicoli(testo, impostazioni, tabelle);
+    const fs::path file = cartella_ / "Rilievo.vrn";
+    SalvaFileRilievo(testo, file);
+    const fs::path sfondo = FileSfondo(rilievo_.Generali, false);
+    SalvaPng(sfondo, Quadro(H, W, 50));
+
+    const std::string dopo = std::string(".\n") + MessaggioSenzaFotogrammi;
+    const struct {
+        const char* nome;
+        std::optional<Guasto> guasto;
+        std::string avviso;
+    } casi[] = {
+        {"whole", std::nullopt, ""},
+        {"vanished", Guasto::Sparito, "Il file \"cam (3).jpg\" non esiste" + dopo},
+        {"truncated", Guasto::Troncato, "Il file \"cam (3).jpg\" è troncato (Premature end of JPEG file)" + dopo},
+        {"folder", Guasto::Cartella, "Il file \"cam (3).jpg\" non è un file normale" + dopo},
+        {"pipe", Guasto::Fifo, "Il file \"cam (3).jpg\" non è un file normale" + dopo},
+    };
+    const fs::path terzo = Fotogramma(3, false);
+    const std::string sano = Byte(terzo);
+    for (const auto& c : casi) {
+        if (c.guasto && !Possibile(*c.guasto))
+            continue;
+        SCOPED_TRACE(c.nome);
+        if (c.guasto)
+            Guasta(terzo, *c.guasto);
+        Rilievo rilievo;
+        const EsitoApertura esito = ApriRilievo(file, rilievo);
+        EXPECT_EQ(esito.AvvisoFotogrammi, c.avviso);
+        EXPECT_EQ(esito.Messaggio, std::string(MsgInizializzazioneRiuscita) + "\n" + MessaggioDatiCaricati);
+        EXPECT_EQ(rilievo.Stato.ListaVeicoli, tabelle.ListaVeicoli);
+        EXPECT_TRUE(rilievo.Stato.Sfondo == CaricaImmagine(sfondo));
+        if (c.guasto)
+            EXPECT_TRUE(rilievo.Stato.Fotogramma.vuota());
+        else
+            EXPECT_TRUE(rilievo.Stato.Fotogramma == CaricaImmagine(terzo));
+        Ripara(terzo, sano);
+    }
+
+    // Every frame gone: the step names the one it needs and changes nothing.
+    for (int n = 1; n <= N; ++n)
+        fs::remove(Fotogramma(n, false));
+    Rilievo rilievo;
+    ApriRilievo(file, rilievo);
+    EXPECT_EQ(MessaggioDi([&] { PassoAvanti(rilievo); }), "Il file \"cam (4).jpg\" non esiste");
+    EXPECT_EQ(rilievo.Impostazioni.NumeroAttuale, "3");
+    EXPECT_EQ(rilievo.Stato.ListaVeicoli, tabelle.ListaVeicoli);
+
+    // Linked to a video that is gone: the same notice, naming the video.
+    TestoRilievo video = testo;
+    MemorizzaNomeBase(video, "sparito.mp4");
+    SalvaFileRilievo(video, file);
+    const EsitoApertura esito = ApriRilievo(file, rilievo);
+    EXPECT_EQ(esito.AvvisoFotogrammi, "Il video del rilievo \"sparito.mp4\" non si trova (" +
+                                          TestoDaPercorso(FileVideo(rilievo.Generali)) + ")" + dopo);
+    EXPECT_EQ(rilievo.Stato.ListaVeicoli, tabelle.ListaVeicoli);
+
+    // Any other fault still refuses, and the survey stays as it was.
+    fs::remove(sfondo);
+    const Rilievo prima = rilievo;
+    EXPECT_EQ(MessaggioDi([&] { ApriRilievo(file, rilievo); }), "Il file \"FotogrammaSfondoO.png\" non esiste");
+    EXPECT_EQ(rilievo.Testo, prima.Testo);
+    EXPECT_EQ(rilievo.Generali.NomeFotogrammi, "sparito.mp4");
+    SalvaPng(sfondo, Quadro(H, W, 50));
+    const auto parametri = std::find(testo.begin(), testo.end(), IntestazioneParametri);
+    ASSERT_NE(parametri, testo.end());
+    parametri[OffParametri::NumeroAttuale] = "-1,5";
+    SalvaFileRilievo(testo, file);
+    EXPECT_EQ(MessaggioDi([&] { ApriRilievo(file, rilievo); }),
+              "Fotogramma (PARAMETRI): \"-1,5\" non è un numero intero valido");
+    EXPECT_EQ(rilievo.Testo, prima.Testo);
 }

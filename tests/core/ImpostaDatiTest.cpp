@@ -95,9 +95,9 @@ TEST(ImpostaDati, NonRaddrizzatiIgnoranoLaDimensioneDelPixel)
 TEST(ImpostaDati, TestoNonNumericoNonCambiaNulla)
 {
     const struct { bool raddrizzati; const char *isoPixel, *intervallo, *messaggio; } casi[] = {
-        {true, "12,5x", "0,04", "\"12,5x\" non è un numero reale valido"},
-        {true, "12,5", "0.04s", "\"0.04s\" non è un numero reale valido"},
-        {false, "", "", "\"\" non è un numero reale valido"},
+        {true, "12,5x", "0,04", "ISO pixel [mm] (DATI GENERALI): \"12,5x\" non è un numero reale valido"},
+        {true, "12,5", "0.04s", "Intervallo [sec] (DATI GENERALI): \"0.04s\" non è un numero reale valido"},
+        {false, "", "", "Intervallo [sec] (DATI GENERALI): \"\" non è un numero reale valido"},
     };
     for (const auto& c : casi) {
         StatoElaborazione stato = StatoUsato();

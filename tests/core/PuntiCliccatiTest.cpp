@@ -102,5 +102,6 @@ TEST(PuntiCliccati, IlPassoSiFermaAlPrimoEAllUltimoFotogramma)
     for (const auto& c : casi)
         EXPECT_EQ(FotogrammaDopoPasso(c.attuale, c.passo, dati), c.atteso) << c.attuale << " " << c.passo;
     dati.NumeroFotogrammi = "tre";
-    EXPECT_EQ(MessaggioDi([&] { FotogrammaDopoPasso(1, +1, dati); }), "\"tre\" non è un numero intero valido");
+    EXPECT_EQ(MessaggioDi([&] { FotogrammaDopoPasso(1, +1, dati); }),
+              "Numero Fotogram. (DATI GENERALI): \"tre\" non è un numero intero valido");
 }

@@ -1,5 +1,8 @@
 #include "SchermateProva.h"
 
+#include "rilievo/ApriRilievo.h"
+#include "survey/FileRilievo.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -49,15 +52,28 @@ TEST_F(AvvioConRilievo, MostraCioCheMostraApriRilievo)
     const auto senzaFotogrammi = cartella / "altrove" / "Rilievo.vrn";
     std::filesystem::create_directories(senzaFotogrammi.parent_path());
     std::filesystem::copy_file(buono, senzaFotogrammi);
+    // A line outside every section, after DATI GENERALI: a survey that cannot be read whole.
+    const auto rotto = cartella / "Rotto.vrn";
+    TestoRilievo righe = LeggiFileRilievo(buono);
+    righe.insert(righe.begin() + OffDatiGenerali::Righe, "spazzatura");
+    SalvaFileRilievo(righe, rotto);
+    const QString rigaRotta = QString::number(OffDatiGenerali::Righe + 1);
 
     const struct {
         const char* caso;
         std::filesystem::path file;
         QString ultimoMessaggio;
+        bool apre;
     } casi[] = {
-        {"buono", buono, Q("Inizializzazione dati riuscita\nDati caricati")},
-        {"mancante", cartella / "Manca.vrn", Q("Impossibile leggere il rilievo \"Manca.vrn\": il file non esiste")},
-        {"rotto", senzaFotogrammi, Q("Il file \"cam (1).jpg\" non esiste")},
+        {"buono", buono, Q("Inizializzazione dati riuscita\nDati caricati"), true},
+        {"senza fotogrammi", senzaFotogrammi, Q("Il file \"cam (1).jpg\" non esiste.\n") + Q(MessaggioSenzaFotogrammi),
+         true},
+        {"mancante", cartella / "Manca.vrn", Q("Impossibile leggere il rilievo \"Manca.vrn\": il file non esiste"),
+         false},
+        {"rotto", rotto,
+         "riga " + rigaRotta +
+             Q(": \"spazzatura\" non appartiene a nessuna sezione del rilievo (un'intestazione danneggiata?)"),
+         false},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -72,7 +88,7 @@ TEST_F(AvvioConRilievo, MostraCioCheMostraApriRilievo)
         EXPECT_EQ(avvio.dialoghiFile, 0u);  // the file is given: no dialog asks for it
         ASSERT_FALSE(avvio.mostrati.empty());
         EXPECT_EQ(avvio.mostrati.back().testo, c.ultimoMessaggio);
-        if (c.ultimoMessaggio.endsWith(MessaggioDatiCaricati)) {
+        if (c.apre) {
             EXPECT_EQ(avvio.luogo, "Varnelo");
             EXPECT_FALSE(avvio.testo.isEmpty());
         } else {

@@ -307,7 +307,7 @@ TEST_F(Elaborazione, UnPassoFallitoNominaLaCausaENonCambiaNulla)
     const Istantanea prima = Fotografa();
     Scrivi(schermata->Soglia_SUP_TXT, "18O");
     Tasto(Qt::Key_F12);
-    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{"\"18O\" non è un numero intero valido"});
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{"Soglia (PARAMETRI): \"18O\" non è un numero intero valido"});
     Scrivi(schermata->Soglia_SUP_TXT, "180");
     std::filesystem::remove(FileFotogramma(menu->rilievo().Generali, 3));
     Tasto(Qt::Key_F12);

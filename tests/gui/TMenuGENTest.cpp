@@ -5,8 +5,10 @@
 #include "rilievo/NuovoRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
+#include "survey/NomiFotogrammi.h"
 #include "survey/TestoNuovoRilievo.h"
 #include "tracking/ImpostaDati.h"
+#include "tracking/TElaborazione.h"
 #include "ui/BottoneImmagine.h"
 
 #include <QApplication>
@@ -202,13 +204,17 @@ TEST_F(Menu, UnRilievoDanneggiatoLasciaQuelloApertoComEra)
 TEST_F(Menu, AperturaFallitaLasciaTuttoComEra)
 {
     ScriviDatiGenerali();
-    const auto file = NuovoRilievo();  // no frames: the stored frame 1 cannot be loaded
+    // Another survey of the folder says its background was built, and it is not there.
+    TestoRilievo salvato = LeggiFileRilievo(NuovoRilievo());
+    MemorizzaSfondo(salvato);
+    const auto file = cartella / "Sfondo.vrn";
+    SalvaFileRilievo(salvato, file);
     Scrivi(menu->luogoTXT, "Altrove");
     const QString testo = menu->FileProgettoTXT->toPlainText();
     dialoghi.fileDaAprire.push_back(file);
     menu->ApriRilievo_IMG->click();
 
-    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{"Il file \"cam (1).jpg\" non esiste"});
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{"Il file \"FotogrammaSfondoO.png\" non esiste"});
     EXPECT_EQ(dialoghi.mostrati.at(0).tipo, DialoghiCopione::Mostrato::Errore);
     EXPECT_EQ(dialoghi.beep, 0);
     EXPECT_EQ(menu->luogoTXT->text(), "Altrove");
@@ -220,6 +226,43 @@ TEST_F(Menu, AperturaFallitaLasciaTuttoComEra)
     dialoghi.mostrati.clear();
     menu->ApriRilievo_IMG->click();  // cancelled: nothing happens
     EXPECT_TRUE(dialoghi.mostrati.empty());
+}
+
+// The frames are gone: the survey opens with its vehicles, a notice says so, and a step
+// names the frame it needs.
+TEST_F(Menu, AperturaSenzaFotogrammiAvvisaEApre)
+{
+    ScriviDatiGenerali();
+    TestoRilievo salvato = LeggiFileRilievo(NuovoRilievo());
+    salvato[OffDatiGenerali::Luogo] = "Altrove";
+    TabelleVeicoli tabelle;
+    RigaLista riga{};
+    riga[ColListaVeicoli::Numero] = 1;
+    tabelle.ListaVeicoli = {riga, riga};
+    MemorizzaSfondo(salvato);
+    ImpostazioniElaborazione impostazioni;
+    impostazioni.NumeroAttuale = "1";
+    MemorizzaVeicoli(salvato, impostazioni, tabelle);
+    const auto file = cartella / "Veicoli.vrn";
+    SalvaFileRilievo(salvato, file);
+    SalvaPng(FileSfondo(menu->rilievo().Generali), MatriceRGB(30, 40, 128));
+    dialoghi.fileDaAprire.push_back(file);
+    menu->ApriRilievo_IMG->click();
+
+    EXPECT_EQ(dialoghi.testi(),
+              (std::vector<QString>{QString::fromUtf8(MsgInizializzazioneRiuscita.data(), int(MsgInizializzazioneRiuscita.size())) +
+                                        "\n" + MessaggioDatiCaricati,
+                                    "Il file \"cam (1).jpg\" non esiste.\n" + Q(MessaggioSenzaFotogrammi)}));
+    EXPECT_EQ(dialoghi.mostrati.at(1).tipo, DialoghiCopione::Mostrato::Avviso);
+    EXPECT_EQ(dialoghi.beep, 1);
+    EXPECT_EQ(menu->luogoTXT->text(), "Altrove");
+    EXPECT_EQ(menu->rilievo().Stato.ListaVeicoli.size(), 2u);
+    EXPECT_TRUE(menu->rilievo().Stato.Fotogramma.vuota());
+
+    dialoghi.mostrati.clear();
+    menu->findChild<TElaborazione*>()->Avanti_IMG->click();
+    EXPECT_EQ(dialoghi.testi(), std::vector<QString>{"Il file \"cam (2).jpg\" non esiste"});
+    EXPECT_EQ(menu->rilievo().Impostazioni.NumeroAttuale, "1");
 }
 
 TEST_F(Menu, NoAllaDomandaDiUscitaTieneIlProgrammaSiLoChiude)

@@ -127,3 +127,21 @@ double LeggiReale(std::string_view testo)
         throw Errore(Citazione(testo) + " non è un numero reale valido");
     return std::fabs(valore) < kSoloInteri ? ArrotondaPari(valore * 10000.0) / 10000.0 : ArrotondaPari(valore);
 }
+
+int32_t LeggiInteroCampo(std::string_view testo, std::string_view campo)
+{
+    try {
+        return LeggiIntero(testo);
+    } catch (const Errore& e) {
+        throw Errore(std::string(campo) + ": " + e.what());
+    }
+}
+
+double LeggiRealeCampo(std::string_view testo, std::string_view campo)
+{
+    try {
+        return LeggiReale(testo);
+    } catch (const Errore& e) {
+        throw Errore(std::string(campo) + ": " + e.what());
+    }
+}

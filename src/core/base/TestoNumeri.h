@@ -20,6 +20,10 @@ std::string TestoReale(double valore);
 // with an Errore quoting the text.
 int32_t LeggiIntero(std::string_view testo);
 double LeggiReale(std::string_view testo);  // at most four decimals count, none from 1e11 on
+// The same for a field of a screen, named first as the screen captions it:
+// «Soglia (PARAMETRI): "12a" non è un numero intero valido».
+int32_t LeggiInteroCampo(std::string_view testo, std::string_view campo);
+double LeggiRealeCampo(std::string_view testo, std::string_view campo);
 
 // Rounds to the nearest integer with halves to even, as every rounding of the system does.
 double ArrotondaPari(double valore);

@@ -99,7 +99,7 @@ std::vector<std::string> DistanzaFra2Punti(const Coefficienti& coeff, const Punt
 int FotogrammaDopoPasso(int attuale, int passo, const DatiGenerali& dati)
 {
     const int nuovo = attuale + passo;
-    if (nuovo < 1 || (passo > 0 && nuovo > LeggiIntero(dati.NumeroFotogrammi)))
+    if (nuovo < 1 || (passo > 0 && nuovo > LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi)))
         return attuale;
     return nuovo;
 }

@@ -31,14 +31,21 @@ std::string NomeFile(const std::filesystem::path& file)
 enum class Formato { Jpeg, Png };
 
 // A damaged or hostile header can claim any size; refuse one no frame could have instead of
-// trying to allocate it.
-constexpr uint64_t kMassimoPixel = 400'000'000;
+// trying to allocate it. 16384 a side holds an 8K camera's frames turned either way, and
+// 100 megapixels are 300 MB as RGB, for every one of the matrices a step keeps.
+constexpr uint64_t kMassimoLato = 16384;
+constexpr uint64_t kMassimoPixel = 100'000'000;
+// The file of the largest picture, even stored without compression, is far smaller: a larger
+// file is not a frame, and reading it whole would only take memory.
+constexpr uint64_t kMassimoByteFile = 512ull << 20;
 
 void VerificaMisure(const std::filesystem::path& file, uint64_t larghezza, uint64_t altezza)
 {
-    if (larghezza * altezza > kMassimoPixel)
+    if (larghezza > kMassimoLato || altezza > kMassimoLato || larghezza * altezza > kMassimoPixel)
         Rifiuta(file, "dichiara un'immagine troppo grande (" + TestoIntero(static_cast<long long>(larghezza)) +
-                          " x " + TestoIntero(static_cast<long long>(altezza)) + " pixel)");
+                          " x " + TestoIntero(static_cast<long long>(altezza)) + " pixel): al massimo " +
+                          TestoIntero(static_cast<long long>(kMassimoLato)) + " pixel per lato e " +
+                          TestoIntero(static_cast<long long>(kMassimoPixel / 1'000'000)) + " milioni di pixel");
 }
 
 Formato FormatoDaEstensione(const std::filesystem::path& file)
@@ -63,15 +70,23 @@ std::vector<unsigned char>& BufferFile()
 
 const std::vector<unsigned char>& LeggiFile(const std::filesystem::path& file)
 {
+    // A pipe would block the open for ever and a folder reads as a huge size: only a regular
+    // file (or a link to one) is opened.
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
+    const auto stato = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(stato))
         Rifiuta(file, "non esiste");
+    if (!std::filesystem::is_regular_file(stato))
+        Rifiuta(file, "non è un file normale");
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in)
         Rifiuta(file, "non si può aprire in lettura");
     const std::streamoff dimensione = in.tellg();
     if (dimensione < 0)
         Rifiuta(file, "non si può leggere");
+    if (static_cast<uint64_t>(dimensione) > kMassimoByteFile)
+        Rifiuta(file, "è troppo grande per un fotogramma (" + TestoIntero((dimensione + (1 << 20) - 1) >> 20) +
+                          " MB): al massimo " + TestoIntero(static_cast<long long>(kMassimoByteFile >> 20)) + " MB");
     std::vector<unsigned char>& buffer = BufferFile();
     buffer.resize(static_cast<size_t>(dimensione));
     in.seekg(0);

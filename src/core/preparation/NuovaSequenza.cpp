@@ -25,7 +25,7 @@ std::string NomeTraVirgolette(const std::filesystem::path& file)
 SequenzaDaPreparare ApriSequenza(const DatiGenerali& dati, const std::string& suffisso)
 {
     SequenzaDaPreparare s;
-    s.Totale = LeggiIntero(dati.NumeroFotogrammi);
+    s.Totale = LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi);
     if (s.Totale < 1)
         throw Errore("Il rilievo non ha fotogrammi (numero di fotogrammi: \"" + dati.NumeroFotogrammi + "\")");
     s.FonteRiferimento = FonteDelFotogramma(dati, kFotogrammaRiferimento, false);

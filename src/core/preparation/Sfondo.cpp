@@ -131,7 +131,7 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
 {
     const int32_t da = LeggiIntero(daTesto);
     const int32_t a = LeggiIntero(aTesto);
-    const int32_t numeroFotogrammi = LeggiIntero(dati.NumeroFotogrammi);
+    const int32_t numeroFotogrammi = LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi);
     if (da < 1 || a < da || a > numeroFotogrammi)
         throw Errore("Intervallo di fotogrammi non valido: da " + TestoIntero(da) + " a " + TestoIntero(a) +
                      ". Deve essere 1 <= da <= a <= " + TestoIntero(numeroFotogrammi) +

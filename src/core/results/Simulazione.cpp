@@ -80,7 +80,7 @@ FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma,
 std::optional<long long> PassoSimulazione(const std::string& numeroAttuale, const DatiGenerali& dati, int passo)
 {
     const long long n = static_cast<long long>(LeggiIntero(numeroAttuale)) + passo;
-    const long long ultimo = LeggiIntero(dati.NumeroFotogrammi);
+    const long long ultimo = LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi);
     if (n < 1 || n > ultimo)
         return std::nullopt;
     return n;

@@ -17,14 +17,15 @@ std::optional<int32_t> FotogrammaDelPasso(const DatiGenerali& dati, const std::s
                                           int32_t passo)
 {
     const int64_t f = int64_t{LeggiIntero(numeroAttuale)} + passo;
-    if (f < 1 || f > LeggiIntero(dati.NumeroFotogrammi))
+    if (f < 1 || f > LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi))
         return std::nullopt;
     return static_cast<int32_t>(f);
 }
 
 std::string NumeroAnteprima(const ImpostazioniElaborazione& impostazioni)
 {
-    return LeggiIntero(impostazioni.NumeroAttuale) < LeggiIntero(impostazioni.FotogrammaIniziale)
+    return LeggiInteroCampo(impostazioni.NumeroAttuale, CampoNumeroAttuale) <
+                   LeggiInteroCampo(impostazioni.FotogrammaIniziale, CampoFotogrammaIniziale)
                ? impostazioni.FotogrammaIniziale
                : impostazioni.NumeroAttuale;
 }

@@ -10,7 +10,33 @@
 #include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
 
+#include <system_error>
 #include <utility>
+
+namespace {
+
+// Why the survey's video cannot be read, or empty when it can (or the survey has pictures).
+std::string VideoMancante(const DatiGenerali& dati)
+{
+    if (!FotogrammiDaVideo(dati))
+        return {};
+    const std::filesystem::path video = FileVideo(dati);
+    std::error_code ec;
+    const auto stato = std::filesystem::status(video, ec);
+    const std::string nome = "Il video del rilievo \"" + TestoDaPercorso(video.filename()) + "\"";
+    if (!std::filesystem::exists(stato))
+        return nome + " non si trova (" + TestoDaPercorso(video) + ")";
+    if (!std::filesystem::is_regular_file(stato))
+        return nome + " non è un file normale (" + TestoDaPercorso(video) + ")";
+    return {};
+}
+
+std::string AvvisoFotogrammi(const std::string& motivo)
+{
+    return motivo + ".\n" + std::string(MessaggioSenzaFotogrammi);
+}
+
+}  // namespace
 
 EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
 {
@@ -23,15 +49,11 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
     nuovo.Generali.Cartella = CartellaDelRilievo(file);
     nuovo.File = file;
     ApplicaLettura(lettura, nuovo);
-    if (FotogrammiDaVideo(nuovo.Generali)) {
-        const std::filesystem::path video = FileVideo(nuovo.Generali);
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(video, ec))
-            throw Errore("Il video del rilievo \"" + TestoDaPercorso(video.filename()) + "\" non si trova (" +
-                         TestoDaPercorso(video) + ")");
-    }
 
     EsitoApertura esito;
+    const std::string videoMancante = VideoMancante(nuovo.Generali);
+    if (!videoMancante.empty())
+        esito.AvvisoFotogrammi = AvvisoFotogrammi(videoMancante);
     if (lettura.Punti) {
         esito.PuntiFissiLetti = true;
         nuovo.Coeff = {};
@@ -53,8 +75,7 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
         ImpostazioniElaborazione& imp = nuovo.Impostazioni;
         StatoElaborazione& stato = nuovo.Stato;
         // The frame reached, as stored; its number is read here so a bad text refuses the open.
-        const int32_t attuale = LeggiIntero(imp.NumeroAttuale);
-        CaricaImmagine(FonteDelFotogramma(nuovo.Generali, attuale), stato.Fotogramma);
+        const int32_t attuale = LeggiInteroCampo(imp.NumeroAttuale, CampoNumeroAttuale);
         MatriceRGB sfondo = stato.Sfondo;
         if (nuovo.Generali.FotogrammaSfondo == "si")
             CaricaImmagine(FileSfondo(nuovo.Generali), sfondo);
@@ -67,6 +88,17 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
         stato.UltimoNumero = ultimo;
         stato.Segmenti.clear();
         imp.NumeroAttuale = imp.FotogrammaIniziale;
+        // Last, since it alone may fail without refusing the open.
+        if (videoMancante.empty()) {
+            try {
+                CaricaImmagine(FonteDelFotogramma(nuovo.Generali, attuale), stato.Fotogramma);
+            } catch (const Errore& e) {
+                stato.Fotogramma = MatriceRGB();
+                esito.AvvisoFotogrammi = AvvisoFotogrammi(e.what());
+            }
+        } else {
+            stato.Fotogramma = MatriceRGB();
+        }
     }
 
     // The predictive method's thresholds are read by its first step, which also tells when

@@ -8,6 +8,9 @@
 #include <vector>
 
 inline constexpr const char* MessaggioDatiCaricati = "Dati caricati";
+// After the reason a frame could not be read at the open.
+inline constexpr const char* MessaggioSenzaFotogrammi =
+    "Il rilievo è aperto con i suoi dati, veicoli e risultati; per elaborarlo servono i fotogrammi.";
 
 struct EsitoApertura {
     // The fit of the fixed points, when the file has them: the lines of the report box,
@@ -22,12 +25,17 @@ struct EsitoApertura {
     // The one notice closing the open: with PARAMETRI it also says the data initialisation
     // ran, on a line of its own, so the operator meets one box instead of two.
     std::string Messaggio = MessaggioDatiCaricati;
+    // Not empty when the stored frame or the survey's video could not be read: the survey
+    // opens all the same (its data, vehicles and results need no frame), the frame stays
+    // empty, and this notice says why; a step then refuses naming the frame it needs.
+    std::string AvvisoFotogrammi;
 };
 
 // Reads a survey file and hands every section to its owner: general data, point lists,
 // the fit of the transform, the background, the processing settings and frame, the data
 // initialisation and the vehicle tables. Everything is read and every picture loaded
-// before the survey changes, so a refused open leaves it as it was.
+// before the survey changes, so a refused open leaves it as it was. Only the frames may be
+// missing or unreadable (EsitoApertura::AvvisoFotogrammi); any other fault refuses.
 EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo);
 
 // Hands what was read to the survey's state: the crop, fixed-point and scan-area lists are

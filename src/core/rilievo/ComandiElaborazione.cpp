@@ -26,7 +26,7 @@ bool HaMisura(const MatriceRGB& a, const MatriceRGB& b)
 EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
 {
     EsitoInizializzazione esito;
-    esito.NumeroFotogrammi = LeggiIntero(rilievo.Generali.NumeroFotogrammi);
+    esito.NumeroFotogrammi = LeggiInteroCampo(rilievo.Generali.NumeroFotogrammi, CampoNumeroFotogrammi);
     MatriceRGB sfondo;
     const bool daFile = rilievo.Generali.FotogrammaSfondo == "si";
     if (daFile)

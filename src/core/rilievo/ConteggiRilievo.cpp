@@ -22,8 +22,8 @@ double DurataRilievo(const Rilievo& rilievo)
     long long fotogrammi = 0;
     try {
         if (!(intervallo > 0))
-            intervallo = LeggiReale(rilievo.Generali.Intervallo);
-        fotogrammi = LeggiIntero(rilievo.Generali.NumeroFotogrammi);
+            intervallo = LeggiRealeCampo(rilievo.Generali.Intervallo, CampoIntervallo);
+        fotogrammi = LeggiInteroCampo(rilievo.Generali.NumeroFotogrammi, CampoNumeroFotogrammi);
     } catch (const Errore&) {
         // Without the frames' count or interval the observations give the length.
     }

@@ -31,7 +31,8 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
         stato.ListaVeicoli = std::move(lista);
         stato.UltimoNumero = ultimo;
     }
-    CaricaImmagine(FonteDelFotogramma(dati, LeggiIntero(rilievo.Impostazioni.NumeroAttuale)), stato.Fotogramma);
+    CaricaImmagine(FonteDelFotogramma(dati, LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale)),
+                   stato.Fotogramma);
     CaricaDispersione(rilievo);
 }
 
@@ -42,7 +43,7 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
     StatoElaborazione& stato = rilievo.Stato;
     if (NumerazioneUguale(stato)) {
         if (attivi[static_cast<size_t>(TipoControllo::NumeroDoppio)])
-            esito.Punti = NumeriDoppi(stato, LeggiIntero(rilievo.Impostazioni.NumeroAttuale));
+            esito.Punti = NumeriDoppi(stato, LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale));
         esito.Passo.Messaggio = MessaggioNumerazioneUguale;
         return esito;
     }
@@ -50,8 +51,9 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
     esito.Passo = PassoAvanti(rilievo, lettura);
     if (esito.Passo.Eseguito) {
         const ImpostazioniElaborazione& imp = rilievo.Impostazioni;
-        esito.Punti = ControllaPasso(prima, stato, esito.Passo.Fotogramma, LeggiReale(imp.SogliaErrore), imp.Criteri,
-                                     imp.ePosizione, attivi);
+        esito.Punti = ControllaPasso(prima, stato, esito.Passo.Fotogramma,
+                                     LeggiRealeCampo(imp.SogliaErrore, CampoSogliaErrore), imp.Criteri, imp.ePosizione,
+                                     attivi);
     }
     return esito;
 }
@@ -61,7 +63,7 @@ int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(in
 {
     int32_t passi = 0;
     LetturaAnticipata lettura;
-    while (LeggiIntero(rilievo.Impostazioni.NumeroAttuale) < fine) {
+    while (LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale) < fine) {
         EsitoPassoControllato controllato;
         if (punti)
             controllato = PassoAvantiControllato(rilievo, &lettura);

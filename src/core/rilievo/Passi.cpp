@@ -204,22 +204,22 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
 
     if (NumerazioneUguale(stato))
         return Rifiutato(MessaggioNumerazioneUguale);
-    const int32_t n = LeggiIntero(impostazioni.NumeroAttuale);
-    const int32_t numeroFotogrammi = LeggiIntero(rilievo.Generali.NumeroFotogrammi);
+    const int32_t n = LeggiInteroCampo(impostazioni.NumeroAttuale, CampoNumeroAttuale);
+    const int32_t numeroFotogrammi = LeggiInteroCampo(rilievo.Generali.NumeroFotogrammi, CampoNumeroFotogrammi);
     if (n >= numeroFotogrammi)
         return Rifiutato(MessaggioFotogrammiFiniti);
 
     // Everything that can fail comes before the commit of the frame being left, so that a
     // failed step can be repeated without committing the same vehicles twice.
     ParametriRilevamento parametri;
-    parametri.Soglia = LeggiIntero(impostazioni.Soglia);
-    const double sogliaErrore = LeggiReale(impostazioni.SogliaErrore);
-    parametri.LargMin = LeggiIntero(impostazioni.LargMin);
-    parametri.AltezMin = LeggiIntero(impostazioni.AltezMin);
+    parametri.Soglia = LeggiInteroCampo(impostazioni.Soglia, CampoSoglia);
+    const double sogliaErrore = LeggiRealeCampo(impostazioni.SogliaErrore, CampoSogliaErrore);
+    parametri.LargMin = LeggiInteroCampo(impostazioni.LargMin, CampoLargMin);
+    parametri.AltezMin = LeggiInteroCampo(impostazioni.AltezMin, CampoAltezMin);
     parametri.Gruppi = impostazioni.Gruppi;
     if (parametri.Gruppi == Raggruppamento::Contatto)
         parametri.DistanzaUnione = LeggiDistanzaUnione(impostazioni.DistanzaUnione);
-    const int32_t iniziale = LeggiIntero(impostazioni.FotogrammaIniziale);
+    const int32_t iniziale = LeggiInteroCampo(impostazioni.FotogrammaIniziale, CampoFotogrammaIniziale);
     const int32_t f = n < iniziale ? iniziale : n + 1;
     VerificaInizializzazione(stato);
     if (lettura) {
@@ -252,7 +252,7 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
 EsitoPasso PassoIndietro(Rilievo& rilievo)
 {
     StatoElaborazione& stato = rilievo.Stato;
-    const int32_t n = LeggiIntero(rilievo.Impostazioni.NumeroAttuale);
+    const int32_t n = LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale);
     if (n <= 1)
         return Rifiutato(MessaggioFotogrammiFiniti);
     const int32_t m = n - 1;

@@ -37,7 +37,7 @@ void RaddrizzaTuttiFotogrammi(Rilievo& rilievo, std::string_view scala, const Op
                               const std::function<void(int fatti, int totale)>& avanzamento)
 {
     const DatiGenerali& dati = rilievo.Generali;
-    const int totale = LeggiIntero(dati.NumeroFotogrammi);
+    const int totale = LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi);
     if (totale < 1)
         throw Errore("Il rilievo non ha fotogrammi da raddrizzare (numero di fotogrammi: \"" +
                      dati.NumeroFotogrammi + "\")");

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Everything the screens show in their fields lives here as texts (UTF-8): a text is read
@@ -24,6 +25,18 @@ struct DatiGenerali {
     std::string ISOpixel;          // real text, mm per rectified pixel
     std::string FotogrammaSfondo = "no";  // "si" once a background file exists
 };
+
+// The number fields as their screen captions them, with the survey section that stores them,
+// to name a field whose text is not a number. The current frame has no caption of its own.
+inline constexpr std::string_view CampoNumeroFotogrammi = "Numero Fotogram. (DATI GENERALI)";
+inline constexpr std::string_view CampoIntervallo = "Intervallo [sec] (DATI GENERALI)";
+inline constexpr std::string_view CampoISOpixel = "ISO pixel [mm] (DATI GENERALI)";
+inline constexpr std::string_view CampoNumeroAttuale = "Fotogramma (PARAMETRI)";
+inline constexpr std::string_view CampoFotogrammaIniziale = "Fotogr. Ini (PARAMETRI)";
+inline constexpr std::string_view CampoSoglia = "Soglia (PARAMETRI)";
+inline constexpr std::string_view CampoAltezMin = "Altez. Min (PARAMETRI)";
+inline constexpr std::string_view CampoLargMin = "Larg. Min (PARAMETRI)";
+inline constexpr std::string_view CampoSogliaErrore = "Soglia Errore (PARAMETRI)";
 
 // Four vertices of the crop area (y from the top) or of the scan area (y from the bottom),
 // one integer text per line.

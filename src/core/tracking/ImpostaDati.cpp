@@ -6,8 +6,8 @@
 
 std::string_view ImpostaDati(const DatiGenerali& dati, const MatriceRGB& sfondo, StatoElaborazione& stato)
 {
-    const double isoPixel = dati.Raddrizzati ? LeggiReale(dati.ISOpixel) : 0.0;
-    const double intervallo = LeggiReale(dati.Intervallo);
+    const double isoPixel = dati.Raddrizzati ? LeggiRealeCampo(dati.ISOpixel, CampoISOpixel) : 0.0;
+    const double intervallo = LeggiRealeCampo(dati.Intervallo, CampoIntervallo);
 
     // Everything that can fail (the texts, the allocations) happens before the state changes.
     const int H = sfondo.altezza();

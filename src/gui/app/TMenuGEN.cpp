@@ -329,6 +329,8 @@ void TMenuGEN::ApriFileRilievo(const std::filesystem::path& file)
         dialoghi_.Beep();
         attesa_TXT->hide();
         dialoghi_.Messaggio(QTesto(esito.Messaggio));
+        if (!esito.AvvisoFotogrammi.empty())
+            dialoghi_.Messaggio(QTesto(esito.AvvisoFotogrammi));
     } catch (const Errore& e) {
         FileProgettoTXT->show();
         attesa_TXT->hide();

@@ -224,7 +224,7 @@ void TAreaScansione::RaddrizzaTuttiFotogrammi_IMGClick()
     }
     menu_.MostraDati();
     try {
-        CambiaFotogramma(LeggiIntero(menu_.rilievo().Generali.NumeroFotogrammi));
+        CambiaFotogramma(LeggiInteroCampo(menu_.rilievo().Generali.NumeroFotogrammi, CampoNumeroFotogrammi));
     } catch (const Errore& e) {
         dialoghi.MessaggioErrore(QTesto(e.what()));
     }

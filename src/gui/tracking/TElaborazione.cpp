@@ -613,10 +613,10 @@ void TElaborazione::ElaboraFine_IMGClick()
     }
     const Rilievo& r = menu_.rilievo();
     try {
-        const int32_t ultimo = LeggiIntero(r.Generali.NumeroFotogrammi);
+        const int32_t ultimo = LeggiInteroCampo(r.Generali.NumeroFotogrammi, CampoNumeroFotogrammi);
         const std::string finoA = TestoUtf8(FinoA_TXT->text().trimmed());
         fineCorsa_ = finoA.empty() ? ultimo : std::min(LeggiIntero(finoA), ultimo);
-        if (LeggiIntero(r.Impostazioni.NumeroAttuale) >= fineCorsa_) {
+        if (LeggiInteroCampo(r.Impostazioni.NumeroAttuale, CampoNumeroAttuale) >= fineCorsa_) {
             StatoCorsa_TXT->setText(QStringLiteral("Già al fotogramma %1").arg(fineCorsa_));
             return;
         }
