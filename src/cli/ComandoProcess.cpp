@@ -151,18 +151,24 @@ int ComandoProcess(int argc, char** argv)
     const int32_t fine = a.valore("--until") ? int32_t(InteroOpzione("--until", *a.valore("--until"), 1, numero)) : numero;
     Avanzamento avanzamento("fotogramma");
     std::vector<PuntoDaControllare> controlli;
-    const int32_t passi = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); }, &controlli);
+    const EsitoElaborazione corsa = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); }, &controlli);
     avanzamento.fine();
 
+    // A run stopped by a frame keeps what it did up to the frame before: stored and saved as
+    // after --until, then the stop is reported as an error.
     MemorizzaVeicoli(rilievo);
     SalvaFileRilievo(rilievo.Testo, uscita);
     const std::filesystem::path fileControlli = uscita.parent_path() / "Controlli.csv";
     ScriviFileTesto(fileControlli, TestoControlliCsv(controlli));
 
+    const int32_t passi = corsa.Passi;
     std::cout << "Fotogrammi elaborati: " << passi << " (da " << inizio << " a " << rilievo.Impostazioni.NumeroAttuale
               << "), " << TestoReale(passi / std::max(avanzamento.secondi(), 1e-9)) << " fotogrammi/s\n"
               << "Veicoli numerati: " << stato.UltimoNumero << ", osservazioni: " << stato.ListaVeicoli.size() << '\n'
               << "Punti da controllare: " << controlli.size() << " (" << TestoDaPercorso(fileControlli) << ")\n"
               << "Rilievo salvato: " << TestoDaPercorso(uscita) << '\n';
+    if (!corsa.Interruzione.empty())
+        throw Errore(corsa.Interruzione + " (elaborazione fermata al fotogramma " +
+                     TestoIntero(LeggiIntero(rilievo.Impostazioni.NumeroAttuale)) + ", salvata fino a lì)");
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <string>
@@ -56,6 +58,12 @@ size_t Fotogrammi(const fs::path& cartella)
         n += (s == ".jpg" || s == ".png") && voce.path().stem().string().back() == ')';
     }
     return n;
+}
+
+std::string LeggiTesto(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -125,4 +133,49 @@ TEST(VideoCollegato, VideoMancanteAllApertura)
     EXPECT_EQ(Esegui("import \"" + video.string() + "\" \"" + (tmp / "altro").string() + "\" --link --every 2"), 2);
     fs::remove(video);
     EXPECT_EQ(Esegui("process \"" + (tmp / "rilievo" / "Rilievo.vrn").string() + "\""), 1);
+}
+
+// A video cut short after the survey was made: the run stops at the first frame that does not
+// come out, and what it found up to the frame before is saved as a run stopped there would save it.
+TEST(VideoCollegato, VideoTroncatoTieneIlLavoroFinoAlFotogrammaPrima)
+{
+    CartellaTemporanea tmp;
+    const fs::path immagini = tmp / "immagini", video = tmp / "video";
+    constexpr int kQuanti = 80;
+    ASSERT_EQ(Esegui("demo \"" + immagini.string() + "\" --frames " + std::to_string(kQuanti)), 0);
+    fs::create_directories(video);
+    std::vector<MatriceRGB> fotogrammi;
+    for (int n = 1; n <= kQuanti; ++n)
+        fotogrammi.push_back(CaricaImmagine(immagini / ("cam (" + std::to_string(n) + ").jpg")));
+    ScriviVideoDiProva(video / "demo.avi", fotogrammi, {"mpeg4", {25, 1}, 0, 0});
+    fotogrammi.clear();
+    TestoRilievo testo = LeggiFileRilievo(immagini / "Rilievo.vrn");
+    MemorizzaNomeBase(testo, "demo.avi");
+    SalvaFileRilievo(testo, video / "Rilievo.vrn");
+    const fs::path intero = tmp / "intero";
+    fs::copy(video, intero);
+    fs::resize_file(video / "demo.avi", fs::file_size(video / "demo.avi") * 3 / 4);
+
+    const fs::path errori = tmp / "errori.txt";
+    EXPECT_EQ(Esegui("process \"" + (video / "Rilievo.vrn").string() + "\" --background-median 1:15 2>\"" +
+                     errori.string() + "\""),
+              1);
+    const LetturaRilievo salvato = LeggiRilievo(LeggiFileRilievo(video / "Rilievo.vrn"));
+    ASSERT_TRUE(salvato.Impostazioni);
+    const int ultimo = int(LeggiReale(salvato.Impostazioni->NumeroAttuale));
+    ASSERT_GT(ultimo, 20);
+    ASSERT_LT(ultimo, kQuanti);
+    const std::string stderr_ = LeggiTesto(errori);
+    EXPECT_NE(stderr_.find("Il fotogramma " + std::to_string(ultimo + 1) + " del video \"demo.avi\""), std::string::npos)
+        << stderr_;
+    EXPECT_NE(stderr_.find("fermata al fotogramma " + std::to_string(ultimo) + ", salvata fino a lì"), std::string::npos)
+        << stderr_;
+
+    // The whole video run up to the same frame: the same survey and points to check.
+    ASSERT_EQ(Esegui("process \"" + (intero / "Rilievo.vrn").string() + "\" --background-median 1:15 --until " +
+                     std::to_string(ultimo)),
+              0);
+    EXPECT_EQ(LeggiTesto(video / "Rilievo.vrn"), LeggiTesto(intero / "Rilievo.vrn"));
+    EXPECT_EQ(LeggiTesto(video / "Controlli.csv"), LeggiTesto(intero / "Controlli.csv"));
+    EXPECT_FALSE(salvato.ListaVeicoli.empty()) << "i veicoli trovati prima del taglio sono salvati";
 }

@@ -56,25 +56,35 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
     return esito;
 }
 
-int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento,
-                     std::vector<PuntoDaControllare>* punti)
+EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
+                               const std::function<void(int32_t fotogramma)>& avanzamento,
+                               std::vector<PuntoDaControllare>* punti)
 {
-    int32_t passi = 0;
+    EsitoElaborazione esito;
     LetturaAnticipata lettura;
     while (LeggiIntero(rilievo.Impostazioni.NumeroAttuale) < fine) {
         EsitoPassoControllato controllato;
-        if (punti)
-            controllato = PassoAvantiControllato(rilievo, &lettura);
-        else
-            controllato.Passo = PassoAvanti(rilievo, &lettura);
-        const EsitoPasso& passo = controllato.Passo;
-        if (!passo.Eseguito)
-            throw Errore(passo.Messaggio);
+        // A step that throws has changed nothing, so the steps before it are whole.
+        try {
+            if (punti)
+                controllato = PassoAvantiControllato(rilievo, &lettura);
+            else
+                controllato.Passo = PassoAvanti(rilievo, &lettura);
+        } catch (const Errore& e) {
+            esito.Interruzione = e.what();
+            return esito;
+        }
+        // A refused step's points say why it was refused.
         if (punti)
             punti->insert(punti->end(), controllato.Punti.begin(), controllato.Punti.end());
-        ++passi;
+        const EsitoPasso& passo = controllato.Passo;
+        if (!passo.Eseguito) {
+            esito.Interruzione = passo.Messaggio;
+            return esito;
+        }
+        ++esito.Passi;
         if (avanzamento)
             avanzamento(passo.Fotogramma);
     }
-    return passi;
+    return esito;
 }

@@ -34,7 +34,14 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
 
 // Steps forward until the current frame is fine (nothing when it already is); after each step
 // avanzamento gets the frame now current, and punti, when given, gains the step's points to
-// check of every kind. A refused step throws Errore with its message. Returns the number of
-// steps taken.
-int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento = {},
-                     std::vector<PuntoDaControllare>* punti = nullptr);
+// check of every kind. A step that fails (a frame that cannot be read, a size that differs) or
+// is refused stops the run there: the steps taken stay, with the survey at the frame before,
+// as after any other stop, and Interruzione holds the message. What went wrong before the
+// first step is no different: the survey is as it was.
+struct EsitoElaborazione {
+    int32_t Passi = 0;
+    std::string Interruzione;  // empty: the run reached fine
+};
+EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
+                               const std::function<void(int32_t fotogramma)>& avanzamento = {},
+                               std::vector<PuntoDaControllare>* punti = nullptr);
