@@ -122,6 +122,7 @@ int ComandoProcess(int argc, char** argv)
     DatiGenerali& dati = rilievo.Generali;
     StatoElaborazione& stato = rilievo.Stato;
     const bool raddrizza = a.presente("--rectify");
+    VerificaCartellaUscita(rilievo, uscita, raddrizza || dati.Raddrizzati);
     if (raddrizza) {
         Avanzamento avanzamento("raddrizzamento");
         RaddrizzaTuttiFotogrammi(rilievo, TestoRealeDaOpzione(*a.valore("--scale")), {},
@@ -157,6 +158,7 @@ int ComandoProcess(int argc, char** argv)
     // A run stopped by a frame keeps what it did up to the frame before: stored and saved as
     // after --until, then the stop is reported as an error.
     MemorizzaVeicoli(rilievo);
+    PortaNellaCartellaUscita(rilievo, uscita);
     SalvaFileRilievo(rilievo.Testo, uscita);
     const std::filesystem::path fileControlli = uscita.parent_path() / "Controlli.csv";
     ScriviFileTesto(fileControlli, TestoControlliCsv(controlli));

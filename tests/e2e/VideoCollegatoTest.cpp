@@ -179,3 +179,51 @@ TEST(VideoCollegato, VideoTroncatoTieneIlLavoroFinoAlFotogrammaPrima)
     EXPECT_EQ(LeggiTesto(video / "Controlli.csv"), LeggiTesto(intero / "Controlli.csv"));
     EXPECT_FALSE(salvato.ListaVeicoli.empty()) << "i veicoli trovati prima del taglio sono salvati";
 }
+
+// process --output into another folder: the survey written there finds its background, its
+// noise picture and its video, so results runs on it; a survey on pictures would not find its
+// frames there and is refused before anything is done.
+TEST(VideoCollegato, ProcessInUnAltraCartellaPortaQuelloCheServe)
+{
+    CartellaTemporanea tmp;
+    const fs::path immagini = tmp / "immagini", video = tmp / "video", altra = tmp / "altra";
+    constexpr int kQuanti = 60;
+    ASSERT_EQ(Esegui("demo \"" + immagini.string() + "\" --frames " + std::to_string(kQuanti)), 0);
+    fs::create_directories(video);
+    fs::create_directories(altra);
+    std::vector<MatriceRGB> fotogrammi;
+    for (int n = 1; n <= kQuanti; ++n)
+        fotogrammi.push_back(CaricaImmagine(immagini / ("cam (" + std::to_string(n) + ").jpg")));
+    ScriviVideoDiProva(video / "demo.avi", fotogrammi, {"mpeg4", {25, 1}, 0, 0});
+    fotogrammi.clear();
+    TestoRilievo testo = LeggiFileRilievo(immagini / "Rilievo.vrn");
+    MemorizzaNomeBase(testo, "demo.avi");  // inside the survey's folder: a relative name
+    SalvaFileRilievo(testo, video / "Rilievo.vrn");
+    const std::string prima = LeggiTesto(video / "Rilievo.vrn");
+
+    const fs::path uscita = altra / "f.vrn";
+    ASSERT_EQ(Esegui("process \"" + (video / "Rilievo.vrn").string() + "\" --background-median 1:12 --output \"" +
+                     uscita.string() + "\""),
+              0);
+    EXPECT_EQ(LeggiTesto(video / "Rilievo.vrn"), prima);
+    for (const char* nome : {"FotogrammaSfondoO.png", "DispersioneSfondoO.png"}) {
+        ASSERT_TRUE(fs::exists(video / nome)) << nome;
+        EXPECT_EQ(LeggiTesto(altra / nome), LeggiTesto(video / nome)) << nome;
+    }
+    const LetturaRilievo letto = LeggiRilievo(LeggiFileRilievo(uscita));
+    ASSERT_TRUE(letto.Generali);
+    EXPECT_EQ(letto.Generali->NomeFotogrammi, TestoDaPercorso(fs::weakly_canonical(video / "demo.avi")));
+    EXPECT_EQ(Esegui("results \"" + uscita.string() + "\""), 0);
+    EXPECT_TRUE(fs::exists(altra / "Veicoli.csv"));
+
+    const fs::path errori = tmp / "errori.txt", altraImmagini = tmp / "altra-immagini";
+    fs::create_directories(altraImmagini);
+    EXPECT_EQ(Esegui("process \"" + (immagini / "Rilievo.vrn").string() + "\" --output \"" +
+                     (altraImmagini / "f.vrn").string() + "\" 2>\"" + errori.string() + "\""),
+              1);
+    EXPECT_NE(LeggiTesto(errori).find("varnelo-cli: Il rilievo \"f.vrn\" non troverebbe i suoi fotogrammi: \"cam (1).jpg\" "
+                                      "non è nella cartella"),
+              std::string::npos)
+        << LeggiTesto(errori);
+    EXPECT_TRUE(fs::is_empty(altraImmagini));
+}

@@ -433,10 +433,6 @@ EsitoCollegaVideo CollegaVideo(const fs::path& video, const fs::path& cartella)
                      "riconoscerebbe come video");
     EsitoCollegaVideo esito;
     esito.Misure = MisuraVideo(video);
-    std::error_code ec;
-    const fs::path assoluto = fs::weakly_canonical(fs::absolute(video, ec), ec);
-    const fs::path relativo = assoluto.lexically_relative(fs::weakly_canonical(fs::absolute(cartella, ec), ec));
-    const bool dentro = !relativo.empty() && *relativo.begin() != ".." && !relativo.is_absolute();
-    esito.NomeFotogrammi = TestoDaPercorso(dentro ? relativo : assoluto);
+    esito.NomeFotogrammi = NomeVideoNelRilievo(video, cartella);
     return esito;
 }

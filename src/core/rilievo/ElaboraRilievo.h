@@ -7,6 +7,7 @@
 #include "tracking/Controlli.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,3 +46,16 @@ struct EsitoElaborazione {
 EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
                                const std::function<void(int32_t fotogramma)>& avanzamento = {},
                                std::vector<PuntoDaControllare>* punti = nullptr);
+
+// A survey written as uscita in a folder other than its own opens there only if it finds its
+// frames from there: a video is named again for that folder (PortaNellaCartellaUscita), while
+// pictures ("Nome Fotogrammi" is a plain base name) must be in that folder too. raddrizzati:
+// the survey written reads the rectified pictures, which are never a video. Refuses, naming the
+// first frame it would miss; nothing to check for the survey's own folder.
+void VerificaCartellaUscita(const Rilievo& rilievo, const std::filesystem::path& uscita, bool raddrizzati);
+
+// Brings beside uscita, when it lies in another folder, what the survey reads there besides
+// its frames: the background picture and, when there is one, the noise picture, copied byte for
+// byte and each written whole; a survey on a video gets the video's name for that folder in its
+// text. A file that cannot be read or written refuses with an Errore naming it.
+void PortaNellaCartellaUscita(Rilievo& rilievo, const std::filesystem::path& uscita);
