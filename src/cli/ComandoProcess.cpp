@@ -12,7 +12,9 @@
 #include "rilievo/ElaboraRilievo.h"
 #include "rilievo/Passi.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
+#include "rilievo/VideoRilievo.h"
 #include "survey/FileRilievo.h"
+#include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
 #include "tracking/GruppiContatto.h"
 
@@ -59,7 +61,7 @@ int ComandoProcess(int argc, char** argv)
     const Argomenti a(argc, argv, 2,
                       {"--background", "--background-median", "--scale", "--until", "--output", "--criteria",
                        "--grouping", "--merge-distance", "--tracking"},
-                      {"--rectify", "--verbose"});
+                      {"--rectify", "--verbose", "--accept-video"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("process vuole un file di rilievo");
     MessaggiFFmpeg(a.presente("--verbose"));
@@ -105,6 +107,16 @@ int ComandoProcess(int argc, char** argv)
         std::cerr << "Scarti elevati\n";
     if (!apertura.ParametriLetti)
         throw Errore("Il rilievo non ha la sezione PARAMETRI");
+    // Speeds on another video than the one linked would be wrong without a word: the run waits
+    // for the operator to say the video is the right one.
+    if (!apertura.AvvisoVideo.empty()) {
+        std::cerr << apertura.AvvisoVideo << '\n';
+        if (!a.presente("--accept-video"))
+            throw Errore("Il rilievo non si elabora sul video \"" + TestoDaPercorso(FileVideo(rilievo.Generali).filename()) +
+                         "\" cambiato: rimetti quello collegato, o usa --accept-video per elaborarlo comunque");
+    }
+    if (a.presente("--accept-video"))
+        AccettaVideo(rilievo);
 
     if (a.presente("--criteria")) {
         rilievo.Impostazioni.Criteri = criteri.Criteri;

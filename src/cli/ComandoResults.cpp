@@ -97,6 +97,8 @@ int ComandoResults(int argc, char** argv)
     const std::filesystem::path file = PercorsoDaTesto(a.posizionali()[0]);
     Rilievo rilievo;
     const EsitoApertura apertura = ApriRilievo(file, rilievo);
+    if (!apertura.AvvisoVideo.empty())
+        std::cerr << apertura.AvvisoVideo << '\n';
     if (!apertura.ErroreCoefficienti.empty())
         std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
     const std::filesystem::path cartella =

@@ -227,3 +227,64 @@ TEST(VideoCollegato, ProcessInUnAltraCartellaPortaQuelloCheServe)
         << LeggiTesto(errori);
     EXPECT_TRUE(fs::is_empty(altraImmagini));
 }
+
+// The linked video replaced by one of another frame rate and length: process says what changed
+// and refuses, leaving the survey as it was, until --accept-video records the new video.
+// A variable frame rate is told at the link.
+TEST(VideoCollegato, VideoSostituitoSiElaboraSoloConAcceptVideo)
+{
+    CartellaTemporanea tmp;
+    const fs::path cartella = tmp / "rilievo", video = cartella / "v.avi", rilievo = cartella / "Rilievo.vrn";
+    const fs::path errori = tmp / "errori.txt";
+    fs::create_directories(cartella);
+    std::vector<MatriceRGB> f;
+    for (int i = 0; i < 40; ++i)
+        f.push_back(FotogrammaDiProva(i, 64, 96));
+    ScriviVideoDiProva(video, f, {"mpeg4", {25, 1}, 0, 0});
+    ASSERT_EQ(Esegui("import \"" + video.string() + "\" \"" + cartella.string() + "\" --link 2>\"" +
+                     errori.string() + "\""),
+              0);
+    EXPECT_EQ(LeggiTesto(errori), "") << "un video a frequenza costante non ha avvisi";
+    const std::string processo = "process \"" + rilievo.string() + "\" --background 1:5 --until 10";
+    ASSERT_EQ(Esegui(processo + " 2>\"" + errori.string() + "\""), 0);
+    EXPECT_EQ(LeggiTesto(errori).find("cambiato"), std::string::npos) << LeggiTesto(errori);
+
+    f.resize(30);
+    ScriviVideoDiProva(video, f, {"mpeg4", {25, 2}, 0, 0});
+    const std::string prima = LeggiTesto(rilievo);
+    EXPECT_EQ(Esegui(processo + " 2>\"" + errori.string() + "\""), 1);
+    const std::string detto = LeggiTesto(errori);
+    EXPECT_NE(detto.find("Il video \"v.avi\" è cambiato da quando il rilievo vi è stato collegato: ora 30 fotogrammi, "
+                         "uno ogni 0,08 s"),
+              std::string::npos)
+        << detto;
+    EXPECT_NE(detto.find("varnelo-cli: Il rilievo non si elabora sul video \"v.avi\" cambiato"), std::string::npos)
+        << detto;
+    EXPECT_EQ(LeggiTesto(rilievo), prima);
+    EXPECT_EQ(Esegui("results \"" + rilievo.string() + "\" 2>\"" + errori.string() + "\""), 0);
+    EXPECT_NE(LeggiTesto(errori).find("è cambiato"), std::string::npos) << "results lo dice e prosegue";
+
+    ASSERT_EQ(Esegui(processo + " --accept-video"), 0);
+    const LetturaRilievo accettato = LeggiRilievo(LeggiFileRilievo(rilievo));
+    ASSERT_TRUE(accettato.Video);
+    EXPECT_EQ(accettato.Video->Fotogrammi, "30");
+    EXPECT_EQ(accettato.Video->Intervallo, "0,08");
+    ASSERT_EQ(Esegui(processo + " 2>\"" + errori.string() + "\""), 0);
+    EXPECT_EQ(LeggiTesto(errori).find("cambiato"), std::string::npos) << LeggiTesto(errori);
+
+    // A camera that drops to a third of its frame rate half-way.
+    VideoDiProva variabile{"mpeg4", {25, 1}, 0, 0};
+    for (int64_t i = 0; i < 40; ++i)
+        variabile.tempi.push_back(i < 20 ? i : 20 + (i - 20) * 3);
+    f.resize(40, f.back());
+    ScriviVideoDiProva(tmp / "variabile.mkv", f, variabile);
+    for (const std::string opzioni : {"--link", "--base var"}) {
+        EXPECT_EQ(Esegui("import \"" + (tmp / "variabile.mkv").string() + "\" \"" + (tmp / "var").string() + "\" " +
+                         opzioni + " 2>\"" + errori.string() + "\""),
+                  0)
+            << opzioni;
+        EXPECT_NE(LeggiTesto(errori).find("Il video \"variabile.mkv\" ha una frequenza dei fotogrammi variabile"),
+                  std::string::npos)
+            << opzioni << ": " << LeggiTesto(errori);
+    }
+}

@@ -436,3 +436,13 @@ EsitoCollegaVideo CollegaVideo(const fs::path& video, const fs::path& cartella)
     esito.NomeFotogrammi = NomeVideoNelRilievo(video, cartella);
     return esito;
 }
+
+std::string AvvisoFrequenzaVariabile(const fs::path& video, double intervallo, double scartoMassimo)
+{
+    if (!(scartoMassimo > intervallo / 2))
+        return {};
+    return "Il video " + Virgolette(video) + " ha una frequenza dei fotogrammi variabile: un fotogramma dista fino a " +
+           TestoReale(scartoMassimo) + " s da dove lo mette un intervallo costante di " + TestoReale(intervallo) +
+           " s. Il rilievo usa un solo intervallo, quindi le velocità misurate dove i fotogrammi si avvicinano o si "
+           "allontanano sono sbagliate in proporzione";
+}

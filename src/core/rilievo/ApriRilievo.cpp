@@ -4,6 +4,7 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "georef/CalcoloCoefficienti.h"
+#include "rilievo/VideoRilievo.h"
 #include "imaging/FileImmagine.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
@@ -30,8 +31,12 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
             throw Errore("Il video del rilievo \"" + TestoDaPercorso(video.filename()) + "\" non si trova (" +
                          TestoDaPercorso(video) + ")");
     }
+    nuovo.AvvisoVideo.clear();
+    if (FotogrammiDaVideo(nuovo.Generali) && lettura.Video)
+        nuovo.AvvisoVideo = ConfrontaVideo(FileVideo(nuovo.Generali), *lettura.Video);
 
     EsitoApertura esito;
+    esito.AvvisoVideo = nuovo.AvvisoVideo;
     if (lettura.Punti) {
         esito.PuntiFissiLetti = true;
         nuovo.Coeff = {};

@@ -22,6 +22,9 @@ struct EsitoApertura {
     // The one notice closing the open: with PARAMETRI it also says the data initialisation
     // ran, on a line of its own, so the operator meets one box instead of two.
     std::string Messaggio = MessaggioDatiCaricati;
+    // The survey's video is no longer the one recorded when it was linked (ConfrontaVideo):
+    // what changed; the survey opens, and its forward steps refuse until AccettaVideo.
+    std::string AvvisoVideo;
 };
 
 // Reads a survey file and hands every section to its owner: general data, point lists,
