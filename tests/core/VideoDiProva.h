@@ -34,7 +34,7 @@ struct VideoDiProva {
     bool indiceAllInizio = false;
     // Presentation time of each frame in frame periods of frequenza (a variable frame rate);
     // empty: 0, 1, 2, ...
-    std::vector<int64_t> tempi;
+    std::vector<int64_t> tempi = {};
 };
 
 namespace video_di_prova {
