@@ -31,6 +31,10 @@ int ComandoImport(int argc, char** argv)
         if (m.Rotazione != 0)
             std::cout << ", ruotati di " << m.Rotazione << " gradi in senso orario";
         std::cout << "\nScarto massimo dal passo costante: " << TestoReale(m.ScartoMassimo) << " s\n";
+        if (const std::string avviso = AvvisoFrequenzaVariabile(PercorsoDaTesto(a.posizionali()[0]), m.Intervallo,
+                                                                m.ScartoMassimo);
+            !avviso.empty())
+            std::cerr << avviso << '\n';
         return 0;
     }
     if (a.presente("--every") && a.presente("--interval"))
@@ -65,5 +69,8 @@ int ComandoImport(int argc, char** argv)
     if (esito.Rotazione != 0)
         std::cout << ", ruotati di " << esito.Rotazione << " gradi in senso orario";
     std::cout << "\nScarto massimo dal passo costante: " << TestoReale(esito.ScartoMassimo) << " s\n";
+    if (const std::string avviso = AvvisoFrequenzaVariabile(o.Video, esito.Intervallo, esito.ScartoMassimo);
+        !avviso.empty())
+        std::cerr << avviso << '\n';
     return 0;
 }

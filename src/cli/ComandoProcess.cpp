@@ -12,7 +12,9 @@
 #include "rilievo/ElaboraRilievo.h"
 #include "rilievo/Passi.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
+#include "rilievo/VideoRilievo.h"
 #include "survey/FileRilievo.h"
+#include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
 #include "tracking/GruppiContatto.h"
 
@@ -59,7 +61,7 @@ int ComandoProcess(int argc, char** argv)
     const Argomenti a(argc, argv, 2,
                       {"--background", "--background-median", "--scale", "--until", "--output", "--criteria",
                        "--grouping", "--merge-distance", "--tracking"},
-                      {"--rectify", "--verbose"});
+                      {"--rectify", "--verbose", "--accept-video"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("process vuole un file di rilievo");
     MessaggiFFmpeg(a.presente("--verbose"));
@@ -106,6 +108,16 @@ int ComandoProcess(int argc, char** argv)
         std::cerr << "Scarti elevati\n";
     if (!apertura.ParametriLetti)
         throw Errore("Il rilievo non ha la sezione PARAMETRI");
+    // Speeds on another video than the one linked would be wrong without a word: the run waits
+    // for the operator to say the video is the right one.
+    if (!apertura.AvvisoVideo.empty()) {
+        std::cerr << apertura.AvvisoVideo << '\n';
+        if (!a.presente("--accept-video"))
+            throw Errore("Il rilievo non si elabora sul video \"" + TestoDaPercorso(FileVideo(rilievo.Generali).filename()) +
+                         "\" cambiato: rimetti quello collegato, o usa --accept-video per elaborarlo comunque");
+    }
+    if (a.presente("--accept-video"))
+        AccettaVideo(rilievo);
 
     if (a.presente("--criteria")) {
         rilievo.Impostazioni.Criteri = criteri.Criteri;
@@ -123,6 +135,7 @@ int ComandoProcess(int argc, char** argv)
     DatiGenerali& dati = rilievo.Generali;
     StatoElaborazione& stato = rilievo.Stato;
     const bool raddrizza = a.presente("--rectify");
+    VerificaCartellaUscita(rilievo, uscita, raddrizza || dati.Raddrizzati);
     if (raddrizza) {
         Fase("il raddrizzamento dei fotogrammi");
         Avanzamento avanzamento("raddrizzamento");
@@ -155,19 +168,26 @@ int ComandoProcess(int argc, char** argv)
     Fase("l'elaborazione dei fotogrammi");
     Avanzamento avanzamento("fotogramma");
     std::vector<PuntoDaControllare> controlli;
-    const int32_t passi = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); }, &controlli);
+    const EsitoElaborazione corsa = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); }, &controlli);
     avanzamento.fine();
 
+    // A run stopped by a frame keeps what it did up to the frame before: stored and saved as
+    // after --until, then the stop is reported as an error.
     Fase("il salvataggio del rilievo \"" + TestoDaPercorso(uscita.filename()) + "\"");
     MemorizzaVeicoli(rilievo);
+    PortaNellaCartellaUscita(rilievo, uscita);
     SalvaFileRilievo(rilievo.Testo, uscita);
     const std::filesystem::path fileControlli = uscita.parent_path() / "Controlli.csv";
     ScriviFileTesto(fileControlli, TestoControlliCsv(controlli));
 
+    const int32_t passi = corsa.Passi;
     std::cout << "Fotogrammi elaborati: " << passi << " (da " << inizio << " a " << rilievo.Impostazioni.NumeroAttuale
               << "), " << TestoReale(passi / std::max(avanzamento.secondi(), 1e-9)) << " fotogrammi/s\n"
               << "Veicoli numerati: " << stato.UltimoNumero << ", osservazioni: " << stato.ListaVeicoli.size() << '\n'
               << "Punti da controllare: " << controlli.size() << " (" << TestoDaPercorso(fileControlli) << ")\n"
               << "Rilievo salvato: " << TestoDaPercorso(uscita) << '\n';
+    if (!corsa.Interruzione.empty())
+        throw Errore(corsa.Interruzione + " (elaborazione fermata al fotogramma " +
+                     TestoIntero(LeggiIntero(rilievo.Impostazioni.NumeroAttuale)) + ", salvata fino a lì)");
     return 0;
 }

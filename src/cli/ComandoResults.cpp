@@ -98,6 +98,8 @@ int ComandoResults(int argc, char** argv)
     Rilievo rilievo;
     Fase("l'apertura del rilievo \"" + TestoDaPercorso(file.filename()) + "\"");
     const EsitoApertura apertura = ApriRilievo(file, rilievo);
+    if (!apertura.AvvisoVideo.empty())
+        std::cerr << apertura.AvvisoVideo << '\n';
     if (!apertura.ErroreCoefficienti.empty())
         std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
     // The results are made from the stored vehicles: frames that are gone do not stop them.

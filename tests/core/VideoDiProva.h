@@ -32,6 +32,9 @@ struct VideoDiProva {
     // MP4 only: the index before the pictures, as files made for the web are, so that a copy
     // cut short still opens.
     bool indiceAllInizio = false;
+    // Presentation time of each frame in frame periods of frequenza (a variable frame rate);
+    // empty: 0, 1, 2, ...
+    std::vector<int64_t> tempi = {};
 };
 
 namespace video_di_prova {
@@ -195,7 +198,7 @@ inline void ScriviVideoDiProva(const std::filesystem::path& file, const std::vec
         const uint8_t* sorgente[1] = {fotogrammi[i].data()};
         const int passo[1] = {static_cast<int>(fotogrammi[i].byteRiga())};
         sws_scale(sws, sorgente, passo, 0, altezza, f->data, f->linesize);
-        f->pts = static_cast<int64_t>(i);
+        f->pts = o.tempi.empty() ? static_cast<int64_t>(i) : o.tempi[i];
         verifica(avcodec_send_frame(c, f), "invio");
         scarica();
     }

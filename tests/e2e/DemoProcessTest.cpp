@@ -160,14 +160,18 @@ TEST_F(DemoElaborato, OgniVeicoloTracciatoConLaVelocitaVera)
     EXPECT_GE(verificati, 2);
 }
 
-TEST_F(DemoElaborato, ErroriLascianoIlRilievoIntatto)
+TEST_F(DemoElaborato, ErroriLascianoIlRilievoComEraTranneIPassiFatti)
 {
     ASSERT_EQ(Esegui("demo \"" + cartella.string() + "\" --frames 24"), 0);
     const fs::path rilievo = cartella / "Rilievo.vrn";
     const TestoRilievo prima = LeggiFileRilievo(rilievo);
     fs::remove(cartella / "cam (20).jpg");
+    // The steps before the missing frame stay done: the survey is saved at frame 19.
     EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --background 1:10"), 1);
-    EXPECT_EQ(LeggiFileRilievo(rilievo), prima);
+    const LetturaRilievo fermato = LeggiRilievo(LeggiFileRilievo(rilievo));
+    ASSERT_TRUE(fermato.Impostazioni);
+    EXPECT_EQ(fermato.Impostazioni->NumeroAttuale, "19");
+    SalvaFileRilievo(prima, rilievo);
     EXPECT_EQ(Esegui("process"), 2);
     EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --until"), 2);
     EXPECT_EQ(Esegui("process \"" + rilievo.string() + "\" --rectify"), 2);

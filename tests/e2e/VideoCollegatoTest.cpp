@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <string>
@@ -56,6 +58,12 @@ size_t Fotogrammi(const fs::path& cartella)
         n += (s == ".jpg" || s == ".png") && voce.path().stem().string().back() == ')';
     }
     return n;
+}
+
+std::string LeggiTesto(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -125,4 +133,158 @@ TEST(VideoCollegato, VideoMancanteAllApertura)
     EXPECT_EQ(Esegui("import \"" + video.string() + "\" \"" + (tmp / "altro").string() + "\" --link --every 2"), 2);
     fs::remove(video);
     EXPECT_EQ(Esegui("process \"" + (tmp / "rilievo" / "Rilievo.vrn").string() + "\""), 1);
+}
+
+// A video cut short after the survey was made: the run stops at the first frame that does not
+// come out, and what it found up to the frame before is saved as a run stopped there would save it.
+TEST(VideoCollegato, VideoTroncatoTieneIlLavoroFinoAlFotogrammaPrima)
+{
+    CartellaTemporanea tmp;
+    const fs::path immagini = tmp / "immagini", video = tmp / "video";
+    constexpr int kQuanti = 80;
+    ASSERT_EQ(Esegui("demo \"" + immagini.string() + "\" --frames " + std::to_string(kQuanti)), 0);
+    fs::create_directories(video);
+    std::vector<MatriceRGB> fotogrammi;
+    for (int n = 1; n <= kQuanti; ++n)
+        fotogrammi.push_back(CaricaImmagine(immagini / ("cam (" + std::to_string(n) + ").jpg")));
+    ScriviVideoDiProva(video / "demo.avi", fotogrammi, {"mpeg4", {25, 1}, 0, 0});
+    fotogrammi.clear();
+    TestoRilievo testo = LeggiFileRilievo(immagini / "Rilievo.vrn");
+    MemorizzaNomeBase(testo, "demo.avi");
+    SalvaFileRilievo(testo, video / "Rilievo.vrn");
+    const fs::path intero = tmp / "intero";
+    fs::copy(video, intero);
+    fs::resize_file(video / "demo.avi", fs::file_size(video / "demo.avi") * 3 / 4);
+
+    const fs::path errori = tmp / "errori.txt";
+    EXPECT_EQ(Esegui("process \"" + (video / "Rilievo.vrn").string() + "\" --background-median 1:15 2>\"" +
+                     errori.string() + "\""),
+              1);
+    const LetturaRilievo salvato = LeggiRilievo(LeggiFileRilievo(video / "Rilievo.vrn"));
+    ASSERT_TRUE(salvato.Impostazioni);
+    const int ultimo = int(LeggiReale(salvato.Impostazioni->NumeroAttuale));
+    ASSERT_GT(ultimo, 20);
+    ASSERT_LT(ultimo, kQuanti);
+    const std::string stderr_ = LeggiTesto(errori);
+    EXPECT_NE(stderr_.find("Il fotogramma " + std::to_string(ultimo + 1) + " del video \"demo.avi\""), std::string::npos)
+        << stderr_;
+    EXPECT_NE(stderr_.find("fermata al fotogramma " + std::to_string(ultimo) + ", salvata fino a lì"), std::string::npos)
+        << stderr_;
+
+    // The whole video run up to the same frame: the same survey and points to check.
+    ASSERT_EQ(Esegui("process \"" + (intero / "Rilievo.vrn").string() + "\" --background-median 1:15 --until " +
+                     std::to_string(ultimo)),
+              0);
+    EXPECT_EQ(LeggiTesto(video / "Rilievo.vrn"), LeggiTesto(intero / "Rilievo.vrn"));
+    EXPECT_EQ(LeggiTesto(video / "Controlli.csv"), LeggiTesto(intero / "Controlli.csv"));
+    EXPECT_FALSE(salvato.ListaVeicoli.empty()) << "i veicoli trovati prima del taglio sono salvati";
+}
+
+// process --output into another folder: the survey written there finds its background, its
+// noise picture and its video, so results runs on it; a survey on pictures would not find its
+// frames there and is refused before anything is done.
+TEST(VideoCollegato, ProcessInUnAltraCartellaPortaQuelloCheServe)
+{
+    CartellaTemporanea tmp;
+    const fs::path immagini = tmp / "immagini", video = tmp / "video", altra = tmp / "altra";
+    constexpr int kQuanti = 60;
+    ASSERT_EQ(Esegui("demo \"" + immagini.string() + "\" --frames " + std::to_string(kQuanti)), 0);
+    fs::create_directories(video);
+    fs::create_directories(altra);
+    std::vector<MatriceRGB> fotogrammi;
+    for (int n = 1; n <= kQuanti; ++n)
+        fotogrammi.push_back(CaricaImmagine(immagini / ("cam (" + std::to_string(n) + ").jpg")));
+    ScriviVideoDiProva(video / "demo.avi", fotogrammi, {"mpeg4", {25, 1}, 0, 0});
+    fotogrammi.clear();
+    TestoRilievo testo = LeggiFileRilievo(immagini / "Rilievo.vrn");
+    MemorizzaNomeBase(testo, "demo.avi");  // inside the survey's folder: a relative name
+    SalvaFileRilievo(testo, video / "Rilievo.vrn");
+    const std::string prima = LeggiTesto(video / "Rilievo.vrn");
+
+    const fs::path uscita = altra / "f.vrn";
+    ASSERT_EQ(Esegui("process \"" + (video / "Rilievo.vrn").string() + "\" --background-median 1:12 --output \"" +
+                     uscita.string() + "\""),
+              0);
+    EXPECT_EQ(LeggiTesto(video / "Rilievo.vrn"), prima);
+    for (const char* nome : {"FotogrammaSfondoO.png", "DispersioneSfondoO.png"}) {
+        ASSERT_TRUE(fs::exists(video / nome)) << nome;
+        EXPECT_EQ(LeggiTesto(altra / nome), LeggiTesto(video / nome)) << nome;
+    }
+    const LetturaRilievo letto = LeggiRilievo(LeggiFileRilievo(uscita));
+    ASSERT_TRUE(letto.Generali);
+    EXPECT_EQ(letto.Generali->NomeFotogrammi, TestoDaPercorso(fs::weakly_canonical(video / "demo.avi")));
+    EXPECT_EQ(Esegui("results \"" + uscita.string() + "\""), 0);
+    EXPECT_TRUE(fs::exists(altra / "Veicoli.csv"));
+
+    const fs::path errori = tmp / "errori.txt", altraImmagini = tmp / "altra-immagini";
+    fs::create_directories(altraImmagini);
+    EXPECT_EQ(Esegui("process \"" + (immagini / "Rilievo.vrn").string() + "\" --output \"" +
+                     (altraImmagini / "f.vrn").string() + "\" 2>\"" + errori.string() + "\""),
+              1);
+    EXPECT_NE(LeggiTesto(errori).find("varnelo-cli: Il rilievo \"f.vrn\" non troverebbe i suoi fotogrammi: \"cam (1).jpg\" "
+                                      "non è nella cartella"),
+              std::string::npos)
+        << LeggiTesto(errori);
+    EXPECT_TRUE(fs::is_empty(altraImmagini));
+}
+
+// The linked video replaced by one of another frame rate and length: process says what changed
+// and refuses, leaving the survey as it was, until --accept-video records the new video.
+// A variable frame rate is told at the link.
+TEST(VideoCollegato, VideoSostituitoSiElaboraSoloConAcceptVideo)
+{
+    CartellaTemporanea tmp;
+    const fs::path cartella = tmp / "rilievo", video = cartella / "v.avi", rilievo = cartella / "Rilievo.vrn";
+    const fs::path errori = tmp / "errori.txt";
+    fs::create_directories(cartella);
+    std::vector<MatriceRGB> f;
+    for (int i = 0; i < 40; ++i)
+        f.push_back(FotogrammaDiProva(i, 64, 96));
+    ScriviVideoDiProva(video, f, {"mpeg4", {25, 1}, 0, 0});
+    ASSERT_EQ(Esegui("import \"" + video.string() + "\" \"" + cartella.string() + "\" --link 2>\"" +
+                     errori.string() + "\""),
+              0);
+    EXPECT_EQ(LeggiTesto(errori), "") << "un video a frequenza costante non ha avvisi";
+    const std::string processo = "process \"" + rilievo.string() + "\" --background 1:5 --until 10";
+    ASSERT_EQ(Esegui(processo + " 2>\"" + errori.string() + "\""), 0);
+    EXPECT_EQ(LeggiTesto(errori).find("cambiato"), std::string::npos) << LeggiTesto(errori);
+
+    f.resize(30);
+    ScriviVideoDiProva(video, f, {"mpeg4", {25, 2}, 0, 0});
+    const std::string prima = LeggiTesto(rilievo);
+    EXPECT_EQ(Esegui(processo + " 2>\"" + errori.string() + "\""), 1);
+    const std::string detto = LeggiTesto(errori);
+    EXPECT_NE(detto.find("Il video \"v.avi\" è cambiato da quando il rilievo vi è stato collegato: ora 30 fotogrammi, "
+                         "uno ogni 0,08 s"),
+              std::string::npos)
+        << detto;
+    EXPECT_NE(detto.find("varnelo-cli: Il rilievo non si elabora sul video \"v.avi\" cambiato"), std::string::npos)
+        << detto;
+    EXPECT_EQ(LeggiTesto(rilievo), prima);
+    EXPECT_EQ(Esegui("results \"" + rilievo.string() + "\" 2>\"" + errori.string() + "\""), 0);
+    EXPECT_NE(LeggiTesto(errori).find("è cambiato"), std::string::npos) << "results lo dice e prosegue";
+
+    ASSERT_EQ(Esegui(processo + " --accept-video"), 0);
+    const LetturaRilievo accettato = LeggiRilievo(LeggiFileRilievo(rilievo));
+    ASSERT_TRUE(accettato.Video);
+    EXPECT_EQ(accettato.Video->Fotogrammi, "30");
+    EXPECT_EQ(accettato.Video->Intervallo, "0,08");
+    ASSERT_EQ(Esegui(processo + " 2>\"" + errori.string() + "\""), 0);
+    EXPECT_EQ(LeggiTesto(errori).find("cambiato"), std::string::npos) << LeggiTesto(errori);
+
+    // A camera that drops to a third of its frame rate half-way.
+    VideoDiProva variabile{"mpeg4", {25, 1}, 0, 0};
+    for (int64_t i = 0; i < 40; ++i)
+        variabile.tempi.push_back(i < 20 ? i : 20 + (i - 20) * 3);
+    f.resize(40, f.back());
+    ScriviVideoDiProva(tmp / "variabile.mkv", f, variabile);
+    for (const std::string opzioni : {"--link", "--base var"}) {
+        EXPECT_EQ(Esegui("import \"" + (tmp / "variabile.mkv").string() + "\" \"" + (tmp / "var").string() + "\" " +
+                         opzioni + " 2>\"" + errori.string() + "\""),
+                  0)
+            << opzioni;
+        EXPECT_NE(LeggiTesto(errori).find("Il video \"variabile.mkv\" ha una frequenza dei fotogrammi variabile"),
+                  std::string::npos)
+            << opzioni << ": " << LeggiTesto(errori);
+    }
 }

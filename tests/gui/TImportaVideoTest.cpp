@@ -6,6 +6,8 @@
 
 #include "core/VideoDiProva.h"
 #include "rilievo/NuovoRilievo.h"
+#include "rilievo/Passi.h"
+#include "survey/LetturaRilievo.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -199,4 +201,39 @@ TEST_F(Importa, DidascaliaIngleseConLaBandiera)
     QTest::mouseClick(menu->Image1, Qt::LeftButton);
     EXPECT_EQ(menu->ImportaVideo_IMG->didascalia(), "Import video");
     EXPECT_EQ(menu->NuovoRilievo_IMG->didascalia(), "New project");
+}
+
+// A linked survey whose video was replaced: the open asks whether to use it; declined, the
+// steps refuse with the same warning; accepted, the survey records the new video.
+TEST_F(Importa, VideoCambiatoDopoIlCollegamentoChiedeSeUsarlo)
+{
+    NuovoRilievoDaVideo(video, cartella / "r");
+    std::vector<MatriceRGB> fotogrammi;
+    for (int i = 0; i < 20; ++i)
+        fotogrammi.push_back(FotogrammaDiProva(i, 48, 64));
+    ScriviVideoDiProva(video, fotogrammi, {"mpeg4", {25, 2}, 0, 0});
+    const fs::path file = cartella / "r" / "Rilievo.vrn";
+
+    dialoghi.risposteDomanda = {Risposta::No};
+    menu->ApriFileRilievo(file);
+    ASSERT_FALSE(dialoghi.mostrati.empty());
+    const DialoghiCopione::Mostrato domanda = dialoghi.mostrati.back();
+    EXPECT_EQ(domanda.tipo, DialoghiCopione::Mostrato::Domanda);
+    EXPECT_TRUE(domanda.testo.startsWith("Il video \"strada.mp4\" è cambiato da quando il rilievo vi è stato collegato: "
+                                         "ora 20 fotogrammi, uno ogni 0,08 s"))
+        << domanda.testo.toStdString();
+    EXPECT_TRUE(domanda.testo.endsWith("di allora.\nUsarlo comunque?")) << domanda.testo.toStdString();
+    const std::string avviso = menu->rilievo().AvvisoVideo;
+    EXPECT_EQ(QTesto(avviso + ".\nUsarlo comunque?"), domanda.testo);
+    const EsitoPasso passo = PassoAvanti(menu->rilievo());
+    EXPECT_FALSE(passo.Eseguito);
+    EXPECT_EQ(passo.Messaggio, avviso);
+
+    dialoghi.risposteDomanda = {Risposta::Si};
+    menu->ApriFileRilievo(file);
+    EXPECT_EQ(menu->rilievo().AvvisoVideo, "");
+    const LetturaRilievo letto = LeggiRilievo(menu->rilievo().Testo);
+    ASSERT_TRUE(letto.Video);
+    EXPECT_EQ(letto.Video->Fotogrammi, "20");
+    EXPECT_EQ(letto.Video->Intervallo, "0,08");
 }

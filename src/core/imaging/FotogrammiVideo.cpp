@@ -309,6 +309,10 @@ MisureVideo LettoreVideo::Misure()
         m.ScartoMassimo = std::max(m.ScartoMassimo, std::abs(static_cast<double>(tempi_[i]) * base - t0 -
                                                              static_cast<double>(i) * m.Intervallo));
     m.Rotazione = v_.rotazione;
+    if (v_.flusso->duration != AV_NOPTS_VALUE && v_.flusso->duration > 0)
+        m.Durata = static_cast<double>(v_.flusso->duration) * base;
+    else if (v_.contenitore.p->duration != AV_NOPTS_VALUE && v_.contenitore.p->duration > 0)
+        m.Durata = static_cast<double>(v_.contenitore.p->duration) / AV_TIME_BASE;
     m.Larghezza = primo.larghezza();
     m.Altezza = primo.altezza();
     return m;

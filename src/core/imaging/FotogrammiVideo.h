@@ -27,6 +27,8 @@ struct MisureVideo {
     int Rotazione = 0;  // degrees clockwise applied: 0, 90, 180, 270
     int Larghezza = 0;  // of the frames, after the rotation
     int Altezza = 0;
+    // Seconds, as the container says (the stream's duration, else the file's); 0 when it says none.
+    double Durata = 0;
 };
 
 // Reads the whole file's time stamps and decodes frame 1, to prove the video decodes, and the

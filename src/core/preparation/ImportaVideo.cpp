@@ -432,11 +432,7 @@ EsitoCollegaVideo CollegaVideo(const fs::path& video, const fs::path& cartella)
                      " non ha il suffisso di un video (.mp4, .mov, .avi, .mkv, .mts, .mpg, ...): il rilievo non lo "
                      "riconoscerebbe come video");
     EsitoCollegaVideo esito;
-    std::error_code ec;
-    const fs::path assoluto = fs::weakly_canonical(fs::absolute(video, ec), ec);
-    const fs::path relativo = assoluto.lexically_relative(fs::weakly_canonical(fs::absolute(cartella, ec), ec));
-    const bool dentro = !relativo.empty() && *relativo.begin() != ".." && !relativo.is_absolute();
-    esito.NomeFotogrammi = TestoDaPercorso(dentro ? relativo : assoluto);
+    esito.NomeFotogrammi = NomeVideoNelRilievo(video, cartella);
     // The survey file is Windows-1252: a name it cannot hold would come back as another file.
     if (const std::string fuori = CaratteriFuoriWindows1252(esito.NomeFotogrammi); !fuori.empty())
         throw Errore("Il nome del video " + Citazione(esito.NomeFotogrammi) + " ha caratteri che il file del rilievo "
@@ -444,4 +440,14 @@ EsitoCollegaVideo CollegaVideo(const fs::path& video, const fs::path& cartella)
                      ". Rinominare il video, o la cartella che lo contiene, senza questi caratteri");
     esito.Misure = MisuraVideo(video);
     return esito;
+}
+
+std::string AvvisoFrequenzaVariabile(const fs::path& video, double intervallo, double scartoMassimo)
+{
+    if (!(scartoMassimo > intervallo / 2))
+        return {};
+    return "Il video " + Virgolette(video) + " ha una frequenza dei fotogrammi variabile: un fotogramma dista fino a " +
+           TestoReale(scartoMassimo) + " s da dove lo mette un intervallo costante di " + TestoReale(intervallo) +
+           " s. Il rilievo usa un solo intervallo, quindi le velocità misurate dove i fotogrammi si avvicinano o si "
+           "allontanano sono sbagliate in proporzione";
 }

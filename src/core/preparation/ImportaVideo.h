@@ -71,3 +71,9 @@ struct EsitoCollegaVideo {
 // cartella. Refuses a file whose suffix is not a video's (the survey tells a video from a base
 // name by it) and whatever MisuraVideo refuses. Writes nothing.
 EsitoCollegaVideo CollegaVideo(const std::filesystem::path& video, const std::filesystem::path& cartella);
+
+// Empty for a video whose frames stand one interval apart; for a variable frame rate (a frame
+// farther than half an interval from where one constant interval puts it) the warning that
+// says what it does to speeds: the survey knows one interval, so a speed measured where the
+// frames come closer or farther apart is wrong by as much.
+std::string AvvisoFrequenzaVariabile(const std::filesystem::path& video, double intervallo, double scartoMassimo);

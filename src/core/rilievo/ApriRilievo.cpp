@@ -4,6 +4,7 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "georef/CalcoloCoefficienti.h"
+#include "rilievo/VideoRilievo.h"
 #include "imaging/FileImmagine.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
@@ -54,6 +55,10 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
     const std::string videoMancante = VideoMancante(nuovo.Generali);
     if (!videoMancante.empty())
         esito.AvvisoFotogrammi = AvvisoFotogrammi(videoMancante);
+    nuovo.AvvisoVideo.clear();
+    if (videoMancante.empty() && FotogrammiDaVideo(nuovo.Generali) && lettura.Video)
+        nuovo.AvvisoVideo = ConfrontaVideo(FileVideo(nuovo.Generali), *lettura.Video);
+    esito.AvvisoVideo = nuovo.AvvisoVideo;
     if (lettura.Punti) {
         esito.PuntiFissiLetti = true;
         nuovo.Coeff = {};

@@ -29,6 +29,9 @@ struct EsitoApertura {
     // opens all the same (its data, vehicles and results need no frame), the frame stays
     // empty, and this notice says why; a step then refuses naming the frame it needs.
     std::string AvvisoFotogrammi;
+    // The survey's video is no longer the one recorded when it was linked (ConfrontaVideo):
+    // what changed; the survey opens, and its forward steps refuse until AccettaVideo.
+    std::string AvvisoVideo;
 };
 
 // Reads a survey file and hands every section to its owner: general data, point lists,

@@ -1,16 +1,23 @@
 #include "rilievo/ElaboraRilievo.h"
 
+#include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/LetturaAnticipata.h"
 #include "rilievo/ComandiElaborazione.h"
 #include "rilievo/Passi.h"
 #include "rilievo/Preparazione.h"
+#include "survey/FileRilievo.h"
+#include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Numerazione.h"
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -58,25 +65,96 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
     return esito;
 }
 
-int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento,
-                     std::vector<PuntoDaControllare>* punti)
+EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
+                               const std::function<void(int32_t fotogramma)>& avanzamento,
+                               std::vector<PuntoDaControllare>* punti)
 {
-    int32_t passi = 0;
+    EsitoElaborazione esito;
     LetturaAnticipata lettura;
     while (LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale) < fine) {
         EsitoPassoControllato controllato;
-        if (punti)
-            controllato = PassoAvantiControllato(rilievo, &lettura);
-        else
-            controllato.Passo = PassoAvanti(rilievo, &lettura);
-        const EsitoPasso& passo = controllato.Passo;
-        if (!passo.Eseguito)
-            throw Errore(passo.Messaggio);
+        // A step that throws has changed nothing, so the steps before it are whole.
+        try {
+            if (punti)
+                controllato = PassoAvantiControllato(rilievo, &lettura);
+            else
+                controllato.Passo = PassoAvanti(rilievo, &lettura);
+        } catch (const Errore& e) {
+            esito.Interruzione = e.what();
+            return esito;
+        }
+        // A refused step's points say why it was refused.
         if (punti)
             punti->insert(punti->end(), controllato.Punti.begin(), controllato.Punti.end());
-        ++passi;
+        const EsitoPasso& passo = controllato.Passo;
+        if (!passo.Eseguito) {
+            esito.Interruzione = passo.Messaggio;
+            return esito;
+        }
+        ++esito.Passi;
         if (avanzamento)
             avanzamento(passo.Fotogramma);
     }
-    return passi;
+    return esito;
+}
+
+namespace {
+
+// The folder uscita lies in, when it is not the survey's own.
+std::optional<std::filesystem::path> AltraCartella(const Rilievo& rilievo, const std::filesystem::path& uscita)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path cartella = fs::weakly_canonical(fs::absolute(uscita, ec).parent_path(), ec);
+    const fs::path propria = fs::weakly_canonical(PercorsoDaTesto(rilievo.Generali.Cartella), ec);
+    if (cartella.lexically_normal() == propria.lexically_normal())
+        return std::nullopt;
+    return cartella;
+}
+
+std::string LeggiByte(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string byte;
+    if (in)
+        byte.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad())
+        throw Errore("Impossibile leggere il file \"" + TestoDaPercorso(file) + "\"");
+    return byte;
+}
+
+}  // namespace
+
+void VerificaCartellaUscita(const Rilievo& rilievo, const std::filesystem::path& uscita, bool raddrizzati)
+{
+    const auto cartella = AltraCartella(rilievo, uscita);
+    if (!cartella || (FotogrammiDaVideo(rilievo.Generali) && !raddrizzati))
+        return;
+    DatiGenerali la = rilievo.Generali;
+    la.Cartella = CartellaDelRilievo(uscita);
+    const std::filesystem::path primo = FileFotogramma(la, 1, raddrizzati);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(primo, ec))
+        throw Errore("Il rilievo \"" + TestoDaPercorso(uscita.filename()) + "\" non troverebbe i suoi fotogrammi: \"" +
+                     TestoDaPercorso(primo.filename()) + "\" non è nella cartella \"" + TestoDaPercorso(*cartella) +
+                     "\"; scrivilo nella cartella del rilievo o copia là i fotogrammi");
+}
+
+void PortaNellaCartellaUscita(Rilievo& rilievo, const std::filesystem::path& uscita)
+{
+    const auto cartella = AltraCartella(rilievo, uscita);
+    if (!cartella)
+        return;
+    const DatiGenerali& dati = rilievo.Generali;
+    // Read first: a file that cannot be read refuses before anything is written.
+    std::vector<std::pair<std::filesystem::path, std::string>> copie;
+    if (dati.FotogrammaSfondo == "si")
+        copie.emplace_back(FileSfondo(dati).filename(), LeggiByte(FileSfondo(dati)));
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(FileDispersioneSfondo(dati), ec))
+        copie.emplace_back(FileDispersioneSfondo(dati).filename(), LeggiByte(FileDispersioneSfondo(dati)));
+    for (const auto& [nome, byte] : copie)
+        ScriviFileTesto(*cartella / nome, byte);
+    if (FotogrammiDaVideo(dati))
+        MemorizzaNomeBase(rilievo.Testo, NomeVideoNelRilievo(FileVideo(dati), *cartella));
 }

@@ -7,6 +7,7 @@
 #include "tracking/Controlli.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +35,27 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
 
 // Steps forward until the current frame is fine (nothing when it already is); after each step
 // avanzamento gets the frame now current, and punti, when given, gains the step's points to
-// check of every kind. A refused step throws Errore with its message. Returns the number of
-// steps taken.
-int32_t ElaboraFinoA(Rilievo& rilievo, int32_t fine, const std::function<void(int32_t fotogramma)>& avanzamento = {},
-                     std::vector<PuntoDaControllare>* punti = nullptr);
+// check of every kind. A step that fails (a frame that cannot be read, a size that differs) or
+// is refused stops the run there: the steps taken stay, with the survey at the frame before,
+// as after any other stop, and Interruzione holds the message. What went wrong before the
+// first step is no different: the survey is as it was.
+struct EsitoElaborazione {
+    int32_t Passi = 0;
+    std::string Interruzione;  // empty: the run reached fine
+};
+EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
+                               const std::function<void(int32_t fotogramma)>& avanzamento = {},
+                               std::vector<PuntoDaControllare>* punti = nullptr);
+
+// A survey written as uscita in a folder other than its own opens there only if it finds its
+// frames from there: a video is named again for that folder (PortaNellaCartellaUscita), while
+// pictures ("Nome Fotogrammi" is a plain base name) must be in that folder too. raddrizzati:
+// the survey written reads the rectified pictures, which are never a video. Refuses, naming the
+// first frame it would miss; nothing to check for the survey's own folder.
+void VerificaCartellaUscita(const Rilievo& rilievo, const std::filesystem::path& uscita, bool raddrizzati);
+
+// Brings beside uscita, when it lies in another folder, what the survey reads there besides
+// its frames: the background picture and, when there is one, the noise picture, copied byte for
+// byte and each written whole; a survey on a video gets the video's name for that folder in its
+// text. A file that cannot be read or written refuses with an Errore naming it.
+void PortaNellaCartellaUscita(Rilievo& rilievo, const std::filesystem::path& uscita);

@@ -3,8 +3,10 @@
 #include "base/Codifica.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "rilievo/VideoRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
+#include "survey/NomiFotogrammi.h"
 #include "survey/TestoNuovoRilievo.h"
 
 #include <utility>
@@ -18,11 +20,18 @@ void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
     // survey's settings over it.
     ImpostazioniElaborazione impostazioni = ImpostazioniNuovoRilievo();
     MemorizzaParametriAggiuntivi(testo, impostazioni);
+    // A survey on a video remembers which video, as the survey in the file's folder finds it.
+    if (FotogrammiDaVideo(rilievo.Generali)) {
+        DatiGenerali la = rilievo.Generali;
+        la.Cartella = CartellaDelRilievo(file);
+        MemorizzaIdentitaVideo(testo, IdentitaDelVideo(FileVideo(la)));
+    }
     SalvaFileRilievo(testo, file);
 
     rilievo.Impostazioni = std::move(impostazioni);
 
     rilievo.Testo = std::move(testo);
+    rilievo.AvvisoVideo.clear();
     rilievo.Generali.FotogrammaSfondo = "no";
     rilievo.Generali.Raddrizzati = false;
     rilievo.Generali.Cartella = CartellaDelRilievo(file);

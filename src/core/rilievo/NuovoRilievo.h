@@ -14,7 +14,8 @@ inline constexpr const char* MessaggioCartellaInizializzata =
     "Cartella inizializzata, prosegui con il ritaglio dei fotogrammi";
 
 // Creates the survey text from the general data, with the settings of a new survey
-// (ImpostazioniNuovoRilievo) in PARAMETRI AGGIUNTIVI, and writes it to file; then the processing
+// (ImpostazioniNuovoRilievo) in PARAMETRI AGGIUNTIVI, and for a survey on a video what
+// identifies the video (IdentitaDelVideo, which refuses a video it cannot read), and writes it to file; then the processing
 // settings are those, the background flag is "no", the frames unrectified and the survey folder the file's.
 // An empty place refuses with MessaggioLuogoMancante; a failed write refuses
 // with the save error. Either way nothing has changed. On success the screen shows

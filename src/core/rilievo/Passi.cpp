@@ -202,6 +202,8 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
     StatoElaborazione& stato = rilievo.Stato;
     ImpostazioniElaborazione& impostazioni = rilievo.Impostazioni;
 
+    if (!rilievo.AvvisoVideo.empty())
+        return Rifiutato(rilievo.AvvisoVideo);
     if (NumerazioneUguale(stato))
         return Rifiutato(MessaggioNumerazioneUguale);
     const int32_t n = LeggiInteroCampo(impostazioni.NumeroAttuale, CampoNumeroAttuale);

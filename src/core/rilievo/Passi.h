@@ -26,7 +26,7 @@ struct EsitoPasso {
 };
 
 // Processes the frame after the current one (the start frame when the current one is below
-// it): commits the frame being left, loads the next frame, detects and numbers its vehicles,
+// it); refused with the survey's AvvisoVideo while its video is not the one recorded: commits the frame being left, loads the next frame, detects and numbers its vehicles,
 // and sets Impostazioni.NumeroAttuale. Every setting is read and the frame is loaded before
 // anything changes, so a step that throws Errore or is refused leaves the survey as it was.
 // With lettura, a loop of steps decodes frames on the second core as well (LetturaAnticipata):

@@ -5,6 +5,7 @@
 #include "tracking/StatoElaborazione.h"
 
 #include <filesystem>
+#include <string>
 
 // A whole open survey: its text, the texts of the screens' fields, the fit of the transform
 // and the processing state. The use cases in this folder compose the subsystems on it.
@@ -19,4 +20,7 @@ struct Rilievo {
     StatoElaborazione Stato;
     std::filesystem::path File;  // the file the text was last read from or written to; empty: none
     ImpostazioniConteggio Conteggio;
+    // Set by the open when the survey's video is no longer the one it was linked to: while it
+    // is not empty, the forward steps refuse with it (AccettaVideo clears it).
+    std::string AvvisoVideo;
 };

@@ -92,6 +92,18 @@ struct ImpostazioniConteggio {
     std::string IntervalloMinuti = "15";  // 1, 5, 15 or 60
 };
 
+// What identifies the video of a survey on a video (the labels "Video ..." of PARAMETRI
+// AGGIUNTIVI), as texts: a replaced file with another frame rate or length would make every
+// speed wrong without a word.
+struct IdentitaVideo {
+    std::string Byte;        // the file's size
+    std::string Fotogrammi;  // frames counted as the survey reads them
+    std::string Intervallo;  // mean seconds between frames
+    std::string Durata;      // seconds, as the container says
+    std::string Impronta;    // FNV-1a of the first 64 KiB, 16 hex digits
+    bool operator==(const IdentitaVideo&) const = default;
+};
+
 // The processing screen's settings, with the screen's initial texts.
 struct ImpostazioniElaborazione {
     std::string NumeroAttuale = "000";  // current frame number

@@ -150,10 +150,27 @@ private:
         esito_.UltimoNumero = 0;
     }
 
+    // The field of the video's identity a label names, created on the first one met.
+    static std::string* CampoVideo(const std::string& etichetta, std::optional<IdentitaVideo>& video)
+    {
+        const std::pair<std::string_view, std::string IdentitaVideo::*> campi[] = {
+            {EtichettaVideoByte, &IdentitaVideo::Byte},
+            {EtichettaVideoFotogrammi, &IdentitaVideo::Fotogrammi},
+            {EtichettaVideoIntervallo, &IdentitaVideo::Intervallo},
+            {EtichettaVideoDurata, &IdentitaVideo::Durata},
+            {EtichettaVideoImpronta, &IdentitaVideo::Impronta},
+        };
+        for (const auto& [nome, campo] : campi)
+            if (etichetta == nome)
+                return &((video ? *video : video.emplace()).*campo);
+        return nullptr;
+    }
+
     void LeggiParametriAggiuntivi(size_t h)
     {
         const auto intestazione = [](const std::string& r) { return !r.empty() && r.front() == '*'; };
         ParametriAggiuntivi p;
+        std::optional<IdentitaVideo> video;
         for (size_t i = h + 1; i < testo_.size() && !intestazione(testo_[i]); i += 2) {
             const std::string& valore = Valore(i, 1);
             if (intestazione(valore))
@@ -171,8 +188,11 @@ private:
                 p.Tracciamento = valore == ValorePredittivo ? MetodoTracciamento::Predittivo : MetodoTracciamento::Criteri;
             else if (etichetta == EtichettaFotogrammiSfondo)
                 p.FotogrammiSfondo = LeggiFotogrammiSfondo(valore, h, i + 1);
+            else if (std::string* campo = CampoVideo(etichetta, video))
+                *campo = valore;
         }
         esito_.Aggiuntivi = std::move(p);
+        esito_.Video = video;
     }
 
     int32_t LeggiFotogrammiSfondo(const std::string& valore, size_t h, size_t i) const

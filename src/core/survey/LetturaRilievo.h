@@ -50,6 +50,9 @@ struct LetturaRilievo {
     // method and the grouping change only on one of their two exact values; the union
     // distance is kept as written. Whatever the section lacks keeps its default.
     std::optional<ParametriAggiuntivi> Aggiuntivi;
+    // The "Video ..." labels of PARAMETRI AGGIUNTIVI, when the section has any of them (the
+    // others read as ""); a survey without them is not checked against its video.
+    std::optional<IdentitaVideo> Video;
 
     // Reading PARAMETRI runs the data initialisation, which empties ListaVeicoli and sets
     // UltimoNumero to 0. So when a PARAMETRI section was read, AzzeraListaVeicoli is set

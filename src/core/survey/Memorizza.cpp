@@ -199,6 +199,28 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
     testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
 }
 
+void MemorizzaIdentitaVideo(TestoRilievo& testo, const IdentitaVideo& video)
+{
+    if (!PrimaRiga(testo, IntestazioneParametriAggiuntivi)) {
+        if (!PrimaRiga(testo, IntestazioneParametri))
+            testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(
+                                             PrimaRiga(testo, IntestazioneListaVeicoli).value_or(testo.size())),
+                         std::string(IntestazioneParametriAggiuntivi));
+        else
+            MemorizzaParametriAggiuntivi(testo, ImpostazioniElaborazione{});
+    }
+    const size_t h = *PrimaRiga(testo, IntestazioneParametriAggiuntivi);
+    const size_t fine = FineSezione(testo, h, testo.size());
+    TestoRilievo sezione(testo.begin() + static_cast<std::ptrdiff_t>(h), testo.begin() + static_cast<std::ptrdiff_t>(fine));
+    ScriviCoppia(sezione, EtichettaVideoByte, video.Byte);
+    ScriviCoppia(sezione, EtichettaVideoFotogrammi, video.Fotogrammi);
+    ScriviCoppia(sezione, EtichettaVideoIntervallo, video.Intervallo);
+    ScriviCoppia(sezione, EtichettaVideoDurata, video.Durata);
+    ScriviCoppia(sezione, EtichettaVideoImpronta, video.Impronta);
+    testo.erase(testo.begin() + static_cast<std::ptrdiff_t>(h), testo.begin() + static_cast<std::ptrdiff_t>(fine));
+    testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(h), sezione.begin(), sezione.end());
+}
+
 void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni,
                       const TabelleVeicoli& stato)
 {

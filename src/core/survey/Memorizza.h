@@ -41,6 +41,11 @@ void MemorizzaPuntiFissi(TestoRilievo& testo, const PuntiFissi& punti);
 // line if it lay after it, and when neither section exists nothing is written.
 void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni);
 
+// PARAMETRI AGGIUNTIVI: the value lines after the "Video ..." labels := the identity's texts
+// (each pair appended when the label is missing), the other pairs kept; a text without the
+// section gets it as MemorizzaParametriAggiuntivi places it, with the default settings.
+void MemorizzaIdentitaVideo(TestoRilievo& testo, const IdentitaVideo& video);
+
 // Replaces the first SEZIONI DI CONTEGGIO section by the given settings, written just before
 // the "*****LISTA VEICOLI*****" line (so the vehicle store keeps it), or at the end when there
 // is none. Stores the texts as typed; a name or value holding a TAB or a line end refuses with

@@ -29,6 +29,16 @@ std::filesystem::path FileVideo(const DatiGenerali& dati)
     return video.is_absolute() ? video : PercorsoDaTesto(dati.Cartella) / video;
 }
 
+std::string NomeVideoNelRilievo(const std::filesystem::path& video, const std::filesystem::path& cartella)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path assoluto = fs::weakly_canonical(fs::absolute(video, ec), ec);
+    const fs::path relativo = assoluto.lexically_relative(fs::weakly_canonical(fs::absolute(cartella, ec), ec));
+    const bool dentro = !relativo.empty() && *relativo.begin() != ".." && !relativo.is_absolute();
+    return TestoDaPercorso(dentro ? relativo : assoluto);
+}
+
 std::string NomeBaseImmagini(const DatiGenerali& dati)
 {
     if (!FotogrammiDaVideo(dati)) {

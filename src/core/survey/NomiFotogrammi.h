@@ -19,6 +19,9 @@ void VerificaNomeFotogrammi(const std::string& nome);
 bool FotogrammiDaVideo(const DatiGenerali& dati);
 // The video file of a survey whose base name names one.
 std::filesystem::path FileVideo(const DatiGenerali& dati);
+// "Nome Fotogrammi" for a video in a survey of cartella: relative to cartella when the video lies
+// inside it, its whole path otherwise, so that the survey finds it wherever the folder is moved.
+std::string NomeVideoNelRilievo(const std::filesystem::path& video, const std::filesystem::path& cartella);
 // The base name of the pictures: the video's name without its suffix for a survey on a video,
 // so that the steps writing new frames write "<name> (n).jpg" beside the survey.
 std::string NomeBaseImmagini(const DatiGenerali& dati);

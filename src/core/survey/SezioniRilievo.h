@@ -65,6 +65,13 @@ inline constexpr std::string_view EtichettaTracciamento = "Tracciamento";  // Va
 inline constexpr std::string_view ValoreCriteri = "criteri";
 inline constexpr std::string_view ValorePredittivo = "predittivo";
 inline constexpr std::string_view EtichettaFotogrammiSfondo = "Fotogrammi dello sfondo";  // integer text, 0: all
+// What identifies the video of a survey on a video, as it was when the survey was linked to
+// it; written only for such a survey. Integer texts, seconds as real texts, 16 hex digits.
+inline constexpr std::string_view EtichettaVideoByte = "Video byte";
+inline constexpr std::string_view EtichettaVideoFotogrammi = "Video fotogrammi";
+inline constexpr std::string_view EtichettaVideoIntervallo = "Video intervallo [sec]";
+inline constexpr std::string_view EtichettaVideoDurata = "Video durata [sec]";
+inline constexpr std::string_view EtichettaVideoImpronta = "Video impronta";  // of the first 64 KiB
 
 // Label lines of the point lists.
 inline constexpr std::string_view EtichettaXPixel = "X [pixel]";

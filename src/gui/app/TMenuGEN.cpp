@@ -12,6 +12,7 @@
 #include "rilievo/NuovoRilievo.h"
 #include "rilievo/Passi.h"
 #include "rilievo/Salvataggio.h"
+#include "rilievo/VideoRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/TestoNuovoRilievo.h"
@@ -331,6 +332,12 @@ void TMenuGEN::ApriFileRilievo(const std::filesystem::path& file)
         dialoghi_.Messaggio(QTesto(esito.Messaggio));
         if (!esito.AvvisoFotogrammi.empty())
             dialoghi_.Messaggio(QTesto(esito.AvvisoFotogrammi));
+        // Declined, the survey stays open and its steps refuse with the same warning.
+        if (!esito.AvvisoVideo.empty() &&
+            dialoghi_.Domanda(QTesto(esito.AvvisoVideo + ".\n" + DomandaVideoCambiato)) == Risposta::Si) {
+            ::AccettaVideo(rilievo_);
+            MostraDati();
+        }
     } catch (const Errore& e) {
         FileProgettoTXT->show();
         attesa_TXT->hide();

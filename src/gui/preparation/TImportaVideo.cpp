@@ -181,6 +181,16 @@ void TImportaVideo::CompilaDatiGenerali(long long numero, double intervallo, con
     menu_.MostraDati();
 }
 
+namespace {
+
+// A warning after the notice, on a paragraph of its own.
+QString Avviso(const std::string& avviso)
+{
+    return avviso.empty() ? QString() : QStringLiteral("\n\n") + QTesto(avviso);
+}
+
+}  // namespace
+
 void TImportaVideo::Importa_IMGClick()
 {
     if (inCorso_)
@@ -204,7 +214,9 @@ void TImportaVideo::Importa_IMGClick()
             const DatiGenerali& g = menu_.rilievo().Generali;
             dialoghi.Messaggio(QStringLiteral("Video pronto: %1 fotogrammi letti da \"%2\", uno ogni %3 sec.\n"
                                               "Prosegui con \"Inizializza nuovo rilievo\".")
-                                   .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)));
+                                   .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)) +
+                               Avviso(AvvisoFrequenzaVariabile(o.Video, esito.Misure.Intervallo,
+                                                               esito.Misure.ScartoMassimo)));
             accept();
         } catch (const Errore& e) {
             dialoghi.MessaggioErrore(QTesto(e.what()));
@@ -230,7 +242,8 @@ void TImportaVideo::Importa_IMGClick()
         const DatiGenerali& g = menu_.rilievo().Generali;
         dialoghi.Messaggio(QStringLiteral("Video importato: %1 fotogrammi \"%2 (n).jpg\", uno ogni %3 sec.\n"
                                           "Prosegui con \"Inizializza nuovo rilievo\".")
-                               .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)));
+                               .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)) +
+                           Avviso(AvvisoFrequenzaVariabile(o.Video, esito.Intervallo, esito.ScartoMassimo)));
         accept();
     } catch (const Annullamento&) {
         Abilita(false);
