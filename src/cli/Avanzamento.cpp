@@ -44,7 +44,10 @@ Avanzamento::~Avanzamento()
 
 void Avanzamento::fine()
 {
-    if (scritta_)
+    // The last count reached, also when a stop came between two writes.
+    if (scritta_) {
+        scrivi();
         std::cerr << '\n';
+    }
     scritta_ = false;
 }

@@ -172,7 +172,10 @@ int ComandoProcess(int argc, char** argv)
     avanzamento.fine();
 
     // A run stopped by a frame keeps what it did up to the frame before: stored and saved as
-    // after --until, then the stop is reported as an error.
+    // after --until, then the stop is reported as an error. A run that did nothing leaves the
+    // survey as it was.
+    if (corsa.Passi == 0 && !corsa.Interruzione.empty() && !nuovoSfondo && !raddrizza)
+        throw Errore(corsa.Interruzione);
     Fase("il salvataggio del rilievo \"" + TestoDaPercorso(uscita.filename()) + "\"");
     MemorizzaVeicoli(rilievo);
     PortaNellaCartellaUscita(rilievo, uscita);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -86,15 +87,21 @@ TEST_F(RilievoSenzaFotogrammi, ResultsDaGliStessiFileSenzaFotogrammiOVideo)
 TEST_F(RilievoSenzaFotogrammi, ProcessSiFermaAlPrimoFotogrammaCheManca)
 {
     const std::string prima = Byte(rilievo);
-    // Frames 1 to 24 are there: the steps run up to 24 and the progress line is ended before
-    // the error.
+    // Frames 1 to 24 are there: the steps run up to 24 and are kept, and the progress line is
+    // ended, at the count reached, before the error.
     TogliFotogrammi(demo, 25);
     EXPECT_EQ(Esegui("process" + Tra(rilievo) + " >/dev/null 2>" + Tra(errori)), 1);
     const std::string e = Byte(errori);
     EXPECT_NE(e.find("fotogramma 24/40"), std::string::npos) << e;
-    EXPECT_NE(e.find("fotogrammi/s)\nvarnelo-cli: Il file \"cam (25).jpg\" non esiste\n"), std::string::npos) << e;
-    EXPECT_EQ(Byte(rilievo), prima);
+    EXPECT_NE(e.find("fotogrammi/s)\nvarnelo-cli: Il file \"cam (25).jpg\" non esiste (elaborazione fermata al "
+                     "fotogramma 24, salvata fino a lì)\n"),
+              std::string::npos)
+        << e;
+    const TestoRilievo salvato = LeggiFileRilievo(rilievo);
+    EXPECT_EQ(*std::next(std::find(salvato.begin(), salvato.end(), "Fotogramma")), "24");
 
+    // No frame at all: nothing done, the survey as it was.
+    SalvaFileRilievo(TestoRilievoDaByte(prima), rilievo);
     TogliFotogrammi(demo, 1);
     EXPECT_EQ(Esegui("process" + Tra(rilievo) + " >/dev/null 2>" + Tra(errori)), 1);
     EXPECT_EQ(Byte(errori), "varnelo-cli: Il file \"cam (2).jpg\" non esiste\n");
