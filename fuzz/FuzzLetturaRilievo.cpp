@@ -103,7 +103,7 @@ const std::filesystem::path& CartellaRilievo()
 // alone, so that a header inside the section stays where the fuzzer put it.
 TestoRilievo SuiFotogrammiDiProva(TestoRilievo testo)
 {
-    const auto sostituisci = [&](size_t riga, const char* valore) {
+    const auto sostituisci = [&](size_t riga, const std::string& valore) {
         if (riga < testo.size() && !testo[riga].starts_with('*'))
             testo[riga] = valore;
     };
@@ -111,7 +111,7 @@ TestoRilievo SuiFotogrammiDiProva(TestoRilievo testo)
         if (testo[h] == IntestazioneDatiGenerali) {
             const size_t nome = h + OffDatiGenerali::NomeFotogrammi;
             const bool video = nome < testo.size() && SuffissoVideo(testo[nome]);
-            sostituisci(h + OffDatiGenerali::NumeroFotogrammi, "3");
+            sostituisci(h + OffDatiGenerali::NumeroFotogrammi, std::to_string(kFotogrammi));
             sostituisci(nome, video ? kVideo : "cam");
         }
     return testo;
