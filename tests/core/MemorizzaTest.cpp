@@ -1,5 +1,7 @@
 #include "base/Errore.h"
+#include "survey/LetturaRilievo.h"
 #include "survey/Memorizza.h"
+#include "survey/SezioniRilievo.h"
 #include "survey/TestoNuovoRilievo.h"
 #include "tracking/StatoElaborazione.h"
 
@@ -289,4 +291,41 @@ TEST(Memorizza, ParametriAggiuntiviSopravvivonoAllaCoda)
     EXPECT_EQ(Indice(testo, "*****PARAMETRI AGGIUNTIVI*****"), 63u);
     EXPECT_EQ(testo[65], "1");
     EXPECT_EQ(Indice(testo, "*****PARAMETRI*****"), 41u);
+}
+
+TEST(Memorizza, SezioniDopoIVeicoliSopravvivonoAllaCoda)
+{
+    // Found by fuzzing the open: a survey whose vehicle sections stand right after DATI
+    // GENERALI opens, and storing its vehicles cut every section after them away, leaving a
+    // survey that no longer opened.
+    ImpostazioniConteggio conteggio;
+    conteggio.Sezioni = {{"S1", "1", "2", "3", "4"}};
+    TestoRilievo ordinato = Nuovo();
+    MemorizzaVeicoli(ordinato, {}, StatoConVeicoli());
+    MemorizzaPuntiFissi(ordinato, kDuePunti);
+    MemorizzaSezioniConteggio(ordinato, conteggio);
+
+    TestoRilievo testo = ordinato;
+    const auto coda = testo.begin() + static_cast<std::ptrdiff_t>(Indice(testo, "*****LISTA VEICOLI*****"));
+    std::rotate(testo.begin() + OffDatiGenerali::Righe, coda, testo.end());
+    ASSERT_EQ(Indice(testo, "*****LISTA VEICOLI*****"), size_t(OffDatiGenerali::Righe));
+    ASSERT_NO_THROW(VerificaRilievoIntero(testo, LeggiRilievo(testo)));
+
+    MemorizzaVeicoli(testo, {}, StatoConVeicoli());
+    MemorizzaVeicoli(ordinato, {}, StatoConVeicoli());
+    EXPECT_EQ(testo, ordinato);
+    EXPECT_NO_THROW(VerificaRilievoIntero(testo, LeggiRilievo(testo)));
+}
+
+TEST(Memorizza, ValoreCheIniziaConAsteriscoNonSpezzaParametri)
+{
+    // Found by fuzzing the open: a minimum height typed as "*5" is stored as typed, and the
+    // settings section was then placed at that line, inside PARAMETRI.
+    ImpostazioniElaborazione impostazioni;
+    impostazioni.AltezMin = "*5";
+    TestoRilievo testo = Nuovo();
+    MemorizzaVeicoli(testo, impostazioni, StatoConVeicoli());
+    EXPECT_EQ(testo[41 + 8], "*5");
+    EXPECT_EQ(Indice(testo, "*****PARAMETRI AGGIUNTIVI*****"), 63u);
+    EXPECT_NO_THROW(VerificaRilievoIntero(testo, LeggiRilievo(testo)));
 }

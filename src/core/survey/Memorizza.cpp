@@ -75,6 +75,52 @@ size_t FineSezione(const TestoRilievo& testo, size_t h, size_t righe)
     return limite;
 }
 
+bool Intestazione(std::string_view riga)
+{
+    for (std::string_view h : {IntestazioneDatiGenerali, IntestazioneAreaRitaglio, IntestazionePuntiFissi,
+                               IntestazioneAreaScansione, IntestazioneFotogrammaSfondo, IntestazioneParametri,
+                               IntestazioneParametriAggiuntivi, IntestazioneListaVeicoli, IntestazioneVeicoliMisure,
+                               IntestazioneVeicoliTrovati, IntestazioneVeicoliPrecedenti, IntestazioneSezioniConteggio})
+        if (riga == h)
+            return true;
+    return false;
+}
+
+// One past the last line of the section of fixed length headed at h: h + righe, or the next
+// header or the end of the text before it. A value may start with "*" ("*5" typed in a box):
+// only a header ends such a section, as the reader reads it.
+size_t FineSezioneFissa(const TestoRilievo& testo, size_t h, size_t righe)
+{
+    const size_t fine = std::min(testo.size(), h + righe);
+    for (size_t i = h + 1; i < fine; ++i)
+        if (Intestazione(testo[i]))
+            return i;
+    return fine;
+}
+
+// Lines of the section headed at h that the vehicle store keeps from the old tail: every
+// section but the four vehicle tables, which it writes anew (0 for those and for a line that
+// heads nothing). A label section ends at the next line starting with "*", as the reader
+// reads it.
+size_t RigheConservate(const TestoRilievo& testo, size_t h)
+{
+    const std::string& riga = testo[h];
+    if (riga == IntestazionePuntiFissi)
+        return RigheSezionePuntiFissi(testo, h);
+    if (riga == IntestazioneParametriAggiuntivi || riga == IntestazioneSezioniConteggio)
+        return FineSezione(testo, h, testo.size()) - h;
+    size_t righe = 0;
+    if (riga == IntestazioneDatiGenerali)
+        righe = OffDatiGenerali::Righe;
+    else if (riga == IntestazioneAreaRitaglio || riga == IntestazioneAreaScansione)
+        righe = OffArea::Righe;
+    else if (riga == IntestazioneFotogrammaSfondo)
+        righe = OffFotogrammaSfondo::Righe;
+    else if (riga == IntestazioneParametri)
+        righe = OffParametri::Righe;
+    return FineSezioneFissa(testo, h, righe) - h;
+}
+
 // Sets the value line of a label in a label/value section (header first), appending the
 // pair when the label is missing.
 void ScriviCoppia(TestoRilievo& sezione, std::string_view etichetta, std::string_view valore)
@@ -182,7 +228,7 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
         dove = std::min(*vecchia, PrimaRiga(testo, IntestazioneListaVeicoli).value_or(testo.size()));
     }
     if (const auto p = PrimaRiga(testo, IntestazioneParametri))
-        dove = FineSezione(testo, *p, OffParametri::Righe);
+        dove = FineSezioneFissa(testo, *p, OffParametri::Righe);
     ScriviCoppia(sezione, EtichettaPosizione, impostazioni.ePosizione ? "1" : "0");
     ScriviCoppia(sezione, EtichettaSfondo,
                  impostazioni.Sfondo == MetodoSfondo::Mediana ? ValoreMediana : ValoreMedia);
@@ -237,14 +283,17 @@ void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impos
     MemorizzaParametriAggiuntivi(testo, impostazioni);
 
     if (const auto lista = PrimaRiga(testo, IntestazioneListaVeicoli)) {
-        // Fixed points stored after the vehicles by an older file would be lost with the tail.
-        TestoRilievo puntiFissi;
-        if (const auto pf = PrimaRiga(testo, IntestazionePuntiFissi, *lista + 1)) {
-            const auto inizio = testo.begin() + static_cast<std::ptrdiff_t>(*pf);
-            puntiFissi.assign(inizio, inizio + static_cast<std::ptrdiff_t>(RigheSezionePuntiFissi(testo, *pf)));
+        // Sections after the vehicles would be lost with the tail: fixed points stored there by
+        // an older file, or any section of a file in another order, which the open accepts.
+        TestoRilievo conservate;
+        for (size_t i = *lista + 1; i < testo.size();) {
+            const size_t righe = RigheConservate(testo, i);
+            const auto inizio = testo.begin() + static_cast<std::ptrdiff_t>(i);
+            conservate.insert(conservate.end(), inizio, inizio + static_cast<std::ptrdiff_t>(righe));
+            i += std::max<size_t>(righe, 1);
         }
         testo.erase(testo.begin() + static_cast<std::ptrdiff_t>(*lista), testo.end());
-        testo.insert(testo.end(), puntiFissi.begin(), puntiFissi.end());
+        testo.insert(testo.end(), conservate.begin(), conservate.end());
     }
     const auto reale = [](double v) { return TestoReale(v); };
     AggiungiTabella(testo, IntestazioneListaVeicoli, stato.ListaVeicoli, reale);

@@ -55,7 +55,8 @@ void MemorizzaSezioniConteggio(TestoRilievo& testo, const ImpostazioniConteggio&
 // PARAMETRI offsets 2, 4 (both the current frame number, so a reopened survey resumes
 // there), 6, 8, 10, 12 and 14..21 in place, PARAMETRI AGGIUNTIVI as above, then the four
 // vehicle sections as the new tail from the "*****LISTA VEICOLI*****" line on (at the end
-// when there is none). A PUNTI FISSI section inside the old tail is kept, just before the
+// when there is none). Every other section inside the old tail (PUNTI FISSI of an older
+// file, or any section of a file in another order) is kept, in its order, just before the
 // new tail.
 void MemorizzaVeicoli(TestoRilievo& testo, const ImpostazioniElaborazione& impostazioni,
                       const TabelleVeicoli& stato);
