@@ -16,25 +16,6 @@ using M = ColVeicoliMisure;
 using T = ColVeicoliTrovati;
 using P = ColVeicoliPrecedenti;
 
-// The reader's message, preceded by the field's name so the operator knows which one to fix.
-int32_t Intero(std::string_view campo, std::string_view testo)
-{
-    try {
-        return LeggiIntero(testo);
-    } catch (const Errore& e) {
-        throw Errore(std::string(campo) + ": " + e.what());
-    }
-}
-
-double Reale(std::string_view campo, std::string_view testo)
-{
-    try {
-        return LeggiReale(testo);
-    } catch (const Errore& e) {
-        throw Errore(std::string(campo) + ": " + e.what());
-    }
-}
-
 int32_t Arrotonda(double valore)
 {
     return static_cast<int32_t>(ArrotondaPari(valore));
@@ -142,13 +123,13 @@ struct BoxNuovo {
 BoxNuovo LeggiBox(const CampiNuovoVeicolo& campi)
 {
     BoxNuovo b;
-    const int32_t x1 = Intero("x1", campi.x1), y1 = Intero("y1", campi.y1);
-    const int32_t x2 = Intero("x2", campi.x2), y2 = Intero("y2", campi.y2);
+    const int32_t x1 = LeggiInteroCampo(campi.x1, "x1"), y1 = LeggiInteroCampo(campi.y1, "y1");
+    const int32_t x2 = LeggiInteroCampo(campi.x2, "x2"), y2 = LeggiInteroCampo(campi.y2, "y2");
     b.w = std::abs(x2 - x1);
     b.h = std::abs(y2 - y1);
-    b.x = Intero("x", campi.x);
-    b.y = Intero("y", campi.y);
-    b.numero = Intero("Numero", campi.NumeroVeicolo);
+    b.x = LeggiInteroCampo(campi.x, "x");
+    b.y = LeggiInteroCampo(campi.y, "y");
+    b.numero = LeggiInteroCampo(campi.NumeroVeicolo, "Numero");
     return b;
 }
 
@@ -179,8 +160,8 @@ EsitoCorrezioneVeicoli AggiungiBox(ConversioneReale conversione, StatoElaborazio
 CampiNuovoVeicolo NuovoVeicoloDaDuePunti(ConversioneReale conversione, const StatoElaborazione& stato, std::string x1,
                                          std::string y1, std::string x2, std::string y2)
 {
-    const int32_t px1 = Intero("x1", x1), py1 = Intero("y1", y1);
-    const int32_t px2 = Intero("x2", x2), py2 = Intero("y2", y2);
+    const int32_t px1 = LeggiInteroCampo(x1, "x1"), py1 = LeggiInteroCampo(y1, "y1");
+    const int32_t px2 = LeggiInteroCampo(x2, "x2"), py2 = LeggiInteroCampo(y2, "y2");
     const auto reale = [&](int32_t x, int32_t y) {
         return ConvertiPixelInMillimetri(conversione.Coeff, x, y, stato.AltezzaFotogramma, conversione.Raddrizzati,
                                          stato.ISOpixel);
@@ -221,8 +202,8 @@ EsitoCorrezioneVeicoli NuovoVeicolo(ConversioneReale conversione, StatoElaborazi
 {
     const BoxNuovo b = LeggiBox(campi);
     RigaMisure misure{};
-    misure[M::Lung] = Reale("Lunghezza", campi.Lunghezza);
-    misure[M::Alt] = Reale("Altezza", campi.Altezza);
+    misure[M::Lung] = LeggiRealeCampo(campi.Lunghezza, "Lunghezza");
+    misure[M::Alt] = LeggiRealeCampo(campi.Altezza, "Altezza");
     misure[M::gR] = misure[M::gV] = misure[M::gB] = 128;
     misure[M::Npix] = 9;
     misure[M::varR] = misure[M::varV] = misure[M::varB] = 2000;
@@ -271,11 +252,11 @@ EsitoCorrezioneVeicoli EliminaVeicolo(StatoElaborazione& stato, size_t riga)
 EsitoCorrezioneVeicoli ModificaVeicolo(StatoElaborazione& stato, size_t riga, const CampiOperazioni& campi)
 {
     assert(riga < stato.VeicoliMisure.size());
-    const int32_t w = Intero("Lunghezza [pixel]", campi.Lnp);
-    const int32_t h = Intero("Altezza [pixel]", campi.Anp);
-    const double L = Reale("Lunghezza [mm]", campi.Lunghezza);
-    const double A = Reale("Altezza [mm]", campi.Altezza);
-    const int32_t n = Intero("Numero", campi.NuovoNumero);
+    const int32_t w = LeggiInteroCampo(campi.Lnp, "Lunghezza [pixel]");
+    const int32_t h = LeggiInteroCampo(campi.Anp, "Altezza [pixel]");
+    const double L = LeggiRealeCampo(campi.Lunghezza, "Lunghezza [mm]");
+    const double A = LeggiRealeCampo(campi.Altezza, "Altezza [mm]");
+    const int32_t n = LeggiInteroCampo(campi.NuovoNumero, "Numero");
 
     RigaTrovati& t = stato.VeicoliTrovati[riga];
     RigaMisure& m = stato.VeicoliMisure[riga];
@@ -294,8 +275,8 @@ EsitoCorrezioneVeicoli ModificaVeicolo(StatoElaborazione& stato, size_t riga, co
 void Riproporziona(const StatoElaborazione& stato, size_t riga, CampiOperazioni& campi)
 {
     assert(riga < stato.VeicoliMisure.size());
-    const double L1 = Reale("Lunghezza [mm]", campi.Lunghezza);
-    const double A1 = Reale("Altezza [mm]", campi.Altezza);
+    const double L1 = LeggiRealeCampo(campi.Lunghezza, "Lunghezza [mm]");
+    const double A1 = LeggiRealeCampo(campi.Altezza, "Altezza [mm]");
     const RigaMisure& m = stato.VeicoliMisure[riga];
     const RigaTrovati& t = stato.VeicoliTrovati[riga];
     if (m[M::Lung] == 0)
@@ -319,8 +300,8 @@ EsitoCorrezioneVeicoli UnisciVeicoli(StatoElaborazione& stato, size_t riga, cons
     assert(riga < stato.VeicoliMisure.size());
     if (campi.VeicoloUnito.empty())
         return {};
-    const double unito = Reale("Unisci con", campi.VeicoloUnito);
-    const int32_t n = Intero("Numero", campi.NuovoNumero);
+    const double unito = LeggiRealeCampo(campi.VeicoloUnito, "Unisci con");
+    const int32_t n = LeggiInteroCampo(campi.NuovoNumero, "Numero");
     const std::optional<size_t> trovata = PrimaRigaConNumero(stato, unito);
     if (!trovata)
         return Rifiutata(MessaggioVeicoloNonTrovato);
@@ -394,7 +375,7 @@ EsitoCorrezioneVeicoli UnisciVeicoli(StatoElaborazione& stato, size_t riga, cons
 
 EsitoCarica CaricaVeicolo(const StatoElaborazione& stato, std::string_view numero)
 {
-    const int32_t n = Intero("Numero", numero);
+    const int32_t n = LeggiInteroCampo(numero, "Numero");
     EsitoCarica esito;
     esito.Riga = PrimaRigaConNumero(stato, n);
     if (!esito.Riga) {
@@ -408,7 +389,7 @@ EsitoCarica CaricaVeicolo(const StatoElaborazione& stato, std::string_view numer
 
 EsitoCorrezioneVeicoli EliminaTuttiTranne(StatoElaborazione& stato, std::string_view numero)
 {
-    const int32_t k = Intero("Numero", numero);
+    const int32_t k = LeggiInteroCampo(numero, "Numero");
     EsitoCorrezioneVeicoli esito;
     for (size_t i = 0; i < stato.VeicoliMisure.size(); ++i) {
         const double v = stato.VeicoliMisure[i][M::Num];

@@ -197,12 +197,7 @@ private:
 
     int32_t LeggiFotogrammiSfondo(const std::string& valore, size_t h, size_t i) const
     {
-        int32_t n = 0;
-        try {
-            n = LeggiIntero(valore);
-        } catch (const Errore& e) {
-            throw Errore(Dove(h, i) + std::string(EtichettaFotogrammiSfondo) + ": " + e.what());
-        }
+        const int32_t n = LeggiInteroCampo(valore, Dove(h, i) + std::string(EtichettaFotogrammiSfondo));
         if (n < 0)
             throw Errore(Dove(h, i) + std::string(EtichettaFotogrammiSfondo) + ": \"" + valore +
                          "\" non può essere negativo (0: tutti i fotogrammi dell'intervallo)");

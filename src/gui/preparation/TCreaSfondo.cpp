@@ -113,12 +113,7 @@ void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
     ImpostazioniElaborazione& imp = menu_.rilievo().Impostazioni;
     const ImpostazioniElaborazione prima = imp;
     try {
-        int32_t fotogrammi = 0;
-        try {
-            fotogrammi = LeggiIntero(TestoUtf8(FotogrammiSfondo_TXT->text()));
-        } catch (const Errore& e) {
-            throw Errore(std::string("\"fotogrammi usati\": ") + e.what());
-        }
+        const int32_t fotogrammi = LeggiInteroCampo(TestoUtf8(FotogrammiSfondo_TXT->text()), "fotogrammi usati");
         if (fotogrammi < 0)
             throw Errore("\"fotogrammi usati\" non può essere negativo (0: tutti i fotogrammi dell'intervallo)");
         imp.FotogrammiSfondo = fotogrammi;
