@@ -4,13 +4,13 @@
 #include "SchermateProva.h"
 
 #include "ElaborazioneProva.h"
-#include "corrections/TEliminaTuttiTranne.h"
-#include "corrections/TNuovoVeicolo.h"
-#include "corrections/TOperazioniEmergenza.h"
-#include "corrections/TOperazioniVeicoli.h"
+#include "gui/corrections/TEliminaTuttiTranne.h"
+#include "gui/corrections/TNuovoVeicolo.h"
+#include "gui/corrections/TOperazioniEmergenza.h"
+#include "gui/corrections/TOperazioniVeicoli.h"
 #include "survey/Memorizza.h"
-#include "tracking/TElaborazione.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/tracking/TElaborazione.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QLabel>
 #include <QLineEdit>

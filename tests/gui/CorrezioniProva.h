@@ -3,14 +3,14 @@
 #include "SchermateProva.h"
 
 #include "base/TestoNumeri.h"
-#include "corrections/Correzione.h"
+#include "gui/corrections/Correzione.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/Passi.h"
 #include "tracking/ElencoVeicoli.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Riquadri.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QLabel>
 #include <QLineEdit>

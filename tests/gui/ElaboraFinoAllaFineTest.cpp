@@ -11,10 +11,10 @@
 #include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
 #include "tracking/ImpostaDati.h"
-#include "tracking/TElaborazione.h"
-#include "tracking/TPuntiDaControllare.h"
-#include "tracking/TVediFotogrammi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/tracking/TElaborazione.h"
+#include "gui/tracking/TPuntiDaControllare.h"
+#include "gui/tracking/TVediFotogrammi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "SchermateProva.h"
 
-#include "georef/TGeoref_Zoom.h"
-#include "georef/TGeoreferenzia.h"
+#include "gui/georef/TGeoref_Zoom.h"
+#include "gui/georef/TGeoreferenzia.h"
 #include "rilievo/Salvataggio.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/Avvio.h"
+#include "gui/app/Avvio.h"
 #include "imaging/FileImmagine.h"
-#include "preparation/TCreaSfondo.h"
+#include "gui/preparation/TCreaSfondo.h"
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
 #include "survey/TestoNuovoRilievo.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Dialoghi.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 
 #include "core/survey/CartellaTemporanea.h"
 

@@ -1,12 +1,12 @@
 #include "SchermateProva.h"
 
 #include "georef/PuntiCliccati.h"
-#include "georef/TAreaScansione.h"
-#include "georef/TGeoref_Zoom.h"
+#include "gui/georef/TAreaScansione.h"
+#include "gui/georef/TGeoref_Zoom.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/SezioniRilievo.h"
-#include "ui/Conversione.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QCheckBox>
 #include <QLabel>

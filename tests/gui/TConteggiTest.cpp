@@ -1,9 +1,9 @@
 #include "ElaborazioneProva.h"
 #include "SchermateProva.h"
 
-#include "counts/TConteggi.h"
-#include "results/TRisultati.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/counts/TConteggi.h"
+#include "gui/results/TRisultati.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,9 +4,9 @@
 #include "rilievo/ApriRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Conversione.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QComboBox>
 #include <QLabel>

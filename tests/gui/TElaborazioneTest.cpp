@@ -1,9 +1,9 @@
 #include "SchermateProva.h"
 
-#include "corrections/TEliminaTuttiTranne.h"
-#include "corrections/TOperazioniEmergenza.h"
-#include "corrections/TOperazioniVeicoli.h"
-#include "results/TRisultati.h"
+#include "gui/corrections/TEliminaTuttiTranne.h"
+#include "gui/corrections/TOperazioniEmergenza.h"
+#include "gui/corrections/TOperazioniVeicoli.h"
+#include "gui/results/TRisultati.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/Passi.h"
 #include "survey/FileRilievo.h"
@@ -12,12 +12,12 @@
 #include "survey/SezioniRilievo.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Numerazione.h"
-#include "tracking/TElaborazione.h"
-#include "tracking/TFotoPrecedente.h"
-#include "tracking/TRegolazioneSoglia.h"
-#include "tracking/TVediFotogrammi.h"
-#include "ui/Conversione.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/tracking/TElaborazione.h"
+#include "gui/tracking/TFotoPrecedente.h"
+#include "gui/tracking/TRegolazioneSoglia.h"
+#include "gui/tracking/TVediFotogrammi.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QCheckBox>
 #include <QComboBox>

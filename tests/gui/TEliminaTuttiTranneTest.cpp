@@ -1,6 +1,6 @@
 #include "CorrezioniProva.h"
 
-#include "corrections/TEliminaTuttiTranne.h"
+#include "gui/corrections/TEliminaTuttiTranne.h"
 
 class EliminaTuttiTranneSchermata : public CorrezioniProva {
 protected:

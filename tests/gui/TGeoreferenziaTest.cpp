@@ -2,16 +2,16 @@
 
 #include "georef/CalcoloCoefficienti.h"
 #include "georef/PuntiCliccati.h"
-#include "georef/TGeoref_Comandi.h"
-#include "georef/TGeoref_ImgRaddr.h"
-#include "georef/TGeoref_Zoom.h"
-#include "georef/TGeoreferenzia.h"
+#include "gui/georef/TGeoref_Comandi.h"
+#include "gui/georef/TGeoref_ImgRaddr.h"
+#include "gui/georef/TGeoref_Zoom.h"
+#include "gui/georef/TGeoreferenzia.h"
 #include "imaging/Filtri.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
-#include "ui/Conversione.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "SchermateProva.h"
 
-#include "preparation/TImportaVideo.h"
+#include "gui/preparation/TImportaVideo.h"
 #include "survey/TestoNuovoRilievo.h"
-#include "ui/Testi.h"
+#include "gui/ui/Testi.h"
 
 #include "core/VideoDiProva.h"
 #include "rilievo/NuovoRilievo.h"

@@ -1,6 +1,6 @@
 #include "SchermateProva.h"
 
-#include "preparation/TCreaSfondo.h"
+#include "gui/preparation/TCreaSfondo.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/NuovoRilievo.h"
 #include "survey/FileRilievo.h"
@@ -8,8 +8,8 @@
 #include "survey/NomiFotogrammi.h"
 #include "survey/TestoNuovoRilievo.h"
 #include "tracking/ImpostaDati.h"
-#include "tracking/TElaborazione.h"
-#include "ui/BottoneImmagine.h"
+#include "gui/tracking/TElaborazione.h"
+#include "gui/ui/BottoneImmagine.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "CorrezioniProva.h"
 
-#include "corrections/TNuovoVeicolo.h"
-#include "ui/BottoneImmagine.h"
+#include "gui/corrections/TNuovoVeicolo.h"
+#include "gui/ui/BottoneImmagine.h"
 
 #include <QLabel>
 

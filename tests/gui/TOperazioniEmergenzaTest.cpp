@@ -1,6 +1,6 @@
 #include "CorrezioniProva.h"
 
-#include "corrections/TOperazioniEmergenza.h"
+#include "gui/corrections/TOperazioniEmergenza.h"
 
 #include <QPushButton>
 

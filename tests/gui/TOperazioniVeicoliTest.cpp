@@ -1,7 +1,7 @@
 #include "CorrezioniProva.h"
 
-#include "corrections/TOperazioniVeicoli.h"
-#include "ui/BottoneImmagine.h"
+#include "gui/corrections/TOperazioniVeicoli.h"
+#include "gui/ui/BottoneImmagine.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -4,11 +4,11 @@
 
 #include "preparation/Pulizia.h"
 #include "preparation/Ritaglio.h"
-#include "preparation/TPuliziaFotogramma.h"
-#include "preparation/TRitaglioFotogrammi.h"
-#include "ui/Conversione.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/preparation/TPuliziaFotogramma.h"
+#include "gui/preparation/TRitaglioFotogrammi.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QImage>
 #include <QPlainTextEdit>

@@ -1,11 +1,11 @@
 #include "ElaborazioneProva.h"
 #include "SchermateProva.h"
 
-#include "results/TRisultati.h"
-#include "results/TSimulazione.h"
+#include "gui/results/TRisultati.h"
+#include "gui/results/TSimulazione.h"
 #include "rilievo/Risultati.h"
-#include "tracking/TElaborazione.h"
-#include "ui/Conversione.h"
+#include "gui/tracking/TElaborazione.h"
+#include "gui/ui/Conversione.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,12 +1,12 @@
 #include "SchermateProva.h"
 
 #include "preparation/Ritaglio.h"
-#include "preparation/TRitaglioFotogrammi.h"
+#include "gui/preparation/TRitaglioFotogrammi.h"
 #include "rilievo/ApriRilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
-#include "ui/Conversione.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QLabel>
 #include <QLineEdit>

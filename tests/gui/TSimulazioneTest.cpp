@@ -2,10 +2,10 @@
 #include "SchermateProva.h"
 
 #include "base/TestoNumeri.h"
-#include "results/TRisultati.h"
-#include "results/TSimulazione.h"
+#include "gui/results/TRisultati.h"
+#include "gui/results/TSimulazione.h"
 #include "survey/NomiFotogrammi.h"
-#include "ui/Conversione.h"
+#include "gui/ui/Conversione.h"
 
 #include <QCheckBox>
 #include <QLabel>

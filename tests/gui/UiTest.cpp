@@ -1,7 +1,7 @@
-#include "ui/BottoneImmagine.h"
-#include "ui/Conversione.h"
-#include "ui/Dialoghi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/Dialoghi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "app/Avvio.h"
+#include "gui/app/Avvio.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 
 #include <memory>
 

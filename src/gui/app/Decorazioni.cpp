@@ -1,4 +1,4 @@
-#include "app/Decorazioni.h"
+#include "gui/app/Decorazioni.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "app/Didascalie.h"
+#include "gui/app/Didascalie.h"
 
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
 
 #include <QAbstractButton>
 #include <QHash>

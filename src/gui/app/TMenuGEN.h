@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Didascalie.h"
-#include "app/Schermate.h"
+#include "gui/app/Didascalie.h"
+#include "gui/app/Schermate.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/Rilievo.h"
-#include "ui/Dialoghi.h"
+#include "gui/ui/Dialoghi.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "app/Avvio.h"
-#include "ui/Dialoghi.h"
-#include "ui/Testi.h"
+#include "gui/app/Avvio.h"
+#include "gui/ui/Dialoghi.h"
+#include "gui/ui/Testi.h"
 
 #include "Versione.h"
 

@@ -1,11 +1,11 @@
-#include "corrections/Correzione.h"
+#include "gui/corrections/Correzione.h"
 
 #include "base/Errore.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Dialoghi.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "corrections/TEliminaTuttiTranne.h"
+#include "gui/corrections/TEliminaTuttiTranne.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Testi.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Testi.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "corrections/TOperazioniEmergenza.h"
+#include "gui/corrections/TOperazioniEmergenza.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "ui/Aspetto.h"
-#include "ui/Testi.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/Testi.h"
 
 #include <QKeyEvent>
 #include <QLabel>

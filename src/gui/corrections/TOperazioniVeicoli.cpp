@@ -1,11 +1,11 @@
-#include "corrections/TOperazioniVeicoli.h"
+#include "gui/corrections/TOperazioniVeicoli.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Testi.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Testi.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corrections/Correzione.h"
+#include "gui/corrections/Correzione.h"
 
 #include <QDialog>
 

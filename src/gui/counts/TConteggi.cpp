@@ -1,13 +1,13 @@
-#include "counts/TConteggi.h"
+#include "gui/counts/TConteggi.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "imaging/FileImmagine.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Conversione.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "georef/SegniLucido.h"
+#include "gui/georef/SegniLucido.h"
 
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/VistaFotogramma.h"
 
 void DisegnaTratti(Lucido& lucido, const std::vector<Tratto>& tratti, QColor colore)
 {

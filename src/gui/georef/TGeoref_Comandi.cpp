@@ -1,16 +1,16 @@
-#include "georef/TGeoref_Comandi.h"
+#include "gui/georef/TGeoref_Comandi.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "georef/CalcoloCoefficienti.h"
 #include "georef/PuntiCliccati.h"
-#include "georef/TGeoref_ImgRaddr.h"
-#include "georef/TGeoreferenzia.h"
+#include "gui/georef/TGeoref_ImgRaddr.h"
+#include "gui/georef/TGeoreferenzia.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
 #include "survey/Memorizza.h"
-#include "ui/Aspetto.h"
-#include "ui/ElencoRighe.h"
-#include "ui/Testi.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/ElencoRighe.h"
+#include "gui/ui/Testi.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

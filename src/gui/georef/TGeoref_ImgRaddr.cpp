@@ -1,14 +1,14 @@
-#include "georef/TGeoref_ImgRaddr.h"
+#include "gui/georef/TGeoref_ImgRaddr.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
-#include "georef/TGeoref_Comandi.h"
+#include "gui/georef/TGeoref_Comandi.h"
 #include "imaging/FileImmagine.h"
 #include "imaging/Filtri.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
-#include "ui/Dialoghi.h"
+#include "gui/ui/Dialoghi.h"
 
 #include <QDialog>
 

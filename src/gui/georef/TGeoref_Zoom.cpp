@@ -1,8 +1,8 @@
-#include "georef/TGeoref_Zoom.h"
+#include "gui/georef/TGeoref_Zoom.h"
 
 #include "georef/Lente.h"
-#include "georef/TGeoreferenzia.h"
-#include "ui/Aspetto.h"
+#include "gui/georef/TGeoreferenzia.h"
+#include "gui/ui/Aspetto.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

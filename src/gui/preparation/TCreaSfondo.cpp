@@ -1,6 +1,6 @@
-#include "preparation/TCreaSfondo.h"
+#include "gui/preparation/TCreaSfondo.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
@@ -8,10 +8,10 @@
 #include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

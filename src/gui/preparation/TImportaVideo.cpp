@@ -1,13 +1,13 @@
-#include "preparation/TImportaVideo.h"
+#include "gui/preparation/TImportaVideo.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Codifica.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "preparation/ImportaVideo.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Testi.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Testi.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,17 +1,17 @@
-#include "preparation/TRitaglioFotogrammi.h"
+#include "gui/preparation/TRitaglioFotogrammi.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/Ritaglio.h"
-#include "preparation/TPuliziaFotogramma.h"
+#include "gui/preparation/TPuliziaFotogramma.h"
 #include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

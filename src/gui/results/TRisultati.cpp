@@ -1,15 +1,15 @@
-#include "results/TRisultati.h"
+#include "gui/results/TRisultati.h"
 
-#include "app/Decorazioni.h"
-#include "app/TMenuGEN.h"
-#include "counts/TConteggi.h"
+#include "gui/app/Decorazioni.h"
+#include "gui/app/TMenuGEN.h"
+#include "gui/counts/TConteggi.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "results/TSimulazione.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Conversione.h"
-#include "ui/Testi.h"
+#include "gui/results/TSimulazione.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/Testi.h"
 
 #include <QCheckBox>
 #include <QFontMetricsF>

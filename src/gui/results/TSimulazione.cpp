@@ -1,14 +1,14 @@
-#include "results/TSimulazione.h"
+#include "gui/results/TSimulazione.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "results/Simulazione.h"
-#include "results/TRisultati.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Conversione.h"
-#include "ui/Testi.h"
+#include "gui/results/TRisultati.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/Testi.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "tracking/TElaborazione.h"
+#include "gui/tracking/TElaborazione.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
@@ -10,14 +10,14 @@
 #include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
 #include "tracking/ElencoVeicoli.h"
-#include "tracking/TFotoPrecedente.h"
-#include "tracking/TPuntiDaControllare.h"
-#include "tracking/TRegolazioneSoglia.h"
-#include "tracking/TVediFotogrammi.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/tracking/TFotoPrecedente.h"
+#include "gui/tracking/TPuntiDaControllare.h"
+#include "gui/tracking/TRegolazioneSoglia.h"
+#include "gui/tracking/TVediFotogrammi.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QCheckBox>
 #include <QComboBox>

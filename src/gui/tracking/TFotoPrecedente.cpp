@@ -1,8 +1,8 @@
-#include "tracking/TFotoPrecedente.h"
+#include "gui/tracking/TFotoPrecedente.h"
 
-#include "tracking/TElaborazione.h"
-#include "ui/Aspetto.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/tracking/TElaborazione.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QVBoxLayout>
 

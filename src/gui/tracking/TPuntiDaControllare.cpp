@@ -1,13 +1,13 @@
-#include "tracking/TPuntiDaControllare.h"
+#include "gui/tracking/TPuntiDaControllare.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
-#include "tracking/TElaborazione.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Testi.h"
+#include "gui/tracking/TElaborazione.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Testi.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

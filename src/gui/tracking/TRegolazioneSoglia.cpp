@@ -1,15 +1,15 @@
-#include "tracking/TRegolazioneSoglia.h"
+#include "gui/tracking/TRegolazioneSoglia.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "rilievo/Anteprima.h"
-#include "tracking/TElaborazione.h"
-#include "tracking/TVediFotogrammi.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/tracking/TElaborazione.h"
+#include "gui/tracking/TVediFotogrammi.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

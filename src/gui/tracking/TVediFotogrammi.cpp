@@ -1,17 +1,17 @@
-#include "tracking/TVediFotogrammi.h"
+#include "gui/tracking/TVediFotogrammi.h"
 
-#include "app/TMenuGEN.h"
+#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/Anteprima.h"
 #include "survey/NomiFotogrammi.h"
-#include "tracking/TElaborazione.h"
-#include "ui/Aspetto.h"
-#include "ui/BottoneImmagine.h"
-#include "ui/Conversione.h"
-#include "ui/Testi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/tracking/TElaborazione.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Conversione.h"
+#include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

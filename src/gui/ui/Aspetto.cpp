@@ -1,7 +1,7 @@
-#include "ui/Aspetto.h"
+#include "gui/ui/Aspetto.h"
 
-#include "ui/Dialoghi.h"
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/Dialoghi.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <QLabel>
 #include <QLineEdit>

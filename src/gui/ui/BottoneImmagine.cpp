@@ -1,6 +1,6 @@
-#include "ui/BottoneImmagine.h"
+#include "gui/ui/BottoneImmagine.h"
 
-#include "ui/Aspetto.h"
+#include "gui/ui/Aspetto.h"
 
 #include <QLabel>
 #include <QMouseEvent>

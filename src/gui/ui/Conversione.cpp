@@ -1,4 +1,4 @@
-#include "ui/Conversione.h"
+#include "gui/ui/Conversione.h"
 
 #include <cstring>
 

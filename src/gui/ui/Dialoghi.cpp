@@ -1,6 +1,6 @@
-#include "ui/Dialoghi.h"
+#include "gui/ui/Dialoghi.h"
 
-#include "ui/Testi.h"
+#include "gui/ui/Testi.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "ui/ElencoRighe.h"
+#include "gui/ui/ElencoRighe.h"
 
-#include "ui/Testi.h"
+#include "gui/ui/Testi.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

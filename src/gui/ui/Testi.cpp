@@ -1,4 +1,4 @@
-#include "ui/Testi.h"
+#include "gui/ui/Testi.h"
 
 #include "base/Codifica.h"
 

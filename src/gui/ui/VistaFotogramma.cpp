@@ -1,7 +1,7 @@
-#include "ui/VistaFotogramma.h"
+#include "gui/ui/VistaFotogramma.h"
 
-#include "ui/Aspetto.h"
-#include "ui/Conversione.h"
+#include "gui/ui/Aspetto.h"
+#include "gui/ui/Conversione.h"
 
 #include <QMouseEvent>
 #include <cassert>
