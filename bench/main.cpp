@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,9 +132,9 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     // steps has opened and read up to the first step.
     const auto inizializzaVideo = [&](bool aperto) {
         return [&, aperto] {
-            ChiudiVideo();
+            rv.Sorgenti = {};
             if (aperto)
-                CaricaFotogrammaVideo(cartella / "demo.mp4", primo - 1, fotogramma);
+                FotogrammiDelRilievo(rv).Carica(primo - 1, fotogramma);
             ImpostaDati(rv.Generali, sfondo, rv.Stato);
             rv.Impostazioni.NumeroAttuale = TestoIntero(primo);
         };
@@ -153,23 +154,24 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
         ScriviVideoDiProva(cartella / "lungo.mp4", ciclo, {"libx264", {25, 1}, 3, 0, 50});
     }
     const std::filesystem::path lungo = cartella / "lungo.mp4";
+    std::unique_ptr<SorgenteVideo> video;
     // Reading in order from an open reader, no processing: decoding and colour conversion.
     Stampa("video decode", w, h, Misura_(giri, 299, [&] {
         for (int n = 2; n <= 300; ++n)
-            CaricaFotogrammaVideo(lungo, n, fotogramma);
+            video->Carica(n, fotogramma);
     }, [&] {
-        ChiudiVideo();
-        CaricaFotogrammaVideo(lungo, 1, fotogramma);
+        video = std::make_unique<SorgenteVideo>(lungo);
+        video->Carica(1, fotogramma);
     }));
     auto a150 = [&] {
-        ChiudiVideo();
+        video = std::make_unique<SorgenteVideo>(lungo);
         for (int n = 1; n <= 150; ++n)
-            CaricaFotogrammaVideo(lungo, n, fotogramma);
+            video->Carica(n, fotogramma);
     };
-    Stampa("video step back", w, h, Misura_(giri, 1, [&] { CaricaFotogrammaVideo(lungo, 149, fotogramma); }, a150));
-    Stampa("video jump 100", w, h, Misura_(giri, 1, [&] { CaricaFotogrammaVideo(lungo, 250, fotogramma); }, a150));
-    Stampa("video jump -100", w, h, Misura_(giri, 1, [&] { CaricaFotogrammaVideo(lungo, 50, fotogramma); }, a150));
-    ChiudiVideo();
+    Stampa("video step back", w, h, Misura_(giri, 1, [&] { video->Carica(149, fotogramma); }, a150));
+    Stampa("video jump 100", w, h, Misura_(giri, 1, [&] { video->Carica(250, fotogramma); }, a150));
+    Stampa("video jump -100", w, h, Misura_(giri, 1, [&] { video->Carica(50, fotogramma); }, a150));
+    video.reset();
 
     // The predictive method on the same frames, its noise measured over the same range.
     r.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;

@@ -42,11 +42,11 @@ const std::filesystem::path& Cartella()
     return cartella.percorso();
 }
 
-std::optional<MatriceRGB> Leggi(const fs::path& video, int64_t n)
+std::optional<MatriceRGB> Leggi(SorgenteVideo& video, int64_t n)
 {
     MatriceRGB m;
     try {
-        CaricaFotogrammaVideo(video, n, m);
+        video.Carica(n, m);
     } catch (const Errore&) {
         return std::nullopt;
     }
@@ -73,8 +73,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
 {
     const fs::path& cartella = Cartella();
-    // The frame source keeps the last videos open: closed, so that each input is read afresh.
-    ChiudiVideo();
     const fs::path video = cartella / "video.avi";
     {
         std::ofstream uscita(video, std::ios::binary | std::ios::trunc);
@@ -93,16 +91,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
     } catch (const Errore&) {
     }
 
+    // Each input is read by a source of its own, closed before the import.
+    std::optional<SorgenteVideo> sorgente(std::in_place, video);
     if (numero > 0) {
+        // The count the link measured is the source's once it has measured too.
+        try {
+            sorgente->Misure();
+        } catch (const Errore&) {
+        }
         // In order, then a jump to the end, back to the start and into the middle.
         std::optional<MatriceRGB> primi[3];
         for (int64_t n = 1; n <= std::min<int64_t>(numero, 3); ++n)
-            primi[n - 1] = Leggi(video, n);
-        Leggi(video, numero);
-        const std::optional<MatriceRGB> primo = Leggi(video, 1);
-        Leggi(video, std::max<int64_t>(1, numero / 2));
-        const std::optional<MatriceRGB> secondo = Leggi(video, 2);
-        Verifica(!Leggi(video, numero + 1), "oltre la fine rifiutato");
+            primi[n - 1] = Leggi(*sorgente, n);
+        Leggi(*sorgente, numero);
+        const std::optional<MatriceRGB> primo = Leggi(*sorgente, 1);
+        Leggi(*sorgente, std::max<int64_t>(1, numero / 2));
+        const std::optional<MatriceRGB> secondo = Leggi(*sorgente, 2);
+        Verifica(!Leggi(*sorgente, numero + 1), "oltre la fine rifiutato");
         // Only frame 1 is measured: a stream may change size later (MJPEG from an IP camera),
         // which the import and the step refuse by name.
         if (primi[0])
@@ -114,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
             Verifica(*primi[1] == *secondo, "fotogramma 2 uguale in ordine e dopo un salto");
     } else {
         // A video the measure refuses may still reach the frame source.
-        Leggi(video, 1);
-        Leggi(video, 2);
+        Leggi(*sorgente, 1);
+        Leggi(*sorgente, 2);
     }
-    ChiudiVideo();
+    sorgente.reset();
 
     OpzioniImportaVideo opzioni;
     opzioni.Video = video;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,10 +64,10 @@ void VerificaNumerazione(const std::vector<MatriceRGB>& letti, const std::vector
 
 std::vector<MatriceRGB> InOrdine(const fs::path& video, int quanti)
 {
-    ChiudiVideo();  // decoded from the start, not from what another test left open
+    SorgenteVideo sorgente(video);  // decoded from the start
     std::vector<MatriceRGB> letti(static_cast<size_t>(quanti));
     for (int n = 1; n <= quanti; ++n)
-        CaricaFotogrammaVideo(video, n, letti[static_cast<size_t>(n - 1)]);
+        sorgente.Carica(n, letti[static_cast<size_t>(n - 1)]);
     return letti;
 }
 
@@ -109,23 +110,23 @@ TEST(FotogrammiVideo, OgniFotogrammaUgualeInOrdineECercato)
         for (int i = 0; i < kQuanti; ++i)
             ordine[static_cast<size_t>(i)] = i + 1;
         std::shuffle(ordine.begin(), ordine.end(), std::mt19937(7));
-        ChiudiVideo();
+        const auto sorgente = std::make_shared<SorgenteVideo>(video);
         MatriceRGB letto;
         for (int n : ordine) {
-            CaricaFotogrammaVideo(video, n, letto);
+            sorgente->Carica(n, letto);
             EXPECT_EQ(letto, inOrdine[static_cast<size_t>(n - 1)]) << "fotogramma " << n << " cercato";
         }
         // Backward one at a time, the way a viewer steps back.
         for (int n = kQuanti; n >= 1; --n) {
-            CaricaFotogrammaVideo(video, n, letto);
+            sorgente->Carica(n, letto);
             EXPECT_EQ(letto, inOrdine[static_cast<size_t>(n - 1)]) << "fotogramma " << n << " all'indietro";
         }
         // Through the read-ahead, as the processing and the background read them.
         LetturaAnticipata lettura;
         for (int n = 3; n <= kQuanti; ++n) {
             if (n < kQuanti)
-                lettura.Anticipa({video, n + 1});
-            lettura.Carica({video, n}, letto);
+                lettura.Anticipa(*sorgente, n + 1);
+            lettura.Carica(*sorgente, n, letto);
             EXPECT_EQ(letto, inOrdine[static_cast<size_t>(n - 1)]) << "fotogramma " << n << " anticipato";
         }
     }
@@ -173,8 +174,9 @@ TEST(FotogrammiVideo, MisureComeLImportazione)
         for (int n = 1; n <= c.quanti; ++n)
             ordine.push_back(n);
         std::shuffle(ordine.begin(), ordine.end(), std::mt19937(3));
+        SorgenteVideo sorgente(video);
         for (int n : ordine) {
-            const MatriceRGB letto = CaricaImmagine(FonteFotogramma{video, n});
+            const MatriceRGB letto = sorgente.Carica(n);
             const double propria = DifferenzaMedia(letto, jpeg[static_cast<size_t>(n - 1)]);
             EXPECT_LT(propria, 2.5) << n;
             for (int vicino : {n - 1, n + 1})
@@ -201,7 +203,7 @@ TEST(FotogrammiVideo, Rifiuti)
         {tmp / "manca.mp4", 1, "Il file \"manca.mp4\" non esiste"},
     };
     for (const auto& c : casi)
-        EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(c.video, c.n, m); }), c.messaggio);
+        EXPECT_EQ(MessaggioDi([&] { SorgenteVideo(c.video).Carica(c.n, m); }), c.messaggio);
 }
 
 // A video cut short (a copy broken off, a full card) reads up to the cut; the count is the
@@ -226,7 +228,6 @@ TEST(FotogrammiVideo, VideoTroncato)
         const fs::path video = tmp / c.nome;
         ScriviVideoDiProva(video, Sequenza(60), c.video);
         fs::resize_file(video, static_cast<uintmax_t>(static_cast<double>(fs::file_size(video)) * c.resto));
-        ChiudiVideo();
         const MisureVideo m = MisuraVideo(video);
         EXPECT_GT(m.NumeroFotogrammi, 20);
         EXPECT_LT(m.NumeroFotogrammi, 60);
@@ -240,12 +241,12 @@ TEST(FotogrammiVideo, VideoTroncato)
             ++importati;
         EXPECT_EQ(m.NumeroFotogrammi, importati);
 
-        ChiudiVideo();
+        SorgenteVideo sorgente(video);
         MatriceRGB letto;
         for (int64_t n = 1; n <= m.NumeroFotogrammi; ++n)
-            EXPECT_NO_THROW(CaricaFotogrammaVideo(video, n, letto)) << n;
+            EXPECT_NO_THROW(sorgente.Carica(n, letto)) << n;
         const std::string oltre = std::to_string(m.NumeroFotogrammi + 1);
-        EXPECT_EQ(MessaggioDi([&] { MisuraVideo(video), CaricaFotogrammaVideo(video, m.NumeroFotogrammi + 1, letto); }),
+        EXPECT_EQ(MessaggioDi([&] { sorgente.Misure(), sorgente.Carica(m.NumeroFotogrammi + 1, letto); }),
                   "Il video \"" + std::string(c.nome) + "\" ha " + std::to_string(m.NumeroFotogrammi) +
                       " fotogrammi: il fotogramma " + oltre + " non c'è");
     }
@@ -309,12 +310,12 @@ TEST(FotogrammiVideo, GuastoAMetaVideo)
         Guasta(video, c.byte, c.casuali);
 
         // In order, as a processing run reads them.
-        ChiudiVideo();
+        auto fotogrammi = std::make_unique<SorgenteVideo>(video);
         MatriceRGB letto;
         int64_t guasto = 0;
         std::string messaggio;
         for (int64_t n = 1; n <= kQuanti && messaggio.empty(); ++n) {
-            messaggio = MessaggioDi([&] { CaricaFotogrammaVideo(video, n, letto); });
+            messaggio = MessaggioDi([&] { fotogrammi->Carica(n, letto); });
             if (messaggio == "(nessun errore)") {
                 messaggio.clear();
                 EXPECT_LT(DifferenzaMedia(letto, sorgente[static_cast<size_t>(n - 1)]), c.tolleranza) << n;
@@ -329,14 +330,14 @@ TEST(FotogrammiVideo, GuastoAMetaVideo)
         EXPECT_EQ(messaggio, atteso);
 
         for (int volta = 0; volta < kVolte; ++volta) {
-            ChiudiVideo();
+            fotogrammi = std::make_unique<SorgenteVideo>(video);
             int64_t n = 1;
             for (; n < guasto; ++n)
-                ASSERT_NO_THROW(CaricaFotogrammaVideo(video, n, letto)) << "volta " << volta << ", fotogramma " << n;
-            EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(video, n, letto); }), atteso) << "volta " << volta;
+                ASSERT_NO_THROW(fotogrammi->Carica(n, letto)) << "volta " << volta << ", fotogramma " << n;
+            EXPECT_EQ(MessaggioDi([&] { fotogrammi->Carica(n, letto); }), atteso) << "volta " << volta;
             // Reached by a jump from a reader just opened.
-            ChiudiVideo();
-            EXPECT_EQ(MessaggioDi([&] { CaricaFotogrammaVideo(video, guasto, letto); }), atteso) << "volta " << volta;
+            fotogrammi = std::make_unique<SorgenteVideo>(video);
+            EXPECT_EQ(MessaggioDi([&] { fotogrammi->Carica(guasto, letto); }), atteso) << "volta " << volta;
 
             OpzioniImportaVideo o;
             o.Video = video;
@@ -346,7 +347,7 @@ TEST(FotogrammiVideo, GuastoAMetaVideo)
                                        std::to_string(guasto - 1) + " fotogrammi";
             EXPECT_NE(importato.find(motivo), std::string::npos) << "volta " << volta << ": " << importato;
         }
-        CaricaFotogrammaVideo(video, 1, letto);
+        fotogrammi->Carica(1, letto);
         EXPECT_LT(DifferenzaMedia(letto, sorgente[0]), c.tolleranza);
     }
 }

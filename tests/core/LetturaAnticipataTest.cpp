@@ -5,9 +5,11 @@
 #include "imaging/FileImmagine.h"
 #include "imaging/Lavoratore.h"
 #include "imaging/LetturaAnticipata.h"
+#include "imaging/SorgenteFotogrammi.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -43,10 +45,12 @@ protected:
             SalvaPng(File(n), attese_.back());
         }
     }
-    fs::path File(int n) const { return cartella_ / ("f (" + std::to_string(n) + ").png"); }
+    fs::path File(long long n) const { return cartella_ / ("f (" + std::to_string(n) + ").png"); }
 
     CartellaTemporanea cartella_;
     std::vector<MatriceRGB> attese_;
+    std::shared_ptr<SorgenteImmagini> sorgente_ =
+        std::make_shared<SorgenteImmagini>([this](long long n) { return File(n); });
 };
 
 TEST_F(LetturaSequenza, OgniFotogrammaComeUnaLetturaSemplice)
@@ -57,8 +61,8 @@ TEST_F(LetturaSequenza, OgniFotogrammaComeUnaLetturaSemplice)
     MatriceRGB m;
     for (int n = 1; n <= 7; ++n) {
         if (n < 7)
-            lettura.Anticipa({File(n == 4 ? 6 : n + 1)});
-        lettura.Carica({File(n)}, m);
+            lettura.Anticipa(*sorgente_, n == 4 ? 6 : n + 1);
+        lettura.Carica(*sorgente_, n, m);
         ASSERT_EQ(m, attese_[n - 1]) << n;
     }
 }
@@ -70,15 +74,34 @@ TEST_F(LetturaSequenza, FotogrammaMancanteStessoErroreDellaLetturaSemplice)
     ASSERT_NE(atteso, "(nessun errore)");
     LetturaAnticipata lettura;
     MatriceRGB m;
-    EXPECT_TRUE(lettura.Anticipa({File(3)}));
-    lettura.Carica({File(2)}, m);
-    EXPECT_EQ(MessaggioDi([&] { lettura.Carica({File(3)}, m); }), atteso);
+    EXPECT_TRUE(lettura.Anticipa(*sorgente_, 3));
+    lettura.Carica(*sorgente_, 2, m);
+    EXPECT_EQ(MessaggioDi([&] { lettura.Carica(*sorgente_, 3, m); }), atteso);
     EXPECT_EQ(m, attese_[1]);  // the failed load left the picture before it
 
     // Failed ahead, repaired before it is needed: read as it is now.
-    EXPECT_TRUE(lettura.Anticipa({File(3)}));
-    lettura.Carica({File(1)}, m);
+    EXPECT_TRUE(lettura.Anticipa(*sorgente_, 3));
+    lettura.Carica(*sorgente_, 1, m);
     SalvaPng(File(3), attese_[2]);
-    lettura.Carica({File(3)}, m);
+    lettura.Carica(*sorgente_, 3, m);
     EXPECT_EQ(m, attese_[2]);
+}
+
+TEST_F(LetturaSequenza, SorgenteDaUnAltroPossessoreLettaQui)
+{
+    // The worker must be able to keep its source alive: one on the stack is read by the caller.
+    SorgenteImmagini locale([this](long long n) { return File(n); });
+    LetturaAnticipata lettura;
+    MatriceRGB m;
+    EXPECT_FALSE(lettura.Anticipa(locale, 2));
+    lettura.Carica(locale, 2, m);
+    EXPECT_EQ(m, attese_[1]);
+
+    // Frame 2 of another source over the same files is not the frame held for this one.
+    auto altra = std::make_shared<SorgenteImmagini>([this](long long n) { return File(n == 2 ? 5 : n); });
+    EXPECT_TRUE(lettura.Anticipa(*altra, 2));
+    lettura.Carica(*sorgente_, 2, m);
+    EXPECT_EQ(m, attese_[1]);
+    lettura.Carica(*altra, 2, m);
+    EXPECT_EQ(m, attese_[4]);
 }

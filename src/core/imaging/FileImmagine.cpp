@@ -4,7 +4,6 @@
 #include "base/Errore.h"
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
-#include "imaging/FotogrammiVideo.h"
 
 #include <png.h>
 #include <turbojpeg.h>
@@ -369,21 +368,6 @@ MatriceRGB CaricaImmagine(const std::filesystem::path& file)
 {
     MatriceRGB immagine;
     CaricaImmagine(file, immagine);
-    return immagine;
-}
-
-void CaricaImmagine(const FonteFotogramma& fonte, MatriceRGB& destinazione)
-{
-    if (fonte.Video())
-        CaricaFotogrammaVideo(fonte.File, fonte.Numero, destinazione);
-    else
-        CaricaImmagine(fonte.File, destinazione);
-}
-
-MatriceRGB CaricaImmagine(const FonteFotogramma& fonte)
-{
-    MatriceRGB immagine;
-    CaricaImmagine(fonte, immagine);
     return immagine;
 }
 

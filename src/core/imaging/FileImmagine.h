@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/FonteFotogramma.h"
 #include "imaging/MatriceRGB.h"
 
 #include <filesystem>
@@ -13,9 +12,6 @@
 // on failure decodes into a scratch matrix.
 void CaricaImmagine(const std::filesystem::path& file, MatriceRGB& destinazione);
 MatriceRGB CaricaImmagine(const std::filesystem::path& file);
-// A picture as above, or a frame of a video (FotogrammiVideo.h).
-void CaricaImmagine(const FonteFotogramma& fonte, MatriceRGB& destinazione);
-MatriceRGB CaricaImmagine(const FonteFotogramma& fonte);
 
 // Baseline colour JPEG, quality 90, or the quality asked for (1 to 100).
 void SalvaJpeg(const std::filesystem::path& file, const MatriceRGB& immagine);

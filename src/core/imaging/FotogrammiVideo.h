@@ -1,21 +1,19 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
+#include "imaging/SorgenteFotogrammi.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 // Frames read straight from a video file. Frame n is the n-th frame in presentation order
 // (the packets' time stamps, sorted, a repeated time counted once; where packets carry none, the
 // order the decoder gives them from the start, a frame interval apart), turned as the stream's
 // rotation says: the frame "varnelo-cli import" writes as "<base> (n).jpg" with K = 1.
 //
-// Each video stays open in a reader shared by every caller and thread (the last two videos
-// used). A frame following the one read last is decoded on; any other frame seeks to the
-// key frame before it and decodes forward, dropping the frames no other frame refers to
-// before the last few, and stops at a closed key frame after it rather than decode that too.
-// The reader keeps the last decoded frames, so a step back costs one colour conversion. Whichever way it is reached, frame n is the same
-// picture. The index of the frames' times costs 8 bytes a frame (24 where the packets carry no
+// The index of the frames' times costs 8 bytes a frame (24 where the packets carry no
 // presentation time); nothing else grows with the length of the video.
 
 struct MisureVideo {
@@ -31,20 +29,39 @@ struct MisureVideo {
     double Durata = 0;
 };
 
-// Reads the whole file's time stamps and decodes frame 1, to prove the video decodes, and the
-// last group of pictures, to count only the frames that come out whole there (a video cut short);
-// a video without presentation times is decoded whole, at low resolution, to number its frames.
-// Refuses, naming the file, what ApriVideo refuses, a video with neither presentation times nor
-// decoding times and a frame rate, and one with fewer than two frames.
+// A video file as a frame source. The file is opened and indexed at the first frame asked for,
+// and opened again when it has changed on disk since; it closes with the source. Frames are read
+// by LettoreVideo's policy, so a caller that keeps the source steps on by decoding on.
+class SorgenteVideo final : public SorgenteFotogrammi {
+public:
+    explicit SorgenteVideo(std::filesystem::path video);
+    ~SorgenteVideo() override;
+
+    // A frame beyond the end, or one that cannot be read or decoded, refuses with an Errore
+    // naming the frame and the video; so does a file that is not a video (ApriVideo).
+    void Carica(long long n, MatriceRGB& destinazione) override;
+    using SorgenteFotogrammi::Carica;
+    FonteFotogramma Fonte(long long n) const override { return {video_, n}; }
+    bool InOrdine() const override { return true; }
+
+    // Decodes frame 1, to prove the video decodes, and the last group of pictures, to count only
+    // the frames that come out whole there (a video cut short: the frames after them are then
+    // beyond the end); a video without presentation times is decoded whole, at low resolution, to
+    // number its frames. Refuses, naming the file, what ApriVideo refuses, a video with neither
+    // presentation times nor decoding times and a frame rate, and one with fewer than two frames.
+    MisureVideo Misure();
+
+private:
+    struct Aperto;
+    Aperto& Apri();
+
+    std::filesystem::path video_;
+    std::mutex mutex_;
+    std::unique_ptr<Aperto> aperto_;
+};
+
+// SorgenteVideo(video).Misure(), the file closed again.
 MisureVideo MisuraVideo(const std::filesystem::path& video);
-
-// Decodes frame n (1-based) into destinazione, reusing its buffer when the size is unchanged.
-// A frame beyond the end, or one that cannot be read or decoded, refuses with an Errore naming
-// the frame and the video.
-void CaricaFotogrammaVideo(const std::filesystem::path& video, int64_t n, MatriceRGB& destinazione);
-
-// Closes every video reader, giving back its memory.
-void ChiudiVideo();
 
 // FFmpeg writes its own lines, in English, on the error stream: they would come before the
 // program's message about the same fault. They stay quiet unless asked for (varnelo-cli

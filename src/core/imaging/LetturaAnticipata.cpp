@@ -1,30 +1,31 @@
 #include "imaging/LetturaAnticipata.h"
 
-#include "imaging/FileImmagine.h"
-
 #include <utility>
 
-void LetturaAnticipata::Avvia(const FonteFotogramma& fonte)
+void LetturaAnticipata::Avvia(Richiesta richiesta)
 {
-    fonte_ = fonte;
-    lavoratore_.Avvia([this] { CaricaImmagine(fonte_, immagine_); });
+    tenuta_ = std::move(richiesta);
+    lavoratore_.Avvia([this] { tenuta_.sorgente->Carica(tenuta_.numero, immagine_); });
 }
 
-bool LetturaAnticipata::Anticipa(const FonteFotogramma& fonte)
+bool LetturaAnticipata::Anticipa(SorgenteFotogrammi& sorgente, long long n)
 {
-    if (!fonte_.File.empty()) {
-        if (fonte.Video() && fonte_.Video() && !(fonte == fonte_))
-            successiva_ = fonte;
+    std::shared_ptr<SorgenteFotogrammi> condivisa = sorgente.weak_from_this().lock();
+    if (!condivisa)
+        return false;
+    if (tenuta_.sorgente) {
+        if (sorgente.InOrdine() && tenuta_.sorgente->InOrdine() && !tenuta_.Di(sorgente, n))
+            successiva_ = {std::move(condivisa), n};
         return false;
     }
-    Avvia(fonte);
+    Avvia({std::move(condivisa), n});
     return true;
 }
 
-void LetturaAnticipata::Carica(const FonteFotogramma& fonte, MatriceRGB& destinazione)
+void LetturaAnticipata::Carica(SorgenteFotogrammi& sorgente, long long n, MatriceRGB& destinazione)
 {
-    if (fonte_.File.empty() || !(fonte_ == fonte)) {
-        CaricaImmagine(fonte, destinazione);
+    if (!tenuta_.sorgente || !tenuta_.Di(sorgente, n)) {
+        sorgente.Carica(n, destinazione);
         return;
     }
     bool riuscito = true;
@@ -33,13 +34,13 @@ void LetturaAnticipata::Carica(const FonteFotogramma& fonte, MatriceRGB& destina
     } catch (...) {
         riuscito = false;
     }
-    fonte_ = {};  // only now: the task reads it
-    const FonteFotogramma successiva = std::exchange(successiva_, FonteFotogramma{});
+    tenuta_ = {};  // only now: the task reads it
+    Richiesta successiva = std::exchange(successiva_, Richiesta{});
     if (!riuscito) {
-        CaricaImmagine(fonte, destinazione);
+        sorgente.Carica(n, destinazione);
         return;
     }
     std::swap(destinazione, immagine_);
-    if (!successiva.File.empty())
-        Avvia(successiva);
+    if (successiva.sorgente)
+        Avvia(std::move(successiva));
 }

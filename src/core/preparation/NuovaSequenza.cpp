@@ -22,16 +22,16 @@ std::string NomeTraVirgolette(const std::filesystem::path& file)
 }
 
 
-SequenzaDaPreparare ApriSequenza(const DatiGenerali& dati, const std::string& suffisso)
+SequenzaDaPreparare ApriSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const std::string& suffisso)
 {
     SequenzaDaPreparare s;
     s.Totale = LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi);
     if (s.Totale < 1)
         throw Errore("Il rilievo non ha fotogrammi (numero di fotogrammi: \"" + dati.NumeroFotogrammi + "\")");
-    s.FonteRiferimento = FonteDelFotogramma(dati, kFotogrammaRiferimento, false);
+    s.FonteRiferimento = fotogrammi.Fonte(kFotogrammaRiferimento);
     s.NuovoNome = NomeBaseImmagini(dati) + suffisso;
     VerificaNomeBase(s.NuovoNome);
-    CaricaImmagine(s.FonteRiferimento, s.Riferimento);
+    fotogrammi.Carica(kFotogrammaRiferimento, s.Riferimento);
     return s;
 }
 
@@ -44,7 +44,7 @@ std::string MessaggioMisureDiverse(std::string_view cosa, int larghezza, int alt
            " pixel)";
 }
 
-void ScriviNuovaSequenza(const DatiGenerali& dati, const SequenzaDaPreparare& sequenza,
+void ScriviNuovaSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const SequenzaDaPreparare& sequenza,
                          const std::function<const MatriceRGB&(MatriceRGB& fotogramma)>& lavora,
                          const AvanzamentoPreparazione& avanzamento)
 {
@@ -52,8 +52,8 @@ void ScriviNuovaSequenza(const DatiGenerali& dati, const SequenzaDaPreparare& se
     uscita.NomeFotogrammi = sequenza.NuovoNome;
     MatriceRGB fotogramma;
     for (int n = 1; n <= sequenza.Totale; ++n) {
-        const FonteFotogramma file = FonteDelFotogramma(dati, n, false);
-        CaricaImmagine(file, fotogramma);
+        const FonteFotogramma file = fotogrammi.Fonte(n);
+        fotogrammi.Carica(n, fotogramma);
         if (fotogramma.larghezza() != sequenza.Riferimento.larghezza() ||
             fotogramma.altezza() != sequenza.Riferimento.altezza())
             throw Errore(MessaggioMisureDiverse("Il fotogramma " + NomeFonte(file), fotogramma.larghezza(),

@@ -56,17 +56,17 @@ void VerificaPulitore(const MatriceRGB& pulitore, std::string_view nomePulitore,
                      " x " + TestoIntero(altezza) + " pixel)");
 }
 
-std::string PulisciTuttiFotogrammi(const DatiGenerali& dati, const MatriceRGB& pulitore,
+std::string PulisciTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const MatriceRGB& pulitore,
                                    const AvanzamentoPreparazione& avanzamento)
 {
-    const SequenzaDaPreparare sequenza = ApriSequenza(dati, SuffissoPulizia);
+    const SequenzaDaPreparare sequenza = ApriSequenza(dati, fotogrammi, SuffissoPulizia);
     if (pulitore.larghezza() != sequenza.Riferimento.larghezza() ||
         pulitore.altezza() != sequenza.Riferimento.altezza())
         throw Errore(MessaggioMisureDiverse("Il fotogramma pulitore", pulitore.larghezza(), pulitore.altezza(),
                                             sequenza));
 
     ScriviNuovaSequenza(
-        dati, sequenza,
+        dati, fotogrammi, sequenza,
         [&](MatriceRGB& fotogramma) -> const MatriceRGB& {
             PulisciImmagine(fotogramma, pulitore);
             return fotogramma;

@@ -108,26 +108,26 @@ std::vector<VerticeRitaglio> VerticiDaDisegnare(const PuntiArea& vertici)
     return punti;
 }
 
-MatriceRGB AnteprimaLuminosita(const DatiGenerali& dati, std::string_view luceTesto)
+MatriceRGB AnteprimaLuminosita(SorgenteFotogrammi& fotogrammi, std::string_view luceTesto)
 {
     const int luce = LeggiLuminosita(luceTesto);
-    MatriceRGB fotogramma = CaricaImmagine(FonteDelFotogramma(dati, 2, false));
+    MatriceRGB fotogramma = fotogrammi.Carica(2);
     SchiarisciImmagine(fotogramma, luce);
     return fotogramma;
 }
 
-std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, const PuntiArea& area, std::string_view luceTesto,
+std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const PuntiArea& area, std::string_view luceTesto,
                                   const AvanzamentoPreparazione& avanzamento)
 {
     const RettangoloRitaglio rettangolo = CalcolaRettangoloRitaglio(area);
     const int luce = LeggiLuminosita(luceTesto);
-    const SequenzaDaPreparare sequenza = ApriSequenza(dati, SuffissoRitaglio);
+    const SequenzaDaPreparare sequenza = ApriSequenza(dati, fotogrammi, SuffissoRitaglio);
     VerificaRettangoloNelFotogramma(rettangolo, sequenza.Riferimento.larghezza(), sequenza.Riferimento.altezza(),
                                     NomeFonte(sequenza.FonteRiferimento));
 
     MatriceRGB tagliata(rettangolo.Altezza, rettangolo.Larghezza);
     ScriviNuovaSequenza(
-        dati, sequenza,
+        dati, fotogrammi, sequenza,
         [&](MatriceRGB& fotogramma) -> const MatriceRGB& {
             RitagliaImmagine(fotogramma, rettangolo, tagliata);
             SchiarisciImmagine(tagliata, luce);

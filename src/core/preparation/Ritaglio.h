@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
+#include "imaging/SorgenteFotogrammi.h"
 #include "survey/DatiRilievo.h"
 
 #include <functional>
@@ -48,18 +49,18 @@ struct VerticeRitaglio {
 };
 std::vector<VerticeRitaglio> VerticiDaDisegnare(const PuntiArea& vertici);
 
-// "Anteprima luminosità": the unrectified frame 2 of the survey, read from its file each time,
+// "Anteprima luminosità": frame 2 of the survey's unrectified fotogrammi, read each time,
 // brightened by the text of Luce_TXT.
-MatriceRGB AnteprimaLuminosita(const DatiGenerali& dati, std::string_view luce);
+MatriceRGB AnteprimaLuminosita(SorgenteFotogrammi& fotogrammi, std::string_view luce);
 
 // Called after each frame written: frames done so far and the number of frames.
 using AvanzamentoPreparazione = std::function<void(int fatti, int totale)>;
 
-// "Taglia tutti i fotogrammi": crops every unrectified frame 1..N to the rectangle of the
+// "Taglia tutti i fotogrammi": crops every unrectified frame 1..N (read from fotogrammi) to the rectangle of the
 // AREA RITAGLIO lists (clicked on frame 2), brightened by luce unless it is 0, and writes it as
 // base name + "Tagliato (n).jpg"; returns that new base name. The vertices, the brightness,
 // the number of frames and the rectangle against frame 2 are checked before any file is written.
 // A frame that cannot be read, has another size than frame 2 or cannot be written stops the run
 // with an Errore naming it: the frames written so far stay.
-std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, const PuntiArea& area, std::string_view luce,
+std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const PuntiArea& area, std::string_view luce,
                                   const AvanzamentoPreparazione& avanzamento = {});

@@ -126,7 +126,7 @@ std::vector<int32_t> FotogrammiDelloSfondo(int32_t da, int32_t a, int32_t campio
     return fotogrammi;
 }
 
-MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, std::string_view daTesto,
+MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, MetodoSfondo metodo, std::string_view daTesto,
                                 std::string_view aTesto, int32_t campione, const AvanzamentoSfondo& avanzamento)
 {
     const int32_t da = LeggiIntero(daTesto);
@@ -143,7 +143,7 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
     const bool mediana = metodo == MetodoSfondo::Mediana;
     const int passate = mediana ? MedianaFotogrammi::Passate : 1;
 
-    const FonteFotogramma primo = FonteDelFotogramma(dati, da);
+    const FonteFotogramma primo = fotogrammi.Fonte(da);
     MatriceRGB fotogramma;
     int altezza = 0, larghezza = 0;
     int fatti = 0;
@@ -152,10 +152,10 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, MetodoSfondo metodo, s
     auto percorri = [&](auto&& usa) {
         LetturaAnticipata lettura;
         for (size_t k = 0; k < scelti.size(); ++k) {
-            const FonteFotogramma file = FonteDelFotogramma(dati, scelti[k]);
+            const FonteFotogramma file = fotogrammi.Fonte(scelti[k]);
             if (k + 1 < scelti.size())
-                lettura.Anticipa(FonteDelFotogramma(dati, scelti[k + 1]));
-            lettura.Carica(file, fotogramma);
+                lettura.Anticipa(fotogrammi, scelti[k + 1]);
+            lettura.Carica(fotogrammi, scelti[k], fotogramma);
             if (k == 0 && altezza == 0) {
                 altezza = fotogramma.altezza();
                 larghezza = fotogramma.larghezza();
@@ -266,7 +266,7 @@ void DispersioneFotogrammi::Dispersione(MatriceRGB& destinazione) const
     }
 }
 
-MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfondo, std::string_view daTesto,
+MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const MatriceRGB& sfondo, std::string_view daTesto,
                                  std::string_view aTesto, int32_t campione, const uint8_t* livelli,
                                  int numeroLivelli, const AvanzamentoSfondo& avanzamento)
 {
@@ -278,10 +278,10 @@ MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, const MatriceRGB& sfo
     MatriceRGB fotogramma;
     LetturaAnticipata lettura;
     for (size_t k = 0; k < scelti.size(); ++k) {
-        const FonteFotogramma file = FonteDelFotogramma(dati, scelti[k]);
+        const FonteFotogramma file = fotogrammi.Fonte(scelti[k]);
         if (k + 1 < scelti.size())
-            lettura.Anticipa(FonteDelFotogramma(dati, scelti[k + 1]));
-        lettura.Carica(file, fotogramma);
+            lettura.Anticipa(fotogrammi, scelti[k + 1]);
+        lettura.Carica(fotogrammi, scelti[k], fotogramma);
         if (fotogramma.altezza() != sfondo.altezza() || fotogramma.larghezza() != sfondo.larghezza())
             throw Errore("Il fotogramma " + NomeFonte(file) + " misura " +
                          Misure(fotogramma.larghezza(), fotogramma.altezza()) + ", diverso dallo sfondo (" +

@@ -43,7 +43,7 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
     PassoAnteprima passoAnteprima;
     passoAnteprima.Fotogramma = *f;
     const FonteFotogramma file = FonteDelFotogramma(rilievo.Generali, *f);
-    CaricaImmagine(file, passoAnteprima.Immagine);
+    FotogrammiDelRilievo(rilievo).Carica(*f, passoAnteprima.Immagine);
 
     const int H = rilievo.Stato.AltezzaFotogramma;
     const int W = rilievo.Stato.LarghezzaFotogramma;

@@ -96,7 +96,7 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo)
         // Last, since it alone may fail without refusing the open.
         if (videoMancante.empty()) {
             try {
-                CaricaImmagine(FonteDelFotogramma(nuovo.Generali, attuale), stato.Fotogramma);
+                FotogrammiDelRilievo(nuovo).Carica(attuale, stato.Fotogramma);
             } catch (const Errore& e) {
                 stato.Fotogramma = MatriceRGB();
                 esito.AvvisoFotogrammi = AvvisoFotogrammi(e.what());

@@ -38,8 +38,8 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
         stato.ListaVeicoli = std::move(lista);
         stato.UltimoNumero = ultimo;
     }
-    CaricaImmagine(FonteDelFotogramma(dati, LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale)),
-                   stato.Fotogramma);
+    FotogrammiDelRilievo(rilievo).Carica(LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale),
+                                         stato.Fotogramma);
     CaricaDispersione(rilievo);
 }
 

@@ -53,7 +53,7 @@ void VerificaInizializzazione(const StatoElaborazione& stato)
 // swaps them.
 void CaricaFotogramma(const Rilievo& rilievo, int32_t n, MatriceRGB& destinazione)
 {
-    CaricaImmagine(FonteDelFotogramma(rilievo.Generali, n), destinazione);
+    FotogrammiDelRilievo(rilievo).Carica(n, destinazione);
 }
 
 // Forward steps a backward step can undo exactly; beyond them it re-derives from the rows.
@@ -226,8 +226,8 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
     VerificaInizializzazione(stato);
     if (lettura) {
         if (f < numeroFotogrammi)
-            lettura->Anticipa(FonteDelFotogramma(rilievo.Generali, f + 1));
-        lettura->Carica(FonteDelFotogramma(rilievo.Generali, f), stato.FotogrammaCaricato);
+            lettura->Anticipa(FotogrammiDelRilievo(rilievo), f + 1);
+        lettura->Carica(FotogrammiDelRilievo(rilievo), f, stato.FotogrammaCaricato);
     } else {
         CaricaFotogramma(rilievo, f, stato.FotogrammaCaricato);
     }

@@ -10,12 +10,13 @@
 
 MatriceRGB AnteprimaLuminosita(const Rilievo& rilievo, std::string_view luce)
 {
-    return AnteprimaLuminosita(rilievo.Generali, luce);
+    return AnteprimaLuminosita(FotogrammiDelRilievo(rilievo, false), luce);
 }
 
 void TagliaTuttiFotogrammi(Rilievo& rilievo, std::string_view luce, const AvanzamentoPreparazione& avanzamento)
 {
-    const std::string nuovoNome = TagliaTuttiFotogrammi(rilievo.Generali, rilievo.AreaRitaglio, luce, avanzamento);
+    const std::string nuovoNome = TagliaTuttiFotogrammi(rilievo.Generali, FotogrammiDelRilievo(rilievo, false),
+                                                         rilievo.AreaRitaglio, luce, avanzamento);
     rilievo.Generali.NomeFotogrammi = nuovoNome;
     MemorizzaNomeBase(rilievo.Testo, nuovoNome);
     MemorizzaAreaRitaglio(rilievo.Testo, rilievo.AreaRitaglio);
@@ -23,7 +24,7 @@ void TagliaTuttiFotogrammi(Rilievo& rilievo, std::string_view luce, const Avanza
 
 void PulisciTuttiFotogrammi(Rilievo& rilievo, const MatriceRGB& pulitore, const AvanzamentoPreparazione& avanzamento)
 {
-    const std::string nuovoNome = PulisciTuttiFotogrammi(rilievo.Generali, pulitore, avanzamento);
+    const std::string nuovoNome = PulisciTuttiFotogrammi(rilievo.Generali, FotogrammiDelRilievo(rilievo, false), pulitore, avanzamento);
     rilievo.Generali.NomeFotogrammi = nuovoNome;
     MemorizzaNomeBase(rilievo.Testo, nuovoNome);
 }
@@ -31,13 +32,13 @@ void PulisciTuttiFotogrammi(Rilievo& rilievo, const MatriceRGB& pulitore, const 
 MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view da, std::string_view a,
                                 const AvanzamentoSfondo& avanzamento)
 {
-    MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, rilievo.Impostazioni.Sfondo, da, a,
+    MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, FotogrammiDelRilievo(rilievo), rilievo.Impostazioni.Sfondo, da, a,
                                              rilievo.Impostazioni.FotogrammiSfondo, avanzamento);
     // Only the predictive method tests each pixel against the noise it shows over the same
     // range: the other surveys pay no second pass, and keep no spread that this background
     // would make stale.
     if (rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo) {
-        CreaDispersioneSfondo(rilievo.Generali, sfondo, da, a, rilievo.Impostazioni.FotogrammiSfondo, LivelliDispersione,
+        CreaDispersioneSfondo(rilievo.Generali, FotogrammiDelRilievo(rilievo), sfondo, da, a, rilievo.Impostazioni.FotogrammiSfondo, LivelliDispersione,
                               int(std::size(LivelliDispersione)), avanzamento);
     } else {
         std::error_code e;

@@ -44,8 +44,9 @@ void RaddrizzaTuttiFotogrammi(Rilievo& rilievo, std::string_view scala, const Op
     const GrigliaRaddrizzata griglia =
         CalcolaGrigliaRaddrizzata(rilievo.Coeff, rilievo.AreaScansione.Xp, rilievo.AreaScansione.Yp, scala);
 
+    SorgenteFotogrammi& originali = FotogrammiDelRilievo(rilievo, false);
     MatriceRGB fotogramma;
-    CaricaImmagine(FonteDelFotogramma(dati, 1, false), fotogramma);
+    originali.Carica(1, fotogramma);
     const int larghezza = fotogramma.larghezza(), altezza = fotogramma.altezza();
     const MappaRaddrizzamento mappa = CostruisciMappaRaddrizzamento(griglia, rilievo.Coeff, larghezza, altezza,
                                                                     VarianteRaddrizzamento::TuttiFotogrammi);
@@ -65,9 +66,9 @@ void RaddrizzaTuttiFotogrammi(Rilievo& rilievo, std::string_view scala, const Op
     };
     for (int n = 1; n <= totale; ++n) {
         if (n > 1) {
-            const auto file = FonteDelFotogramma(dati, n, false);
+            const auto file = originali.Fonte(n);
             try {
-                CaricaImmagine(file, fotogramma);
+                originali.Carica(n, fotogramma);
             } catch (...) {
                 fineDispari(n - 1);  // frame n - 1 comes first, its error too
                 throw;

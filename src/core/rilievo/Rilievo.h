@@ -1,6 +1,7 @@
 #pragma once
 
 #include "georef/Coefficienti.h"
+#include "rilievo/SorgentiRilievo.h"
 #include "survey/DatiRilievo.h"
 #include "tracking/StatoElaborazione.h"
 
@@ -23,4 +24,5 @@ struct Rilievo {
     // Set by the open when the survey's video is no longer the one it was linked to: while it
     // is not empty, the forward steps refuse with it (AccettaVideo clears it).
     std::string AvvisoVideo;
+    SorgentiRilievo Sorgenti;  // its frames, kept open
 };

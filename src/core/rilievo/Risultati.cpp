@@ -113,6 +113,6 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
 
 FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale, long long n)
 {
-    return DisegnaFotogrammaSimulazione(CaricaImmagine(FonteDelFotogramma(rilievo.Generali, n)), temporale, n,
+    return DisegnaFotogrammaSimulazione(FotogrammiDelRilievo(rilievo).Carica(n), temporale, n,
                                         rilievo.Stato.Intervallo);
 }

@@ -123,7 +123,7 @@ void TAreaScansione::MostraPunti()
 void TAreaScansione::Prepara()
 {
     const Rilievo& r = menu_.rilievo();
-    const MatriceRGB primo = CaricaImmagine(FonteDelFotogramma(r.Generali, 1, false));
+    const MatriceRGB primo = FotogrammiDelRilievo(r, false).Carica(1);
     const Segni poligono = SegniAreaScansione(r.AreaScansione, primo.altezza());
     numero_ = 1;
     altezza_ = primo.altezza();
@@ -178,7 +178,7 @@ void TAreaScansione::MostraZoomClick()
 void TAreaScansione::CambiaFotogramma(int nuovo)
 {
     // Read before anything changes: a missing frame leaves the number and the picture.
-    const MatriceRGB fotogramma = CaricaImmagine(FonteDelFotogramma(menu_.rilievo().Generali, nuovo, false));
+    const MatriceRGB fotogramma = FotogrammiDelRilievo(menu_.rilievo(), false).Carica(nuovo);
     numero_ = nuovo;
     altezza_ = fotogramma.altezza();
     NumeroAttualeTXT->setText(QTesto(TestoIntero(numero_)));

@@ -71,7 +71,7 @@ TGeoreferenzia::TGeoreferenzia(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 void TGeoreferenzia::Prepara()
 {
     const Rilievo& r = menu_.rilievo();
-    MatriceRGB primo = CaricaImmagine(FonteDelFotogramma(r.Generali, 1, false));
+    MatriceRGB primo = FotogrammiDelRilievo(r, false).Carica(1);
     const Segni croci = SegniPuntiFissi(r.Punti, primo.altezza());
     fotogramma_ = std::move(primo);
     numero_ = 1;
@@ -112,7 +112,7 @@ void TGeoreferenzia::CambiaFotogramma(int passo)
         if (nuovo == numero_)
             return;
         // Read before anything changes: a missing frame leaves the number and the picture.
-        MatriceRGB fotogramma = CaricaImmagine(FonteDelFotogramma(g, nuovo, false));
+        MatriceRGB fotogramma = FotogrammiDelRilievo(menu_.rilievo(), false).Carica(nuovo);
         fotogramma_ = std::move(fotogramma);
         numero_ = nuovo;
         NumeroAttualeTXT->setText(QTesto(TestoIntero(numero_)));

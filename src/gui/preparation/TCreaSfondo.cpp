@@ -101,7 +101,7 @@ void TCreaSfondo::Prepara()
 {
     MostraMetodo();
     const DatiGenerali& g = menu_.rilievo().Generali;
-    const MatriceRGB primo = CaricaImmagine(FonteDelFotogramma(g, 1));
+    const MatriceRGB primo = FotogrammiDelRilievo(menu_.rilievo()).Carica(1);
     da_TXT->setText(QStringLiteral("1"));
     Contenitore->Mostra(primo);
     a_TXT->setText(QTesto(g.NumeroFotogrammi));

@@ -71,8 +71,9 @@ TPuliziaFotogramma::TPuliziaFotogramma(TMenuGEN& menu) : QDialog(&menu), menu_(m
 
 void TPuliziaFotogramma::Prepara()
 {
-    const FonteFotogramma file = FonteDelFotogramma(menu_.rilievo().Generali, 2, false);
-    const MatriceRGB secondo = CaricaImmagine(file);
+    SorgenteFotogrammi& fotogrammi = FotogrammiDelRilievo(menu_.rilievo(), false);
+    const FonteFotogramma file = fotogrammi.Fonte(2);
+    const MatriceRGB secondo = fotogrammi.Carica(2);
     Contenitore->Mostra(secondo);
     pulitore_ = PulitoreVuoto(secondo.altezza(), secondo.larghezza());
     nomeFotogramma_ = QTesto(NomeFonte(file));

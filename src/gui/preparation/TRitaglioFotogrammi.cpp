@@ -146,7 +146,7 @@ void TRitaglioFotogrammi::DisegnaVertici()
 
 void TRitaglioFotogrammi::Prepara()
 {
-    const MatriceRGB secondo = CaricaImmagine(FonteDelFotogramma(menu_.rilievo().Generali, 2, false));
+    const MatriceRGB secondo = FotogrammiDelRilievo(menu_.rilievo(), false).Carica(2);
     Contenitore->Mostra(secondo);
     MostraVertici();
     DisegnaVertici();

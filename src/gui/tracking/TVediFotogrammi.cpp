@@ -65,7 +65,7 @@ void TVediFotogrammi::Prepara(const QImage& fotogramma, const std::string& numer
 void TVediFotogrammi::MostraPunto(const PuntoDaControllare& punto)
 {
     try {
-        QImage immagine = ImmagineDaMatrice(CaricaImmagine(FonteDelFotogramma(menu_.rilievo().Generali, punto.Fotogramma)));
+        QImage immagine = ImmagineDaMatrice(FotogrammiDelRilievo(menu_.rilievo()).Carica(punto.Fotogramma));
         QPainter pittore(&immagine);
         pittore.setPen(QPen(Qt::magenta, 3));
         pittore.drawRect(QRect(QPoint(punto.Sinistra, punto.Alto), QPoint(punto.Destra, punto.Basso)).adjusted(-3, -3, 3, 3));
@@ -94,7 +94,7 @@ void TVediFotogrammi::Passo(int passo)
         const auto f = FotogrammaDelPasso(g, TestoUtf8(NumeroAttualeTXT->text()), passo);
         if (!f)
             return;
-        const MatriceRGB fotogramma = CaricaImmagine(FonteDelFotogramma(g, *f));
+        const MatriceRGB fotogramma = FotogrammiDelRilievo(menu_.rilievo()).Carica(*f);
         NumeroAttualeTXT->setText(QTesto(TestoIntero(*f)));
         MostraConStringi(*Contenitore, ImmagineDaMatrice(fotogramma), Stringi->isChecked());
     } catch (const Errore& e) {
