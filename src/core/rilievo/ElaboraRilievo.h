@@ -30,8 +30,10 @@ struct EsitoPassoControllato {
     EsitoPasso Passo;
     std::vector<PuntoDaControllare> Punti;
 };
+// parametri: the settings as the caller read them, following the current frame; none: read here.
 EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata* lettura,
-                                             const ControlliAttivi& attivi = TuttiIControlli);
+                                             const ControlliAttivi& attivi = TuttiIControlli,
+                                             ParametriElaborazione* parametri = nullptr);
 
 // Steps forward until the current frame is fine (nothing when it already is); after each step
 // avanzamento gets the frame now current, and punti, when given, gains the step's points to
