@@ -69,22 +69,26 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
     return esito;
 }
 
+ParametriElaborazione* ParametriDellaCorsa(const Rilievo& rilievo, std::optional<ParametriElaborazione>& letti)
+{
+    if (!letti && !RifiutaPasso(rilievo))
+        letti = LeggiParametriElaborazione(rilievo.Impostazioni, rilievo.Generali);
+    return letti ? &*letti : nullptr;
+}
+
 EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
                                const std::function<void(int32_t fotogramma)>& avanzamento,
                                std::vector<PuntoDaControllare>* punti)
 {
     EsitoElaborazione esito;
     LetturaAnticipata lettura;
-    // The settings are read once, at the first step that gets as far as reading them.
     std::optional<ParametriElaborazione> parametri;
     int32_t attuale = LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale);
     while (attuale < fine) {
         EsitoPassoControllato controllato;
         // A step that throws has changed nothing, so the steps before it are whole.
         try {
-            if (!parametri && !RifiutaPasso(rilievo))
-                parametri = LeggiParametriElaborazione(rilievo.Impostazioni, rilievo.Generali);
-            ParametriElaborazione* letti = parametri ? &*parametri : nullptr;
+            ParametriElaborazione* letti = ParametriDellaCorsa(rilievo, parametri);
             if (punti)
                 controllato = PassoAvantiControllato(rilievo, &lettura, TuttiIControlli, letti);
             else

@@ -642,6 +642,7 @@ void TElaborazione::FermaCorsa(const QString& perche)
     corsa_->stop();
     inCorsa_ = false;
     lettura_.reset();
+    parametriCorsa_.reset();
     ElaboraFine_IMG->setDidascalia(QStringLiteral("Elabora fino alla fine"));
     StatoCorsa_TXT->setText(perche);
     MostraPasso();
@@ -654,7 +655,8 @@ void TElaborazione::PassoCorsa()
     Rilievo& r = menu_.rilievo();
     EsitoPassoControllato esito;
     try {
-        esito = PassoAvantiControllato(r, lettura_.get(), puntiDaControllare_->Attivi());
+        esito = PassoAvantiControllato(r, lettura_.get(), puntiDaControllare_->Attivi(),
+                                       ParametriDellaCorsa(r, parametriCorsa_));
     } catch (const Errore& e) {
         FermaCorsa(QStringLiteral("Fermata al fotogramma %1").arg(QTesto(r.Impostazioni.NumeroAttuale)));
         menu_.dialoghi().MessaggioErrore(QTesto(e.what()));

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BottoneImmagine;
 class QCheckBox;
@@ -166,4 +167,5 @@ private:
     int32_t passiCorsa_ = 0;
     QElapsedTimer cronometro_, ultimoDisegno_;
     std::unique_ptr<LetturaAnticipata> lettura_;  // one per run: a run never turns back
+    std::optional<ParametriElaborazione> parametriCorsa_;  // the settings, read once per run
 };
