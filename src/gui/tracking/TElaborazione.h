@@ -116,7 +116,7 @@ public:
     // The grouping, "catena" or "contatto", and the union distance in pixels, which only
     // "contatto" uses: the field is enabled only then.
     QLabel *Raggruppamento_LAB, *DistanzaUnione_LAB;
-    // The tracking method, "criteri" or "predittivo" (Tracciamento of the settings).
+    // The tracking methods by name (Tracciamento of the settings).
     QLabel* Tracciamento_LAB;
     QComboBox* Tracciamento_CMB;
     QComboBox* Raggruppamento_CMB;
