@@ -20,8 +20,9 @@ namespace {
 
 // Frames 1..numero in presentation order, grouped behind the key frames. After a seek to an
 // open key frame, the frames it shows first (aperte of them) and the one after it come out
-// patched, as when their references in the group before were never decoded. Frames in nonRiferiti may be dropped when
-// the reader allows it, and take the frames their packet also carries (insieme) with them.
+// patched, as when their references in the group before were never decoded. Frames in
+// nonRiferiti may be dropped when the reader allows it, and take the frames their packet also
+// carries (insieme) with them.
 class DecodificatoreFinto final : public DecodificatoreVideo {
 public:
     int64_t numero = 30;
@@ -47,12 +48,12 @@ public:
     {
         registro.push_back("cerca " + std::to_string(chiave));
         prossimo_ = 1;
-        patchedFinoA_ = patchedDopo_ = 0;
+        guastiFinoA_ = guastoDopo_ = 0;
         if (chiave >= 0) {
             const ChiaveVideo& c = chiavi[static_cast<size_t>(chiave)];
             prossimo_ = c.aperta ? std::max<int64_t>(1, c.numero - aperte) : c.numero;
-            patchedFinoA_ = c.aperta ? c.numero - 1 : 0;
-            patchedDopo_ = c.aperta ? c.numero + 1 : 0;
+            guastiFinoA_ = c.aperta ? c.numero - 1 : 0;
+            guastoDopo_ = c.aperta ? c.numero + 1 : 0;
         }
         corrente_ = 0;
         svaniti_.clear();
@@ -82,7 +83,7 @@ public:
                 throw GuastoVideo{"", true};
             corrente_ = m;
             uscita.numero = m;
-            uscita.guasto = m <= patchedFinoA_ || m == patchedDopo_ || guasti.count(m);
+            uscita.guasto = m <= guastiFinoA_ || m == guastoDopo_ || guasti.count(m);
             return true;
         }
     }
@@ -110,7 +111,7 @@ public:
 
 private:
     int64_t prossimo_ = 1;
-    int64_t patchedFinoA_ = 0, patchedDopo_ = 0;
+    int64_t guastiFinoA_ = 0, guastoDopo_ = 0;
     int64_t scartabili_ = 0;
     int64_t corrente_ = 0;
     std::set<int64_t> svaniti_;
@@ -216,7 +217,8 @@ TEST(LettoreVideo, FotogrammaUgualeComunqueRaggiunto)
             d.chiavi = c.chiavi;
             d.insieme = c.insieme;
             for (int64_t m = 2; m <= 40; m += 3)
-                if (std::none_of(c.chiavi.begin(), c.chiavi.end(), [&](const ChiaveVideo& k) { return k.numero == m; }))
+                if (std::none_of(c.chiavi.begin(), c.chiavi.end(),
+                                 [&](const ChiaveVideo& k) { return k.numero == m; }))
                     d.nonRiferiti.insert(m);
             for (const auto& [m, altro] : c.insieme)
                 d.nonRiferiti.insert(m);
@@ -229,7 +231,8 @@ TEST(LettoreVideo, FotogrammaUgualeComunqueRaggiunto)
                 n = scelta == 0 ? n + 1 : scelta == 1 ? n - 1 : 1 + static_cast<int64_t>(gen() % 40);
                 n = std::clamp<int64_t>(n, 1, 40);
                 lettore.Carica(n, m);
-                ASSERT_EQ(m, DecodificatoreFinto::Immagine(n)) << "giro " << giro << ", passo " << passo << ", " << n;
+                ASSERT_EQ(m, DecodificatoreFinto::Immagine(n))
+                    << "giro " << giro << ", passo " << passo << ", fotogramma " << n;
             }
         }
     }

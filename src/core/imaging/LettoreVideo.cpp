@@ -13,7 +13,8 @@ LettoreVideo::LettoreVideo(DecodificatoreVideo& decodificatore, std::string nome
 
 void LettoreVideo::Rifiuta(int64_t n, const std::string& motivo) const
 {
-    throw Errore("Il fotogramma " + TestoIntero(n) + " del video " + nome_ + " non si può leggere (" + motivo + ")");
+    throw Errore("Il fotogramma " + TestoIntero(n) + " del video " + nome_ + " non si può leggere (" + motivo +
+                 ")");
 }
 
 void LettoreVideo::RifiutaDanneggiato(int64_t n) const

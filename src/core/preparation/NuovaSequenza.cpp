@@ -22,7 +22,8 @@ std::string NomeTraVirgolette(const std::filesystem::path& file)
 }
 
 
-SequenzaDaPreparare ApriSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const std::string& suffisso)
+SequenzaDaPreparare ApriSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi,
+                                 const std::string& suffisso)
 {
     SequenzaDaPreparare s;
     s.Totale = LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi);
@@ -44,7 +45,8 @@ std::string MessaggioMisureDiverse(std::string_view cosa, int larghezza, int alt
            " pixel)";
 }
 
-void ScriviNuovaSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const SequenzaDaPreparare& sequenza,
+void ScriviNuovaSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi,
+                         const SequenzaDaPreparare& sequenza,
                          const std::function<const MatriceRGB&(MatriceRGB& fotogramma)>& lavora,
                          const AvanzamentoPreparazione& avanzamento)
 {

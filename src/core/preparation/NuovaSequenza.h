@@ -22,7 +22,8 @@ struct SequenzaDaPreparare {
 };
 
 // Reads the number of frames and frame 2 and checks the new base name; writes nothing.
-SequenzaDaPreparare ApriSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const std::string& suffisso);
+SequenzaDaPreparare ApriSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi,
+                                 const std::string& suffisso);
 
 // "Il fotogramma "x" misura 50 x 40 pixel, diverso dal fotogramma "cam (2).jpg" (40 x 30 pixel)".
 std::string MessaggioMisureDiverse(std::string_view cosa, int larghezza, int altezza,
@@ -32,6 +33,7 @@ std::string NomeTraVirgolette(const std::filesystem::path& file);
 // For n = 1..Totale: reads frame n (refusing another size than frame 2), lets lavora turn it
 // into the picture to write (it may work in place and return its argument), writes it under
 // the new name and reports. Stops at the first error, leaving the frames already written.
-void ScriviNuovaSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const SequenzaDaPreparare& sequenza,
+void ScriviNuovaSequenza(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi,
+                         const SequenzaDaPreparare& sequenza,
                          const std::function<const MatriceRGB&(MatriceRGB& fotogramma)>& lavora,
                          const AvanzamentoPreparazione& avanzamento);

@@ -56,8 +56,8 @@ void VerificaPulitore(const MatriceRGB& pulitore, std::string_view nomePulitore,
                      " x " + TestoIntero(altezza) + " pixel)");
 }
 
-std::string PulisciTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const MatriceRGB& pulitore,
-                                   const AvanzamentoPreparazione& avanzamento)
+std::string PulisciTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi,
+                                   const MatriceRGB& pulitore, const AvanzamentoPreparazione& avanzamento)
 {
     const SequenzaDaPreparare sequenza = ApriSequenza(dati, fotogrammi, SuffissoPulizia);
     if (pulitore.larghezza() != sequenza.Riferimento.larghezza() ||

@@ -33,10 +33,10 @@ void PulisciImmagine(MatriceRGB& fotogramma, const MatriceRGB& pulitore);
 void VerificaPulitore(const MatriceRGB& pulitore, std::string_view nomePulitore, int larghezza, int altezza,
                       std::string_view nomeFotogramma);
 
-// "Togli ciò che non serve": cleans every unrectified frame 1..N (read from fotogrammi) with the mask and writes it as
-// base name + "Pulito (n).jpg"; returns that new base name. The number of frames and the mask's
-// size against frame 2 are checked before any file is written. A frame that cannot be read, has
-// another size than frame 2 or cannot be written stops the run with an Errore naming it: the
-// frames written so far stay.
-std::string PulisciTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const MatriceRGB& pulitore,
-                                   const AvanzamentoPreparazione& avanzamento = {});
+// "Togli ciò che non serve": cleans every unrectified frame 1..N (read from fotogrammi) with the
+// mask and writes it as base name + "Pulito (n).jpg"; returns that new base name. The number of
+// frames and the mask's size against frame 2 are checked before any file is written. A frame that
+// cannot be read, has another size than frame 2 or cannot be written stops the run with an Errore
+// naming it: the frames written so far stay.
+std::string PulisciTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi,
+                                   const MatriceRGB& pulitore, const AvanzamentoPreparazione& avanzamento = {});

@@ -116,8 +116,8 @@ MatriceRGB AnteprimaLuminosita(SorgenteFotogrammi& fotogrammi, std::string_view 
     return fotogramma;
 }
 
-std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const PuntiArea& area, std::string_view luceTesto,
-                                  const AvanzamentoPreparazione& avanzamento)
+std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const PuntiArea& area,
+                                  std::string_view luceTesto, const AvanzamentoPreparazione& avanzamento)
 {
     const RettangoloRitaglio rettangolo = CalcolaRettangoloRitaglio(area);
     const int luce = LeggiLuminosita(luceTesto);

@@ -56,11 +56,11 @@ MatriceRGB AnteprimaLuminosita(SorgenteFotogrammi& fotogrammi, std::string_view 
 // Called after each frame written: frames done so far and the number of frames.
 using AvanzamentoPreparazione = std::function<void(int fatti, int totale)>;
 
-// "Taglia tutti i fotogrammi": crops every unrectified frame 1..N (read from fotogrammi) to the rectangle of the
-// AREA RITAGLIO lists (clicked on frame 2), brightened by luce unless it is 0, and writes it as
+// "Taglia tutti i fotogrammi": crops every unrectified frame 1..N (read from fotogrammi) to the
+// rectangle of the AREA RITAGLIO lists (clicked on frame 2), brightened by luce unless it is 0, and writes it as
 // base name + "Tagliato (n).jpg"; returns that new base name. The vertices, the brightness,
 // the number of frames and the rectangle against frame 2 are checked before any file is written.
 // A frame that cannot be read, has another size than frame 2 or cannot be written stops the run
 // with an Errore naming it: the frames written so far stay.
-std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const PuntiArea& area, std::string_view luce,
-                                  const AvanzamentoPreparazione& avanzamento = {});
+std::string TagliaTuttiFotogrammi(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const PuntiArea& area,
+                                  std::string_view luce, const AvanzamentoPreparazione& avanzamento = {});

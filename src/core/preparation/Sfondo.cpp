@@ -126,8 +126,9 @@ std::vector<int32_t> FotogrammiDelloSfondo(int32_t da, int32_t a, int32_t campio
     return fotogrammi;
 }
 
-MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, MetodoSfondo metodo, std::string_view daTesto,
-                                std::string_view aTesto, int32_t campione, const AvanzamentoSfondo& avanzamento)
+MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, MetodoSfondo metodo,
+                                std::string_view daTesto, std::string_view aTesto, int32_t campione,
+                                const AvanzamentoSfondo& avanzamento)
 {
     const int32_t da = LeggiIntero(daTesto);
     const int32_t a = LeggiIntero(aTesto);
@@ -266,9 +267,9 @@ void DispersioneFotogrammi::Dispersione(MatriceRGB& destinazione) const
     }
 }
 
-MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const MatriceRGB& sfondo, std::string_view daTesto,
-                                 std::string_view aTesto, int32_t campione, const uint8_t* livelli,
-                                 int numeroLivelli, const AvanzamentoSfondo& avanzamento)
+MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const MatriceRGB& sfondo,
+                                 std::string_view daTesto, std::string_view aTesto, int32_t campione,
+                                 const uint8_t* livelli, int numeroLivelli, const AvanzamentoSfondo& avanzamento)
 {
     const int32_t da = LeggiIntero(daTesto), a = LeggiIntero(aTesto);
     const std::vector<int32_t> scelti = FotogrammiDelloSfondo(da, a, campione);

@@ -98,19 +98,19 @@ using AvanzamentoSfondo = std::function<void(int fatti, int totale)>;
 std::vector<int32_t> FotogrammiDelloSfondo(int32_t da, int32_t a, int32_t campione);
 
 // Builds the background frame from the frames of da..a (integer texts) of the survey that
-// FotogrammiDelloSfondo picks (read from fotogrammi), by the mean or the median (the median reads the frames eight
-// times, and the progress counts every read):
+// FotogrammiDelloSfondo picks, read from fotogrammi, by the mean or the median (the median reads
+// the frames eight times, and the progress counts every read):
 // the rectified ".png" frames or the ".jpg" ones by the survey's flag. Writes it as
 // "FotogrammaSfondoR.png" or "FotogrammaSfondoO.png" in the survey folder and returns it. A
 // range outside 1 <= da <= a <= number of frames, a missing or unreadable frame or a frame
 // whose size differs from frame da refuses with an Errore: then no file is written.
-MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, MetodoSfondo metodo, std::string_view da,
-                                std::string_view a, int32_t campione = 0,
+MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, MetodoSfondo metodo,
+                                std::string_view da, std::string_view a, int32_t campione = 0,
                                 const AvanzamentoSfondo& avanzamento = {});
 
 // Reads the same frames once more and writes their spread around sfondo (DispersioneFotogrammi
 // on the given levels, compensating the drift when the frames are not consecutive) as
 // FileDispersioneSfondo; returns it. Errors as CreaFotogrammaSfondo.
-MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const MatriceRGB& sfondo, std::string_view da,
-                                 std::string_view a, int32_t campione, const uint8_t* livelli,
+MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fotogrammi, const MatriceRGB& sfondo,
+                                 std::string_view da, std::string_view a, int32_t campione, const uint8_t* livelli,
                                  int numeroLivelli, const AvanzamentoSfondo& avanzamento = {});

@@ -24,7 +24,8 @@ void TagliaTuttiFotogrammi(Rilievo& rilievo, std::string_view luce, const Avanza
 
 void PulisciTuttiFotogrammi(Rilievo& rilievo, const MatriceRGB& pulitore, const AvanzamentoPreparazione& avanzamento)
 {
-    const std::string nuovoNome = PulisciTuttiFotogrammi(rilievo.Generali, FotogrammiDelRilievo(rilievo, false), pulitore, avanzamento);
+    const std::string nuovoNome =
+        PulisciTuttiFotogrammi(rilievo.Generali, FotogrammiDelRilievo(rilievo, false), pulitore, avanzamento);
     rilievo.Generali.NomeFotogrammi = nuovoNome;
     MemorizzaNomeBase(rilievo.Testo, nuovoNome);
 }
@@ -32,13 +33,15 @@ void PulisciTuttiFotogrammi(Rilievo& rilievo, const MatriceRGB& pulitore, const 
 MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view da, std::string_view a,
                                 const AvanzamentoSfondo& avanzamento)
 {
-    MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, FotogrammiDelRilievo(rilievo), rilievo.Impostazioni.Sfondo, da, a,
+    MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, FotogrammiDelRilievo(rilievo),
+                                             rilievo.Impostazioni.Sfondo, da, a,
                                              rilievo.Impostazioni.FotogrammiSfondo, avanzamento);
     // Only a method that tests each pixel against the noise it shows over the same range needs
     // it: the other surveys pay no second pass, and keep no spread that this background would
     // make stale.
     if (MetodoDelRilievo(rilievo).MisuraDispersione()) {
-        CreaDispersioneSfondo(rilievo.Generali, FotogrammiDelRilievo(rilievo), sfondo, da, a, rilievo.Impostazioni.FotogrammiSfondo, LivelliDispersione,
+        CreaDispersioneSfondo(rilievo.Generali, FotogrammiDelRilievo(rilievo), sfondo, da, a,
+                              rilievo.Impostazioni.FotogrammiSfondo, LivelliDispersione,
                               int(std::size(LivelliDispersione)), avanzamento);
     } else {
         std::error_code e;
