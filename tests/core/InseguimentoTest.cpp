@@ -40,8 +40,9 @@ protected:
                         maschera.riga(r)[c >> 6] |= uint64_t{1} << (c & 63);
             const int32_t f = int32_t(k) + 1;
             std::vector<RigaLista> arretrate;
-            InseguiVeicoli(maschera, contesto, parametri_, f, segmenti_, tracce_, ultimo_, trovati_, misure_,
-                           arretrate);
+            InseguiVeicoli(maschera, contesto, parametri_, f,
+                           {.Tracce = tracce_, .UltimoNumero = ultimo_, .Trovati = trovati_, .Misure = misure_,
+                            .Arretrate = arretrate, .Segmenti = segmenti_});
             for (const RigaLista& a : arretrate)
                 righe[int(a[L::Tempo])].push_back({a[L::Numero], a[L::Xb], a[L::Yb]});
             for (size_t i = 0; i < trovati_.size(); ++i)

@@ -143,8 +143,9 @@ std::string PassoPredittivo(Rilievo& rilievo, const ParametriRilevamento& parame
     std::vector<RigaLista> arretrate;
     const ContestoInseguimento contesto{stato.Fotogramma, rilievo.Coeff, rilievo.Generali.Raddrizzati, stato.ISOpixel,
                                         stato.Intervallo};
-    InseguiVeicoli(stato.Maschera, contesto, inseguimento, f, stato.Segmenti, stato.Tracce, stato.UltimoNumero,
-                   stato.VeicoliTrovati, stato.VeicoliMisure, arretrate);
+    InseguiVeicoli(stato.Maschera, contesto, inseguimento, f,
+                   {.Tracce = stato.Tracce, .UltimoNumero = stato.UltimoNumero, .Trovati = stato.VeicoliTrovati,
+                    .Misure = stato.VeicoliMisure, .Arretrate = arretrate, .Segmenti = stato.Segmenti});
     stato.VeicoliPrecedenti.clear();
     // Each earlier row after the last row of its frame, so the history stays in frame order.
     for (const RigaLista& r : arretrate) {
