@@ -64,7 +64,6 @@ bool AlBordo(const Riquadro& r, int32_t W, int32_t H, int32_t bordo)
     return r.x0 <= bordo || r.y0 <= bordo || r.x1 >= W - 1 - bordo || r.y1 >= H - 1 - bordo;
 }
 
-// A box widened by d pixels on every side.
 Riquadro Allargato(Riquadro r, int32_t d)
 {
     r.x0 -= d;
@@ -111,7 +110,6 @@ void CorreggiAsse(AsseKalman& a, double misura, double rumoreMisura)
     a.P11 = p11;
 }
 
-// An axis whose position is known to the measurement's noise.
 AsseKalman NuovoAsse(double posizione, double velocita, double varianzaPosizione, double varianzaVelocita)
 {
     AsseKalman a;
@@ -317,16 +315,17 @@ public:
         }
         for (size_t i = 0; i < tracce_.size(); ++i) {
             previsti_[i] = RiquadroPrevisto(tracce_[i], 0);
-            const double margine =
-                std::min(p_.MargineMassimo, p_.FattoreMargine * std::sqrt(std::max(tracce_[i].X.P00, tracce_[i].Y.P00)));
+            const double incertezza = std::sqrt(std::max(tracce_[i].X.P00, tracce_[i].Y.P00));
+            const double margine = std::min(p_.MargineMassimo, p_.FattoreMargine * incertezza);
             larghi_[i] = RiquadroPrevisto(tracce_[i], margine);
         }
     }
 
-    // A piece over the predicted boxes of two or more tracks that are apart is a queue the mask
-    // has joined: it is divided among them, one of them a vehicle already numbered. A track
-    // seen once takes part only when it is coming in at the picture's edge, and a box inside
-    // another's is a piece of that vehicle followed on its own, not another vehicle.
+    // A piece over much of the predicted boxes of two or more tracks that are apart is a queue
+    // the mask has joined: it is divided among them, one of them a vehicle already numbered.
+    // A track seen fewer than VisteCondivisione times takes part only when it is coming in at
+    // the picture's edge, and a box inside another's is a piece of that vehicle followed on its
+    // own, not another vehicle.
     void Condividi()
     {
         const size_t nt = tracce_.size();
@@ -464,8 +463,8 @@ public:
         }
     }
 
-    // A track missed in this frame ends when it was never confirmed (noise does not come
-    // back), when it left the picture, or when it has been missed for too long.
+    // A track missed in this frame ends when it was not yet confirmed (its frames in a row are
+    // broken), when it has left the picture, or when it has been missed for too long.
     void Chiudi()
     {
         size_t tenute = 0;
@@ -506,7 +505,8 @@ public:
             for (const Tratto& t : pezzi_[resto[a]].tratti)
                 gruppi[size_t(Trova(padre, int32_t(a)))].aggiungi(t);
         for (Pezzo& g : gruppi) {
-            if (g.pixel < p_.PixelMinimi || g.box.x1 - g.box.x0 + 1 < p_.LargMin || g.box.y1 - g.box.y0 + 1 < p_.AltezMin)
+            if (g.pixel < p_.PixelMinimi || g.box.x1 - g.box.x0 + 1 < p_.LargMin ||
+                g.box.y1 - g.box.y0 + 1 < p_.AltezMin)
                 continue;
             TracciaVeicolo t;
             t.X = NuovoAsse((g.box.x0 + g.box.x1) * 0.5, 0, p_.RumoreMisura, p_.VarianzaVelocitaIniziale);
@@ -539,9 +539,9 @@ public:
         ConvertiInMillimetri(trovati, misure, contesto.Coeff, H_, contesto.Raddrizzati, contesto.ISOpixel);
     }
 
-    // A number is given only to what lasts, so noise never takes one: a track seen in enough
-    // consecutive frames takes a number and hands over its earlier observations; one not yet
-    // confirmed keeps this frame's row for later. Only numbered rows stay; returns how many.
+    // A number is given only to what lasts, so that noise seldom takes one: a track seen in
+    // enough consecutive frames takes a number and hands over its earlier observations; one not
+    // yet confirmed keeps this frame's row for later. Only numbered rows stay; returns how many.
     size_t Conferma(double tempo, const DatiInseguimento& dati)
     {
         auto& trovati = dati.Trovati;
@@ -580,7 +580,9 @@ private:
     {
         preso_[j] = 1;
         assegnata_[i] = 1;
-        if (!(tracce_[i].Viste >= p_.VisteRitaglio && pezzi_[j].box.area() > p_.RapportoRitaglio * previsti_[i].area())) {
+        const bool ritaglia =
+            tracce_[i].Viste >= p_.VisteRitaglio && pezzi_[j].box.area() > p_.RapportoRitaglio * previsti_[i].area();
+        if (!ritaglia) {
             for (const Tratto& t : pezzi_[j].tratti)
                 osservato_[i].aggiungi(t);
             return;

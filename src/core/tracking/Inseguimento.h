@@ -74,7 +74,7 @@ struct ParametriInseguimento {
     // The filter, per axis, constant velocity in pixels.
     double RumoreModello = 1.0;  // px^2 per frame: the change of speed a random acceleration brings in a step
     double RumoreMisura = 4.0;   // px^2: the jitter of a box centre, from the mask's ragged edge
-    double VarianzaVelocitaIniziale = 100.0;  // px^2 per frame^2: a new track's speed is unknown to some 10 px a frame
+    double VarianzaVelocitaIniziale = 100.0;  // px^2 per frame^2: a new track's speed, unknown to some 10 px a frame
 
     // The predicted box, and the wide one around it that a piece must reach to be the track's.
     double FattoreMargine = 2.0;   // standard deviations of the predicted position the wide box allows
@@ -82,16 +82,16 @@ struct ParametriInseguimento {
 
     // A piece over the boxes of several tracks: a queue the mask joined, divided among them.
     int32_t BordoTaglio = 2;      // px: a box this near the picture's edge is cut by it (the mask's outer border)
-    int32_t VisteCondivisione = 2;  // a track seen fewer times, unless coming in at the edge, is too new to divide for
-    double CoperturaCondivisione = 0.5;  // least share of a predicted box the piece covers for that track to take part
+    int32_t VisteCondivisione = 2;  // a track seen fewer times is too new to divide for, unless coming in at the edge
+    double CoperturaCondivisione = 0.5;  // least share of a predicted box the piece covers for that track to share
     double IoUSeparate = 0.3;     // predicted boxes overlapping this much are not apart: no queue
-    double InclusioneSeparate = 0.5;  // share of the smaller box inside the other past which it is a piece of that vehicle
+    double InclusioneSeparate = 0.5;  // of the smaller box inside the other: from this much on, a piece of that vehicle
 
     // The one-to-one assignment of the other pieces to the other tracks.
-    double CoperturaAssegnazione = 0.2;  // least share of the smaller of piece and box inside the wide box: else a mere graze
-    double ValoreCoppia = 0.1;      // a pair's worth besides its overlap, so that one reaching only the wide box is taken
-    double PremioConfermata = 0.1;  // the extra worth of a numbered track: a number is not lost to a newcomer by a whisker
-    int32_t VisteRitaglio = 3;      // observations after which a vehicle's box is trusted to cut a larger piece down to it
+    double CoperturaAssegnazione = 0.2;  // least share of the smaller of piece and box in the wide box: less is a graze
+    double ValoreCoppia = 0.1;      // a pair's worth besides its overlap: one reaching only the wide box is still taken
+    double PremioConfermata = 0.1;  // extra worth of a numbered track: a number is not lost to a newcomer by a whisker
+    int32_t VisteRitaglio = 3;      // observations after which a vehicle's box is trusted to cut a larger piece to it
     double RapportoRitaglio = 1.8;  // times the predicted box a piece must exceed to hold something else too
     double MargineRitaglio = 3.0;   // px around the predicted box that the cut leaves to the vehicle
 
@@ -100,13 +100,13 @@ struct ParametriInseguimento {
     int32_t CrescitaFrammento = 2;    // px a fragment may widen the vehicle's box by: more is another vehicle beside it
     double QuotaFrammento = 0.33;     // of the vehicle's pixels: a fragment larger than that must lie near them
     int32_t DistanzaFrammento = 6;    // px: how near
-    int32_t FotogrammiSeparati = 4;   // frames a piece of a vehicle's size may lie apart before it is another vehicle
+    int32_t FotogrammiSeparati = 4;   // frames a piece of a vehicle's size lies apart before it is another vehicle
 
     // Track life.
-    double SpostamentoMosso = 3.0;  // px from the first centre past which a track has moved: beyond a still blob's jitter
-    int32_t DistanzaNuove = 2;      // px between the boxes of leftover pieces that start one track: a vehicle broken up
-    double ToleranzaCorrezione = 1.0;  // px a row's centre may lie off its track's before the track is put there
-    int32_t StoriaVelocita = 2;  // frames searched before the last PerseMassime for a rebuilt track's earlier observation
+    double SpostamentoMosso = 3.0;  // px off its first centre past which a track has moved: past a still blob's jitter
+    int32_t DistanzaNuove = 2;      // px between boxes of leftover pieces that start one track: a vehicle broken up
+    double ToleranzaCorrezione = 1.0;  // px a row may lie off its track; beyond, the row as the operator left it wins
+    int32_t StoriaVelocita = 2;  // frames before the last PerseMassime searched for a rebuilt track's earlier position
 };
 
 // The frame of the method and how its pixels become millimetres.
