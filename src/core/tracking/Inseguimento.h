@@ -142,9 +142,9 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
 
 // Brings the tracks in line with the current vehicles as the operator left them. The track
 // of a row it wrote takes the row's number and size, and its centre when the two lie more
-// than ToleranzaCorrezione apart; a deleted row (number -1) ends it. A numbered row no track
-// wrote (a vehicle added by hand) starts a confirmed track at rest, and a track that wrote
-// no row ends when a row's track carries its number.
+// than ToleranzaCorrezione apart; a deleted row (number -1, or gone) ends it. A numbered row
+// no track wrote (a vehicle added by hand) starts a confirmed track at rest, and a track that
+// wrote no row ends when a row's track carries its number.
 void AllineaTracce(const std::vector<RigaTrovati>& trovati, const std::vector<RigaMisure>& misure,
                    StatoTracce& tracce, const ParametriInseguimento& parametri = {});
 
