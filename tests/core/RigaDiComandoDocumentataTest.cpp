@@ -33,7 +33,7 @@ std::set<std::string> Opzioni(const std::string& testo)
     return trovate;
 }
 
-// The usage text as the program prints it: the string literals of the statement that starts
+// The usage text as the program prints it: the run of adjacent string literals that starts
 // with "Uso: varnelo-cli", wherever in src/cli it stands.
 std::string TestoUso()
 {
@@ -41,10 +41,22 @@ std::string TestoUso()
         if (voce.path().extension() != ".cpp")
             continue;
         const std::string sorgente = Leggi(voce.path());
-        const size_t inizio = sorgente.find("\"Uso: varnelo-cli");
-        if (inizio == std::string::npos)
+        size_t i = sorgente.find("\"Uso: varnelo-cli");
+        if (i == std::string::npos)
             continue;
-        return sorgente.substr(inizio, sorgente.find(';', inizio) - inizio);
+        std::string uso;
+        while (i < sorgente.size() && sorgente[i] == '"') {
+            for (++i; i < sorgente.size() && sorgente[i] != '"'; ++i) {
+                if (sorgente[i] != '\\') {
+                    uso += sorgente[i];
+                    continue;
+                }
+                ++i;  // an escaped quote does not end the literal
+                uso += sorgente[i] == 'n' ? '\n' : sorgente[i];
+            }
+            i = sorgente.find_first_not_of(" \t\r\n", i + 1);
+        }
+        return uso;
     }
     return {};
 }
