@@ -1,18 +1,22 @@
-// The options of varnelo-cli are told in three places besides the code: the usage text, the
-// manual page and docs/riga-di-comando.md. An option added to one and not the others is a
-// reader misled, so each list is checked against the code here, from the source tree.
+// The documentation read from the source tree. The options of varnelo-cli are told in three
+// places besides the code: the usage text, the manual page and docs/riga-di-comando.md; an
+// option added to one and not the others is a reader misled. And the pages link each other and
+// their pictures by relative paths that a renamed file or heading breaks without a word.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::filesystem::path kCli = std::filesystem::path(VARNELO_SORGENTI) / "cli";
+const std::filesystem::path kProgetto = std::filesystem::path(VARNELO_SORGENTI).parent_path();
 
 std::string Leggi(const std::filesystem::path& file)
 {
@@ -104,8 +108,7 @@ TEST(RigaDiComandoDocumentata, OgniOpzioneDellUsoStaNelManualeENellaGuida)
         std::set<std::string> opzioni;
     } documenti[] = {
         {"varnelo-cli.1", Opzioni(ManualeLeggibile())},
-        {"docs/riga-di-comando.md", Opzioni(Leggi(std::filesystem::path(VARNELO_SORGENTI) / ".." / "docs" /
-                                                   "riga-di-comando.md"))},
+        {"docs/riga-di-comando.md", Opzioni(Leggi(kProgetto / "docs" / "riga-di-comando.md"))},
     };
     for (const auto& d : documenti) {
         for (const std::string& opzione : uso)
@@ -114,6 +117,63 @@ TEST(RigaDiComandoDocumentata, OgniOpzioneDellUsoStaNelManualeENellaGuida)
         for (const std::string& opzione : d.opzioni)
             EXPECT_TRUE(uso.contains(opzione)) << d.nome << " nomina " << opzione << ", che il programma non ha";
     }
+}
+
+// The anchor a heading gets: lower case, punctuation dropped, spaces as hyphens.
+std::string Ancora(const std::string& titolo)
+{
+    std::string ancora;
+    for (const unsigned char c : titolo) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c >= 0x80)
+            ancora += static_cast<char>(std::tolower(c));
+        else if (c == ' ')
+            ancora += '-';
+    }
+    return ancora;
+}
+
+std::set<std::string> Ancore(const std::string& pagina)
+{
+    static const std::regex titolo(R"(^#+ +(.*?) *\r?$)");
+    std::set<std::string> ancore;
+    std::istringstream righe(pagina);
+    std::smatch m;
+    for (std::string riga; std::getline(righe, riga);)
+        if (std::regex_match(riga, m, titolo))
+            ancore.insert(Ancora(m[1]));
+    return ancore;
+}
+
+TEST(CollegamentiDocumentazione, PortanoAFileETitoliCheCiSono)
+{
+    std::vector<std::filesystem::path> pagine = {kProgetto / "README.md"};
+    for (const auto& voce : std::filesystem::directory_iterator(kProgetto / "docs"))
+        if (voce.path().extension() == ".md")
+            pagine.push_back(voce.path());
+    ASSERT_GT(pagine.size(), 1u);
+
+    static const std::regex collegamento(R"(\]\(([^)#\s]*)(#[^)\s]*)?\))");
+    int collegamenti = 0;
+    for (const auto& pagina : pagine) {
+        const std::string testo = Leggi(pagina);
+        for (auto it = std::sregex_iterator(testo.begin(), testo.end(), collegamento); it != std::sregex_iterator();
+             ++it) {
+            const std::string file = (*it)[1], ancora = (*it)[2];
+            if (file.find("://") != std::string::npos)
+                continue;
+            ++collegamenti;
+            const std::filesystem::path meta = file.empty() ? pagina : pagina.parent_path() / file;
+            const std::string dove = pagina.filename().string() + ": " + (*it)[0].str();
+            if (!std::filesystem::is_regular_file(meta)) {
+                ADD_FAILURE() << dove << " porta a un file che non c'è";
+                continue;
+            }
+            if (!ancora.empty()) {
+                EXPECT_TRUE(Ancore(Leggi(meta)).contains(ancora.substr(1))) << dove << " porta a un titolo che non c'è";
+            }
+        }
+    }
+    EXPECT_GT(collegamenti, 10);
 }
 
 }  // namespace
