@@ -78,7 +78,7 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     ApriRilievo(demo.rilievo, r);
     // "step", "process" and "process video" time the numbering by criteria; the demo survey's
     // own predictive method is timed below as "step-predittivo".
-    r.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
+    r.Impostazioni.Tracciamento = std::string(ValoreCriteri);
     MatriceRGB sfondo = CreaFotogrammaSfondo(r, "1", TestoIntero(demo.fotogrammiSenzaTraffico));
     std::vector<std::filesystem::path> file;
     for (int n = primo; n <= o.fotogrammi; ++n)
@@ -172,7 +172,7 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
     ChiudiVideo();
 
     // The predictive method on the same frames, its noise measured over the same range.
-    r.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    r.Impostazioni.Tracciamento = std::string(ValorePredittivo);
     sfondo = CreaFotogrammaSfondo(r, "1", TestoIntero(demo.fotogrammiSenzaTraffico));
     const Misura predittivo = Misura_(
         giri, passi,
@@ -182,7 +182,7 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
         },
         inizializza);
     Stampa("step-predittivo", w, h, predittivo);
-    r.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
+    r.Impostazioni.Tracciamento = std::string(ValoreCriteri);
 
     MediaFotogrammi media(h, w);
     const Misura background = Misura_(giri, int(file.size()), [&] {

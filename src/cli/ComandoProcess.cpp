@@ -84,11 +84,16 @@ int ComandoProcess(int argc, char** argv)
             throw ErroreUso("--grouping vuole catena o contatto");
         gruppi = *v == ValoreContatto ? Raggruppamento::Contatto : Raggruppamento::Catena;
     }
-    std::optional<MetodoTracciamento> tracciamento;
+    std::optional<std::string> tracciamento;
     if (auto v = a.valore("--tracking")) {
-        if (*v != ValoreCriteri && *v != ValorePredittivo)
-            throw ErroreUso("--tracking vuole criteri o predittivo");
-        tracciamento = *v == ValorePredittivo ? MetodoTracciamento::Predittivo : MetodoTracciamento::Criteri;
+        const std::vector<std::string_view> nomi = NomiMetodiTracciamento();
+        if (std::ranges::find(nomi, *v) == nomi.end()) {
+            std::string elenco;
+            for (size_t k = 0; k < nomi.size(); ++k)
+                elenco += (k == 0 ? "" : k + 1 == nomi.size() ? " o " : ", ") + std::string(nomi[k]);
+            throw ErroreUso("--tracking vuole " + elenco);
+        }
+        tracciamento = *v;
     }
     std::string distanza;
     if (auto v = a.valore("--merge-distance"))
@@ -158,8 +163,8 @@ int ComandoProcess(int argc, char** argv)
         avanzamento.fine();
     }
 
-    // The predictive method's thresholds, read for the method chosen now.
-    if (const std::string avviso = CaricaDispersione(rilievo); !avviso.empty())
+    // The method starts on the background as chosen now (the predictive one reads its thresholds).
+    if (const std::string avviso = AvviaMetodo(rilievo); !avviso.empty())
         std::cerr << avviso << '\n';
 
     const int32_t numero = LeggiInteroCampo(dati.NumeroFotogrammi, CampoNumeroFotogrammi);

@@ -562,7 +562,7 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     rilievo.Impostazioni.Sfondo = MetodoSfondo::Mediana;
     rilievo.Impostazioni.Gruppi = Raggruppamento::Contatto;
     // Each vehicle followed by its own motion, over a foreground tested against each pixel's noise.
-    rilievo.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    rilievo.Impostazioni.Tracciamento = std::string(ValorePredittivo);
     rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     for (const auto& p : punti) {

@@ -146,7 +146,7 @@ TEST_F(Anteprima, DentroLaBandaLaMascheraEQuellaDellElaborazione)
 TEST_F(Anteprima, ColTracciamentoPredittivoLaMascheraEQuellaDelMetodo)
 {
     Inizializza();
-    rilievo.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    rilievo.Impostazioni.Tracciamento = std::string(ValorePredittivo);
     auto primoPiano = [&](const std::vector<uint8_t>& soglie) {
         MascheraCompatta maschera, lavoro;
         CalcolaPrimoPiano(Fotogramma(2), sfondo, soglie, maschera, lavoro);

@@ -413,20 +413,21 @@ TEST(LetturaRilievo, TracciamentoLettoEScrittoSoloSeScelto)
         t.insert(t.end(), aggiunti.begin(), aggiunti.end());
         return LeggiRilievo(t).Impostazioni->Tracciamento;
     };
-    EXPECT_EQ(leggi({}), MetodoTracciamento::Criteri);
-    EXPECT_EQ(leggi({"Tracciamento", "predittivo"}), MetodoTracciamento::Predittivo);
-    EXPECT_EQ(leggi({"Tracciamento", "criteri"}), MetodoTracciamento::Criteri);
-    EXPECT_EQ(leggi({"Tracciamento", "Predittivo"}), MetodoTracciamento::Criteri);
+    EXPECT_EQ(leggi({}), std::string(ValoreCriteri));
+    EXPECT_EQ(leggi({"Tracciamento", "predittivo"}), std::string(ValorePredittivo));
+    EXPECT_EQ(leggi({"Tracciamento", "criteri"}), std::string(ValoreCriteri));
+    // Any other name is kept as written, for the open to refuse.
+    EXPECT_EQ(leggi({"Tracciamento", "Predittivo"}), "Predittivo");
 
     // A survey that never chose it is written as before; once chosen, the label stays.
     TestoRilievo testo = {"*****PARAMETRI*****"};
     ImpostazioniElaborazione imp;
     MemorizzaParametriAggiuntivi(testo, imp);
     EXPECT_EQ(std::count(testo.begin(), testo.end(), "Tracciamento"), 0);
-    imp.Tracciamento = MetodoTracciamento::Predittivo;
+    imp.Tracciamento = std::string(ValorePredittivo);
     MemorizzaParametriAggiuntivi(testo, imp);
-    EXPECT_EQ(LeggiRilievo(testo).Impostazioni->Tracciamento, MetodoTracciamento::Predittivo);
-    imp.Tracciamento = MetodoTracciamento::Criteri;
+    EXPECT_EQ(LeggiRilievo(testo).Impostazioni->Tracciamento, std::string(ValorePredittivo));
+    imp.Tracciamento = std::string(ValoreCriteri);
     MemorizzaParametriAggiuntivi(testo, imp);
     EXPECT_EQ(std::count(testo.begin(), testo.end(), "criteri"), 1);
 }

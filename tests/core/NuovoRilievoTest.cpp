@@ -61,7 +61,7 @@ TEST(NuovoRilievo, ScriveIlFileEImpostaCartellaEFlag)
     EXPECT_EQ(r.Testo, atteso);
     // The processing settings are the new text's, so the first store keeps them.
     EXPECT_EQ(r.Impostazioni.Soglia, "180");
-    EXPECT_EQ(r.Impostazioni.Tracciamento, MetodoTracciamento::Predittivo);
+    EXPECT_EQ(r.Impostazioni.Tracciamento, std::string(ValorePredittivo));
     EXPECT_EQ(r.Impostazioni.Sfondo, MetodoSfondo::Mediana);
     EXPECT_EQ(r.Impostazioni.FotogrammiSfondo, 100);
     EXPECT_EQ(LeggiFileRilievo(file), r.Testo);

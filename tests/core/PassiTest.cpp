@@ -16,6 +16,7 @@
 #include "tracking/EstrazioneVeicoli.h"
 #include "tracking/ImpostaDati.h"
 #include "tracking/Maschera.h"
+#include "tracking/MetodoPredittivo.h"
 #include "tracking/Numerazione.h"
 #include "tracking/PrimoPiano.h"
 
@@ -33,6 +34,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the predictive method keeps between frames.
+MetodoPredittivo& Predittivo(Rilievo& rilievo)
+{
+    return dynamic_cast<MetodoPredittivo&>(MetodoDelRilievo(rilievo));
+}
 
 using M = ColVeicoliMisure;
 using L = ColListaVeicoli;
@@ -234,6 +241,60 @@ TEST_F(PassiElaborazione, AvantiPoiIndietroRiportaLoStato)
     EXPECT_EQ(s.UltimoNumero, 2);
     ASSERT_EQ(s.ListaVeicoli.size(), a5.lista.size());
     EXPECT_EQ(s.ListaVeicoli[a5.lista.size() - 2], a5.lista.back());  // frame 4 committed in restored order
+}
+
+// Every method of the table, on the same survey: both vehicles followed with numbers of
+// their own, a step back puts the frame before and its history back, the step again gives
+// the same rows (a method may order a frame's rows its own way), and the survey stored
+// names the method it was processed with.
+TEST_F(PassiElaborazione, OgniMetodoSegueIVeicoliETornaIndietro)
+{
+    const auto ordinati = [](auto righe) {
+        std::sort(righe.begin(), righe.end());
+        return righe;
+    };
+    ASSERT_GE(MetodiTracciamento().size(), 2u);
+    for (const VoceMetodo& voce : MetodiTracciamento()) {
+        SCOPED_TRACE(voce.Nome);
+        Prepara();
+        rilievo_.Impostazioni.Tracciamento = voce.Nome;
+        Avanza(5);
+        const std::vector<double> numeri = ordinati(Numeri(rilievo_.Stato));
+        EXPECT_EQ(numeri.size(), 2u);
+        EXPECT_EQ(std::adjacent_find(numeri.begin(), numeri.end()), numeri.end());
+        const Istantanea prima = Fotografa();
+        Avanza(1);
+        const Istantanea dopo = Fotografa();
+        const std::vector<double> numeriDopo = ordinati(Numeri(rilievo_.Stato));
+        ASSERT_TRUE(PassoIndietro(rilievo_).Eseguito);
+        EXPECT_EQ(Fotografa().lista, prima.lista);
+        EXPECT_EQ(Fotografa().fotogramma, prima.fotogramma);
+        EXPECT_EQ(ordinati(Numeri(rilievo_.Stato)), numeri);
+        Avanza(1);
+        EXPECT_EQ(ordinati(Fotografa().lista), ordinati(dopo.lista));
+        EXPECT_EQ(ordinati(Numeri(rilievo_.Stato)), numeriDopo);
+
+        rilievo_.Testo = TestoNuovoRilievo(rilievo_.Generali);
+        MemorizzaVeicoli(rilievo_);
+        EXPECT_EQ(LeggiRilievo(rilievo_.Testo).Impostazioni->Tracciamento, voce.Nome);
+    }
+}
+
+// A method the program does not know is refused by name, never read as another one.
+TEST_F(PassiElaborazione, UnMetodoSconosciutoRifiutaLApertura)
+{
+    Prepara();
+    TestoRilievo testo = TestoNuovoRilievo(rilievo_.Generali);
+    ImpostazioniElaborazione imp;
+    imp.Tracciamento = "Predittivo";
+    MemorizzaParametriAggiuntivi(testo, imp);
+    SalvaFileRilievo(testo, cartella_ / "Rilievo.vrn");
+    Rilievo aperto;
+    aperto.Generali.Luogo = "prima";
+    EXPECT_EQ(MessaggioDi([&] { ApriRilievo(cartella_ / "Rilievo.vrn", aperto); }),
+              "Tracciamento (PARAMETRI AGGIUNTIVI): \"Predittivo\" non è un metodo di tracciamento (criteri, predittivo)");
+    EXPECT_EQ(aperto.Generali.Luogo, "prima");
+    EXPECT_TRUE(aperto.File.empty());
 }
 
 TEST_F(PassiElaborazione, FotogrammiFinitiNonCambiaNulla)
@@ -511,7 +572,7 @@ protected:
     {
         PassiElaborazione::SetUp();
         Prepara();
-        rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+        rilievo_.Impostazioni.Tracciamento = std::string(ValorePredittivo);
     }
 
     // The frames each number holds in the history.
@@ -549,10 +610,10 @@ TEST_F(PassiPredittivi, IndietroRiportaLoStatoEsatto)
     for (int passi : {2, 3, 5}) {  // before, at and after the confirmation
         SCOPED_TRACE(passi);
         Prepara();
-        rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+        rilievo_.Impostazioni.Tracciamento = std::string(ValorePredittivo);
         Avanza(passi);
         const Istantanea prima = Fotografa();
-        const StatoTracce tracce = rilievo_.Stato.Tracce;
+        const StatoTracce tracce = Predittivo(rilievo_).Tracce;
         Avanza(1);
         const Istantanea dopo = Fotografa();
         ASSERT_TRUE(PassoIndietro(rilievo_).Eseguito);
@@ -566,7 +627,7 @@ TEST_F(PassiPredittivi, IndietroRiportaLoStatoEsatto)
         EXPECT_EQ(tornato.lista, prima.lista);
         EXPECT_EQ(tornato.ultimo, prima.ultimo);
         EXPECT_EQ(tornato.fotogramma, prima.fotogramma);
-        EXPECT_EQ(rilievo_.Stato.Tracce, tracce);
+        EXPECT_EQ(Predittivo(rilievo_).Tracce, tracce);
         Avanza(1);
         const Istantanea ancora = Fotografa();
         EXPECT_EQ(ancora.misure, dopo.misure);
@@ -602,13 +663,13 @@ TEST_F(PassiPredittivi, IlFantasmaDiUnVeicoloDelloSfondoTornaStrada)
     Avanza(43);  // frame 54: still is not yet enough
     EXPECT_EQ(fantasma(), 1);
     const Istantanea prima = Fotografa();
-    const StatoTracce tracce = rilievo_.Stato.Tracce;
-    const SfondoVivo vivo = rilievo_.Stato.Vivo;
+    const StatoTracce tracce = Predittivo(rilievo_).Tracce;
+    const SfondoVivo vivo = Predittivo(rilievo_).Vivo;
     ASSERT_EQ(vivo.FotogrammaRiferimento, 50);
 
     Avanza(1);  // frame 55, a check: the ghost has stood still since frame 2
     EXPECT_EQ(fantasma(), 0);
-    EXPECT_EQ(rilievo_.Stato.Vivo.Sfondo.at(42, 25, 0), Strada().at(42, 25, 0));
+    EXPECT_EQ(Predittivo(rilievo_).Vivo.Sfondo.at(42, 25, 0), Strada().at(42, 25, 0));
     const Istantanea dopo = Fotografa();
     // The threshold preview goes by the background learnt so far: on the current frame it
     // shows the step's own mask, ghost gone. A frame typed in that the steps do not stand at
@@ -624,12 +685,12 @@ TEST_F(PassiPredittivi, IlFantasmaDiUnVeicoloDelloSfondoTornaStrada)
     rilievo_.Impostazioni.NumeroAttuale = "55";
 
     ASSERT_TRUE(PassoIndietro(rilievo_).Eseguito);
-    EXPECT_EQ(rilievo_.Stato.Vivo.Sfondo, vivo.Sfondo);
-    EXPECT_EQ(rilievo_.Stato.Vivo.Soglie, vivo.Soglie);
-    EXPECT_EQ(rilievo_.Stato.Vivo.Riferimento, vivo.Riferimento);
-    EXPECT_EQ(rilievo_.Stato.Vivo.FotogrammaRiferimento, vivo.FotogrammaRiferimento);
-    EXPECT_EQ(rilievo_.Stato.Vivo.Fotogramma, vivo.Fotogramma);
-    EXPECT_EQ(rilievo_.Stato.Tracce, tracce);
+    EXPECT_EQ(Predittivo(rilievo_).Vivo.Sfondo, vivo.Sfondo);
+    EXPECT_EQ(Predittivo(rilievo_).Vivo.Soglie, vivo.Soglie);
+    EXPECT_EQ(Predittivo(rilievo_).Vivo.Riferimento, vivo.Riferimento);
+    EXPECT_EQ(Predittivo(rilievo_).Vivo.FotogrammaRiferimento, vivo.FotogrammaRiferimento);
+    EXPECT_EQ(Predittivo(rilievo_).Vivo.Fotogramma, vivo.Fotogramma);
+    EXPECT_EQ(Predittivo(rilievo_).Tracce, tracce);
     EXPECT_EQ(Fotografa().lista, prima.lista);
     Avanza(1);
     EXPECT_EQ(Fotografa().trovati, dopo.trovati);
@@ -655,8 +716,8 @@ TEST_F(PassiPredittivi, LeCorrezioniValgonoPerIPassiDopo)
     EXPECT_EQ(Numeri(rilievo_.Stato), (std::vector<double>{9}));
     // A survey reopened has no tracks: they come back from the rows, with the same numbers.
     Avanza(1);
-    rilievo_.Stato.Tracce = {};
-    rilievo_.Stato.Storia.clear();
+    Predittivo(rilievo_).Tracce = {};
+    Predittivo(rilievo_).Storia.clear();
     Avanza(1);
     EXPECT_EQ(Numeri(rilievo_.Stato).front(), 9);
 }
@@ -669,7 +730,7 @@ TEST_F(PassiPredittivi, SenzaDispersioneSogliaFissaEAvviso)
     EXPECT_NE(primo.Messaggio.find("DispersioneSfondoR.png"), std::string::npos) << primo.Messaggio;
     EXPECT_NE(primo.Messaggio.find("soglia fissa 30"), std::string::npos) << primo.Messaggio;
     EXPECT_NE(primo.Messaggio.find("costruire di nuovo lo sfondo"), std::string::npos) << primo.Messaggio;
-    const std::vector<uint8_t>& soglie = rilievo_.Stato.SogliePixel;
+    const std::vector<uint8_t>& soglie = Predittivo(rilievo_).SogliePixel;
     ASSERT_EQ(soglie.size(), size_t(rilievo_.Stato.LarghezzaFotogramma) * size_t(rilievo_.Stato.AltezzaFotogramma));
     EXPECT_TRUE(std::all_of(soglie.begin(), soglie.end(), [](uint8_t s) { return s == SogliaSenzaDispersione; }));
     // Said once, not at every step.
@@ -681,7 +742,7 @@ TEST_F(PassiPredittivi, SenzaDispersioneSogliaFissaEAvviso)
     MatriceRGB dispersione(rilievo_.Stato.AltezzaFotogramma, rilievo_.Stato.LarghezzaFotogramma);
     std::fill(dispersione.data(), dispersione.data() + dispersione.size(), uint8_t{10});
     SalvaPng(FileDispersioneSfondo(rilievo_.Generali), dispersione);
-    EXPECT_EQ(CaricaDispersione(rilievo_), "");
+    EXPECT_EQ(AvviaMetodo(rilievo_), "");
     EXPECT_TRUE(std::all_of(soglie.begin(), soglie.end(), [](uint8_t s) { return s == 59; }));  // 4 x 1.4826 x 10
 
     // Saved and opened again without the spread, the first step says it again.
@@ -693,14 +754,13 @@ TEST_F(PassiPredittivi, SenzaDispersioneSogliaFissaEAvviso)
     SalvaFileRilievo(rilievo_.Testo, cartella_ / "Rilievo.vrn");
     Rilievo riaperto;
     ApriRilievo(cartella_ / "Rilievo.vrn", riaperto);
-    ASSERT_EQ(riaperto.Impostazioni.Tracciamento, MetodoTracciamento::Predittivo);
+    ASSERT_EQ(riaperto.Impostazioni.Tracciamento, std::string(ValorePredittivo));
     const EsitoPasso riaperto1 = PassoAvanti(riaperto);
     ASSERT_TRUE(riaperto1.Eseguito) << riaperto1.Messaggio;
     EXPECT_NE(riaperto1.Messaggio.find("soglia fissa 30"), std::string::npos) << riaperto1.Messaggio;
 
     // "criteri" keeps no thresholds and reads nothing.
-    rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
-    EXPECT_EQ(CaricaDispersione(rilievo_), "");
-    EXPECT_TRUE(rilievo_.Stato.SogliePixel.empty());
-    EXPECT_EQ(rilievo_.Stato.Dispersione.size(), 0u);
+    rilievo_.Impostazioni.Tracciamento = std::string(ValoreCriteri);
+    EXPECT_EQ(AvviaMetodo(rilievo_), "");
+    EXPECT_EQ(MetodoDelRilievo(rilievo_).Nome(), ValoreCriteri);
 }

@@ -307,7 +307,7 @@ TEST_F(CreaSfondo, DispersioneSoloColTracciamentoPredittivo)
     std::vector<std::pair<int, int>> avanzamento;
     auto conta = [&](int fatti, int totale) { avanzamento.emplace_back(fatti, totale); };
 
-    rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    rilievo_.Impostazioni.Tracciamento = std::string(ValorePredittivo);
     const MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo_, "1", "5", conta);
     // A second pass over the range, with its own progress.
     EXPECT_EQ(avanzamento, (std::vector<std::pair<int, int>>{
@@ -318,7 +318,7 @@ TEST_F(CreaSfondo, DispersioneSoloColTracciamentoPredittivo)
 
     // "criteri" reads the frames once, as before the method existed, and drops the spread
     // of the earlier background.
-    rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
+    rilievo_.Impostazioni.Tracciamento = std::string(ValoreCriteri);
     avanzamento.clear();
     CreaFotogrammaSfondo(rilievo_, "1", "4", conta);
     EXPECT_EQ(avanzamento.size(), 4u);
@@ -377,7 +377,7 @@ TEST_F(CreaSfondo, FotogrammiSparsiSullIntervalloConLaLoroDispersione)
 {
     rilievo_.Generali.Raddrizzati = true;
     rilievo_.Impostazioni.FotogrammiSfondo = 2;
-    rilievo_.Impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    rilievo_.Impostazioni.Tracciamento = std::string(ValorePredittivo);
     std::vector<std::pair<int, int>> avanzamento;
     const MatriceRGB sfondo = CreaFotogrammaSfondo(
         rilievo_, "1", "5", [&](int fatti, int totale) { avanzamento.emplace_back(fatti, totale); });

@@ -115,12 +115,12 @@ TEST(VideoRilievo, IlSalvataggioTieneLIdentitaEUnRilievoSenzaNonNeHa)
     const IdentitaVideo id{"1234", "30", "0,04", "1,2", "0123456789abcdef"};
     MemorizzaIdentitaVideo(testo, id);
     ImpostazioniElaborazione imp;
-    imp.Tracciamento = MetodoTracciamento::Predittivo;
+    imp.Tracciamento = std::string(ValorePredittivo);
     MemorizzaVeicoli(testo, imp, StatoElaborazione{});
     const LetturaRilievo letto = LeggiRilievo(testo);
     EXPECT_EQ(letto.Video, id);
     ASSERT_TRUE(letto.Impostazioni);
-    EXPECT_EQ(letto.Impostazioni->Tracciamento, MetodoTracciamento::Predittivo);
+    EXPECT_EQ(letto.Impostazioni->Tracciamento, std::string(ValorePredittivo));
     MemorizzaIdentitaVideo(testo, {"99", "45", "0,08", "3,6", "fedcba9876543210"});
     EXPECT_EQ(LeggiRilievo(testo).Video, (IdentitaVideo{"99", "45", "0,08", "3,6", "fedcba9876543210"}));
 }

@@ -59,7 +59,7 @@ protected:
         Rilievo r;
         ApriRilievo(demo.rilievo, r);
         // The planted stops below are counted against the numbering by criteria.
-        r.Impostazioni.Tracciamento = MetodoTracciamento::Criteri;
+        r.Impostazioni.Tracciamento = std::string(ValoreCriteri);
         MemorizzaParametriAggiuntivi(r.Testo, r.Impostazioni);
         CreaFotogrammaSfondo(r, "1", std::to_string(demo.fotogrammiSenzaTraffico));
         SalvaFileRilievo(r.Testo, demo.rilievo);

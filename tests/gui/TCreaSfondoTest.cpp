@@ -168,7 +168,7 @@ TEST_F(CreaSfondo, IlRilievoNuovoCostruisceCioCheIlSuoMetodoVuole)
     schermata->CreaFotogrammaSfondo_IMG->click();
     EXPECT_EQ(dialoghi.testi(), std::vector<QString>{MessaggioSfondoSalvato});
     EXPECT_FALSE(std::filesystem::exists(cartella / "DispersioneSfondoO.png"));
-    EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, MetodoTracciamento::Criteri);
+    EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, std::string(ValoreCriteri));
     EXPECT_EQ(menu->rilievo().Impostazioni.FotogrammiSfondo, 2);
     EXPECT_EQ(schermata->barra->maximum(), 8 * 2);
 

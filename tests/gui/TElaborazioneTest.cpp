@@ -387,7 +387,7 @@ TEST_F(Elaborazione, IlTracciamentoSceltoGuidaIlPassoEVaNelRilievo)
     EXPECT_EQ(schermata->Tracciamento_CMB->currentText(), "criteri");
 
     schermata->Tracciamento_CMB->setCurrentIndex(1);
-    EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, MetodoTracciamento::Predittivo);
+    EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, std::string(ValorePredittivo));
     // The background was built without the spread: the first step says what it does instead.
     Tasto(Qt::Key_F12);
     ASSERT_EQ(dialoghi.mostrati.size(), 1u);

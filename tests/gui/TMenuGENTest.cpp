@@ -51,7 +51,7 @@ TEST_F(Menu, NuovoRilievoScriveIlTestoNuovoEImpostaLaCartella)
     TestoRilievo atteso = TestoNuovoRilievo(attesi);
     MemorizzaParametriAggiuntivi(atteso, ImpostazioniNuovoRilievo());
     EXPECT_EQ(scritto, atteso);
-    EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, MetodoTracciamento::Predittivo);
+    EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, std::string(ValorePredittivo));
     EXPECT_EQ(menu->CartellaTXT->text().toStdString(), CartellaDelRilievo(file));
     EXPECT_EQ(menu->FileProgettoTXT->toPlainText(), Righe(scritto).join('\n'));
     EXPECT_TRUE(menu->NO_TXT->isChecked());

@@ -4,14 +4,9 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
-#include "rilievo/ComandiElaborazione.h"
 #include "survey/NomiFotogrammi.h"
-#include "tracking/Maschera.h"
-#include "tracking/MascheraCompatta.h"
-#include "tracking/PrimoPiano.h"
-#include "tracking/SfondoVivo.h"
 
-#include <vector>
+#include <memory>
 
 std::optional<int32_t> FotogrammaDelPasso(const DatiGenerali& dati, const std::string& numeroAttuale,
                                           int32_t passo)
@@ -37,9 +32,15 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
     const std::optional<int32_t> f = FotogrammaDelPasso(rilievo.Generali, numeroAttuale, passo);
     if (!f)
         return std::nullopt;
-    const bool predittivo = rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo;
-    // The predictive method has no single threshold: the field is not read.
-    const int32_t s = predittivo ? 0 : LeggiIntero(soglia);
+    // The survey's own method, with what its steps learnt; a fresh one when it has none yet.
+    std::unique_ptr<MetodoTracciamento> fresco;
+    const MetodoTracciamento* metodo = rilievo.Metodo.Se(rilievo.Impostazioni.Tracciamento);
+    if (!metodo) {
+        fresco = CreaMetodo(rilievo.Impostazioni.Tracciamento);
+        metodo = fresco.get();
+    }
+    // A method without a single threshold does not read the field.
+    const int32_t s = metodo->LeggeSogliaERaggruppamento() ? LeggiIntero(soglia) : 0;
     PassoAnteprima passoAnteprima;
     passoAnteprima.Fotogramma = *f;
     const FonteFotogramma file = FonteDelFotogramma(rilievo.Generali, *f);
@@ -55,34 +56,12 @@ std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const
         throw Errore("Il fotogramma " + NomeFonte(file) + " misura " +
                      TestoIntero(fotogramma.larghezza()) + " x " + TestoIntero(fotogramma.altezza()) +
                      " pixel, lo sfondo " + TestoIntero(sfondo.larghezza()) + " x " + TestoIntero(sfondo.altezza()));
-
-    if (predittivo) {
-        // The method's own foreground: against the background the steps learnt, while they
-        // stand at the current frame (its mask is then the step's own, and the next frame's the
-        // next step's but at a check); else against the range, on the thresholds the steps use
-        // (read here when no step has yet).
-        const SfondoVivo& vivo = rilievo.Stato.Vivo;
-        const size_t pixel = size_t(H) * size_t(W);
-        const bool dalVivo = vivo.Fotogramma > 0 && TestoIntero(vivo.Fotogramma) == rilievo.Impostazioni.NumeroAttuale &&
-                             vivo.Sfondo.altezza() == H && vivo.Sfondo.larghezza() == W && vivo.Soglie.size() == pixel;
-        std::vector<uint8_t> proprie;
-        const std::vector<uint8_t>* soglie = dalVivo ? &vivo.Soglie : &rilievo.Stato.SogliePixel;
-        if (soglie->size() != pixel) {
-            SogliePerPixel(LeggiDispersione(rilievo), H, W, proprie);
-            soglie = &proprie;
-        }
-        MascheraCompatta maschera, lavoro;
-        CalcolaPrimoPiano(fotogramma, dalVivo ? vivo.Sfondo : sfondo, *soglie, maschera, lavoro);
-        EspandiMaschera(maschera, passoAnteprima.Maschera);
-        return passoAnteprima;
+    // The current frame as the steps left it; a text that is none matches no frame.
+    int32_t attuale = 0;
+    try {
+        attuale = LeggiIntero(rilievo.Impostazioni.NumeroAttuale);
+    } catch (const Errore&) {
     }
-
-    // Fresh zero-filled buffers each step, never the processing state's work matrices.
-    MatriceRGB& differenza = passoAnteprima.Maschera;
-    MatriceRGB lavoro(H, W, 0);
-    differenza.ridimensiona(H, W, 0);
-    SottraiSfondo(fotogramma, sfondo, differenza);
-    ApplicaSoglia(differenza, s);
-    PulisciMaschera(differenza, lavoro);
+    metodo->MascheraAnteprima(rilievo.Generali, rilievo.Stato, fotogramma, sfondo, s, attuale, passoAnteprima.Maschera);
     return passoAnteprima;
 }

@@ -32,12 +32,9 @@ struct PassoAnteprima {
 // band it equals the processing screen's mask. Before the data initialisation (frame size
 // 0) the frame is loaded but no mask is made. Everything is read before any result is
 // returned: a threshold that is not an integer, a missing frame or a frame of another size
-// than the background throws Errore. With Tracciamento "predittivo" the mask is that method's
-// foreground and soglia is not read: CalcolaPrimoPiano against the background the steps have
-// learnt, with its thresholds, when the steps stand at the current frame (the current frame's
-// mask is then the step's own, and the next frame's the one the next step makes unless that
-// step is a check, which learns before it tracks); else against sfondo, on the per-pixel
-// thresholds the steps use (read from the spread file before the first step).
+// than the background throws Errore. The mask is the survey's tracking method's
+// (MetodoTracciamento::MascheraAnteprima), with what its steps learnt; soglia is read only by
+// a method that reads the single threshold.
 std::optional<PassoAnteprima> PassoAnteprimaSoglia(const Rilievo& rilievo, const MatriceRGB& sfondo,
                                                    const std::string& numeroAttuale, const std::string& soglia,
                                                    int32_t passo);

@@ -22,6 +22,13 @@ PuntiArea VerticiRitaglio(const std::optional<PuntiArea>& letti)
 
 void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo)
 {
+    // A method no longer known is refused, never read as another one.
+    if (lettura.Aggiuntivi)
+        VerificaMetodo(lettura.Aggiuntivi->Tracciamento);
+    if (lettura.Impostazioni)
+        VerificaMetodo(lettura.Impostazioni->Tracciamento);
+    // What the method kept belongs to the survey left.
+    rilievo.Metodo = {};
     rilievo.AreaRitaglio = VerticiRitaglio(lettura.AreaRitaglio);
     rilievo.Punti = lettura.Punti.value_or(PuntiFissi{});
     rilievo.AreaScansione = lettura.AreaScansione.value_or(PuntiArea{});

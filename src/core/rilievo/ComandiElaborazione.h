@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Commands of the processing screen that are not frame steps.
 
@@ -18,24 +19,23 @@ struct EsitoInizializzazione {
 // the screen's background media (otherwise media keeps what it holds); ImpostaDati runs on
 // it, and the start frame becomes the current frame. Everything is read first: a text that
 // is not a number or an unreadable background refuses with the survey and media unchanged.
-// For the predictive method the message adds CaricaDispersione's notice, if any.
+// The message adds the tracking method's notice (AvviaMetodo), if any.
 EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media);
 
-// For the predictive method: the spread of the background range beside the survey's background
-// (FileDispersioneSfondo) and the per-pixel thresholds made of it. A missing or unreadable
-// file, or one of another size than the background, leaves no spread: every pixel then has
-// the fixed threshold SogliaSenzaDispersione, and the returned notice says so and that
-// building the background again measures the spread. For "criteri" both are emptied and
-// nothing is read. Returns an empty text when there is nothing to say.
-std::string CaricaDispersione(Rilievo& rilievo);
-// The spread file as CaricaDispersione reads it, without changing the survey; empty when it
-// is missing, unreadable or of another size than the background.
-MatriceRGB LeggiDispersione(const Rilievo& rilievo);
+// The survey's tracking method starts afresh on the background in the state (see
+// MetodoTracciamento::Avvia); returns its notice, or "".
+std::string AvviaMetodo(Rilievo& rilievo);
+
+// The tracking methods' names, in the order the screens list them (the first: a survey
+// without the label).
+std::vector<std::string_view> NomiMetodiTracciamento();
+
+// Whether the survey's method reads "Soglia", "Raggruppamento" and "Distanza di unione".
+bool MetodoLeggeSogliaERaggruppamento(Rilievo& rilievo);
 
 // What the survey's tracking method still lacks, said plainly for the operator who has just
-// chosen it: with "predittivo" and a background but no spread that fits it, that the background
-// is to be built again; empty when nothing is missing (no background yet: its build measures it).
-std::string DaRicostruirePerIlMetodo(const Rilievo& rilievo);
+// chosen it (MetodoTracciamento::DaRicostruire); empty when nothing is missing.
+std::string DaRicostruirePerIlMetodo(Rilievo& rilievo);
 
 // The box a new vehicle gets from two clicked corners (frame pixels, rows from the top), in
 // either order: its centre in pixels and its extent in millimetres, as the new-vehicle

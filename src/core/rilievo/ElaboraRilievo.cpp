@@ -40,29 +40,40 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
     }
     CaricaImmagine(FonteDelFotogramma(dati, LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale)),
                    stato.Fotogramma);
-    CaricaDispersione(rilievo);
+    AvviaMetodo(rilievo);
 }
 
 EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata* lettura,
-                                             const ControlliAttivi& attivi)
+                                             const ControlliAttivi& attivi, ParametriElaborazione* parametri)
 {
     EsitoPassoControllato esito;
     StatoElaborazione& stato = rilievo.Stato;
     if (NumerazioneUguale(stato)) {
         if (attivi[static_cast<size_t>(TipoControllo::NumeroDoppio)])
-            esito.Punti = NumeriDoppi(stato, LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale));
+            esito.Punti = NumeriDoppi(stato, parametri ? parametri->Attuale
+                                                       : LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale,
+                                                                          CampoNumeroAttuale));
         esito.Passo.Messaggio = MessaggioNumerazioneUguale;
         return esito;
     }
     const VeicoliPrima prima = FotografaVeicoli(stato);
-    esito.Passo = PassoAvanti(rilievo, lettura);
+    esito.Passo = parametri ? PassoAvanti(rilievo, *parametri, lettura) : PassoAvanti(rilievo, lettura);
     if (esito.Passo.Eseguito) {
         const ImpostazioniElaborazione& imp = rilievo.Impostazioni;
-        esito.Punti = ControllaPasso(prima, stato, esito.Passo.Fotogramma,
-                                     LeggiRealeCampo(imp.SogliaErrore, CampoSogliaErrore), imp.Criteri, imp.ePosizione,
-                                     attivi);
+        const double sogliaErrore =
+            parametri ? parametri->SogliaErrore : LeggiRealeCampo(imp.SogliaErrore, CampoSogliaErrore);
+        esito.Punti = ControllaPasso(prima, stato, esito.Passo.Fotogramma, sogliaErrore,
+                                     parametri ? parametri->Criteri : imp.Criteri,
+                                     parametri ? parametri->ePosizione : imp.ePosizione, attivi);
     }
     return esito;
+}
+
+ParametriElaborazione* ParametriDellaCorsa(const Rilievo& rilievo, std::optional<ParametriElaborazione>& letti)
+{
+    if (!letti && !RifiutaPasso(rilievo))
+        letti = LeggiParametriElaborazione(rilievo.Impostazioni, rilievo.Generali);
+    return letti ? &*letti : nullptr;
 }
 
 EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
@@ -71,14 +82,17 @@ EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
 {
     EsitoElaborazione esito;
     LetturaAnticipata lettura;
-    while (LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale) < fine) {
+    std::optional<ParametriElaborazione> parametri;
+    int32_t attuale = LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale);
+    while (attuale < fine) {
         EsitoPassoControllato controllato;
         // A step that throws has changed nothing, so the steps before it are whole.
         try {
+            ParametriElaborazione* letti = ParametriDellaCorsa(rilievo, parametri);
             if (punti)
-                controllato = PassoAvantiControllato(rilievo, &lettura);
+                controllato = PassoAvantiControllato(rilievo, &lettura, TuttiIControlli, letti);
             else
-                controllato.Passo = PassoAvanti(rilievo, &lettura);
+                controllato.Passo = letti ? PassoAvanti(rilievo, *letti, &lettura) : PassoAvanti(rilievo, &lettura);
         } catch (const Errore& e) {
             esito.Interruzione = e.what();
             return esito;
@@ -91,6 +105,7 @@ EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
             esito.Interruzione = passo.Messaggio;
             return esito;
         }
+        attuale = passo.Fotogramma;
         ++esito.Passi;
         if (avanzamento)
             avanzamento(passo.Fotogramma);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,14 @@ struct EsitoPassoControllato {
     EsitoPasso Passo;
     std::vector<PuntoDaControllare> Punti;
 };
+// parametri: the settings as the caller read them, following the current frame; none: read here.
 EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata* lettura,
-                                             const ControlliAttivi& attivi = TuttiIControlli);
+                                             const ControlliAttivi& attivi = TuttiIControlli,
+                                             ParametriElaborazione* parametri = nullptr);
+
+// The settings of a run of steps in letti, read at the first step that gets as far as reading
+// them (RifiutaPasso: a step refused before that is refused as a single step is); none then.
+ParametriElaborazione* ParametriDellaCorsa(const Rilievo& rilievo, std::optional<ParametriElaborazione>& letti);
 
 // Steps forward until the current frame is fine (nothing when it already is); after each step
 // avanzamento gets the frame now current, and punti, when given, gains the step's points to

@@ -2,6 +2,7 @@
 
 #include "imaging/LetturaAnticipata.h"
 #include "rilievo/Rilievo.h"
+#include "tracking/ParametriElaborazione.h"
 #include "tracking/Riquadri.h"
 
 #include <cstdint>
@@ -33,6 +34,13 @@ struct EsitoPasso {
 // each step hands the frame after its own to the worker; the results are those of steps
 // without it.
 EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura = nullptr);
+// The same with the settings read once by the caller (LeggiParametriElaborazione): a run of
+// steps parses nothing per frame. parametri.Attuale follows the current frame.
+EsitoPasso PassoAvanti(Rilievo& rilievo, ParametriElaborazione& parametri, LetturaAnticipata* lettura = nullptr);
+
+// Whether the next forward step would be refused before its settings are read: the video is
+// not the one recorded, the current vehicles share a number, or the frames are over.
+bool RifiutaPasso(const Rilievo& rilievo);
 
 // Goes back to the frame before the current one with the vehicles it had when it was left
 // (frame 1 is the first). A frame that cannot be loaded throws Errore with nothing changed.

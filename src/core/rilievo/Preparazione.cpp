@@ -33,10 +33,10 @@ MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view da, std::stri
 {
     MatriceRGB sfondo = CreaFotogrammaSfondo(rilievo.Generali, rilievo.Impostazioni.Sfondo, da, a,
                                              rilievo.Impostazioni.FotogrammiSfondo, avanzamento);
-    // Only the predictive method tests each pixel against the noise it shows over the same
-    // range: the other surveys pay no second pass, and keep no spread that this background
-    // would make stale.
-    if (rilievo.Impostazioni.Tracciamento == MetodoTracciamento::Predittivo) {
+    // Only a method that tests each pixel against the noise it shows over the same range needs
+    // it: the other surveys pay no second pass, and keep no spread that this background would
+    // make stale.
+    if (MetodoDelRilievo(rilievo).MisuraDispersione()) {
         CreaDispersioneSfondo(rilievo.Generali, sfondo, da, a, rilievo.Impostazioni.FotogrammiSfondo, LivelliDispersione,
                               int(std::size(LivelliDispersione)), avanzamento);
     } else {

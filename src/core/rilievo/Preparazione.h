@@ -27,7 +27,7 @@ void PulisciTuttiFotogrammi(Rilievo& rilievo, const MatriceRGB& pulitore,
 // The background by the method of rilievo.Impostazioni.Sfondo; then "si" is stored at every
 // FOTOGRAMMA SFONDO header of the survey text, the method in PARAMETRI AGGIUNTIVI (with the
 // other settings there), and the background flag of the general data is set. When the survey's
-// Tracciamento is "predittivo" the frames are read once more for the spread of the range
+// tracking method measures the noise (MisuraDispersione) the frames are read once more for the spread of the range
 // (CreaDispersioneSfondo, avanzamento runs again from 0); otherwise an earlier spread file is
 // removed, as it no longer matches. A refused run leaves the survey unchanged.
 MatriceRGB CreaFotogrammaSfondo(Rilievo& rilievo, std::string_view da, std::string_view a,

@@ -2,6 +2,7 @@
 
 #include "georef/Coefficienti.h"
 #include "survey/DatiRilievo.h"
+#include "tracking/MetodoTracciamento.h"
 #include "tracking/StatoElaborazione.h"
 
 #include <filesystem>
@@ -18,9 +19,17 @@ struct Rilievo {
     ImpostazioniElaborazione Impostazioni;
     Coefficienti Coeff{};
     StatoElaborazione Stato;
+    // The method Impostazioni.Tracciamento names, with what it keeps between frames.
+    MetodoScelto Metodo;
     std::filesystem::path File;  // the file the text was last read from or written to; empty: none
     ImpostazioniConteggio Conteggio;
     // Set by the open when the survey's video is no longer the one it was linked to: while it
     // is not empty, the forward steps refuse with it (AccettaVideo clears it).
     std::string AvvisoVideo;
 };
+
+// The survey's tracking method, made anew when the survey names another one.
+inline MetodoTracciamento& MetodoDelRilievo(Rilievo& rilievo)
+{
+    return rilievo.Metodo.Per(rilievo.Impostazioni.Tracciamento);
+}

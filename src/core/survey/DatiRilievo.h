@@ -1,5 +1,7 @@
 #pragma once
 
+#include "survey/SezioniRilievo.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -69,11 +71,6 @@ enum class MetodoSfondo { Media, Mediana };
 // mask's 8-connected components joined when they lie close to each other.
 enum class Raggruppamento { Catena, Contatto };
 
-// How the vehicles of a frame get their numbers: the matching criteria against the frame
-// before ("criteri"), or each vehicle's predicted motion over a foreground measured against
-// each pixel's own background noise ("predittivo").
-enum class MetodoTracciamento { Criteri, Predittivo };
-
 // A counting line drawn on the processed frames: its name and its two ends, in frame pixels
 // with the row counted from the top, as typed or clicked.
 struct SezioneConteggio {
@@ -121,7 +118,9 @@ struct ImpostazioniElaborazione {
     MetodoSfondo Sfondo = MetodoSfondo::Media;
     Raggruppamento Gruppi = Raggruppamento::Catena;
     std::string DistanzaUnione = "2";  // px between two components joined by contact
-    MetodoTracciamento Tracciamento = MetodoTracciamento::Criteri;
+    // The tracking method by its name in the survey text; the open refuses a name that no
+    // method has. Without the label a survey keeps the matching criteria.
+    std::string Tracciamento{ValoreCriteri};
     // How many frames of the background's range build it, spread evenly from its first to its
     // last; 0: every frame of the range.
     int32_t FotogrammiSfondo = 0;
@@ -135,7 +134,7 @@ inline ImpostazioniElaborazione ImpostazioniNuovoRilievo()
 {
     ImpostazioniElaborazione impostazioni;
     impostazioni.Sfondo = MetodoSfondo::Mediana;
-    impostazioni.Tracciamento = MetodoTracciamento::Predittivo;
+    impostazioni.Tracciamento = ValorePredittivo;
     impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
     return impostazioni;
 }

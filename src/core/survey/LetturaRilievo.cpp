@@ -184,8 +184,8 @@ private:
                 p.Gruppi = valore == ValoreContatto ? Raggruppamento::Contatto : Raggruppamento::Catena;
             else if (etichetta == EtichettaDistanzaUnione)
                 p.DistanzaUnione = valore;
-            else if (etichetta == EtichettaTracciamento && (valore == ValoreCriteri || valore == ValorePredittivo))
-                p.Tracciamento = valore == ValorePredittivo ? MetodoTracciamento::Predittivo : MetodoTracciamento::Criteri;
+            else if (etichetta == EtichettaTracciamento)
+                p.Tracciamento = valore;
             else if (etichetta == EtichettaFotogrammiSfondo)
                 p.FotogrammiSfondo = LeggiFotogrammiSfondo(valore, h, i + 1);
             else if (std::string* campo = CampoVideo(etichetta, video))

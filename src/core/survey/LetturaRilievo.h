@@ -18,7 +18,7 @@ struct ParametriAggiuntivi {
     MetodoSfondo Sfondo = MetodoSfondo::Media;
     Raggruppamento Gruppi = Raggruppamento::Catena;
     std::string DistanzaUnione = ImpostazioniElaborazione{}.DistanzaUnione;
-    MetodoTracciamento Tracciamento = MetodoTracciamento::Criteri;
+    std::string Tracciamento{ValoreCriteri};  // any text: the open checks it against the methods
     int32_t FotogrammiSfondo = 0;
 
     void Applica(ImpostazioniElaborazione& impostazioni) const;

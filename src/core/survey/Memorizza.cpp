@@ -235,10 +235,10 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
     ScriviCoppia(sezione, EtichettaRaggruppamento,
                  impostazioni.Gruppi == Raggruppamento::Contatto ? ValoreContatto : ValoreCatena);
     ScriviCoppia(sezione, EtichettaDistanzaUnione, impostazioni.DistanzaUnione);
-    // A survey that never chose the predictive method is written as before it existed.
-    const bool predittivo = impostazioni.Tracciamento == MetodoTracciamento::Predittivo;
-    if (predittivo || std::find(sezione.begin(), sezione.end(), EtichettaTracciamento) != sezione.end())
-        ScriviCoppia(sezione, EtichettaTracciamento, predittivo ? ValorePredittivo : ValoreCriteri);
+    // A survey that never chose another method than the criteria is written as before there was a choice.
+    if (impostazioni.Tracciamento != ValoreCriteri ||
+        std::find(sezione.begin(), sezione.end(), EtichettaTracciamento) != sezione.end())
+        ScriviCoppia(sezione, EtichettaTracciamento, impostazioni.Tracciamento);
     if (impostazioni.FotogrammiSfondo != 0 ||
         std::find(sezione.begin(), sezione.end(), EtichettaFotogrammiSfondo) != sezione.end())
         ScriviCoppia(sezione, EtichettaFotogrammiSfondo, TestoIntero(impostazioni.FotogrammiSfondo));

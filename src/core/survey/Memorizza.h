@@ -33,7 +33,7 @@ void MemorizzaPuntiFissi(TestoRilievo& testo, const PuntiFissi& punti);
 
 // PARAMETRI AGGIUNTIVI: the value lines after the labels "ePosizione" := "1" or "0", "Sfondo"
 // := "media" or "mediana", "Raggruppamento" := "catena" or "contatto", "Distanza di unione"
-// := its text, "Tracciamento" := "criteri" or "predittivo" (written only for "predittivo" or
+// := its text, "Tracciamento" := the method's name (written only when it is not "criteri" or
 // when the label is already there), "Fotogrammi dello sfondo" := its integer text (written only
 // when not 0 or when the label is already there) (each pair appended when the label is missing); the pairs of other labels are
 // kept as they are. The section is placed right after PARAMETRI (created there when

@@ -21,7 +21,6 @@ std::string_view ImpostaDati(const DatiGenerali& dati, const MatriceRGB& sfondo,
     lavoroCompatto.ridimensiona(H, W);
 
     stato.Sfondo = std::move(copiaSfondo);
-    stato.Vivo = {};
     stato.LarghezzaFotogramma = W;
     stato.AltezzaFotogramma = H;
     stato.ISOpixel = isoPixel;

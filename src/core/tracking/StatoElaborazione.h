@@ -2,12 +2,9 @@
 
 #include "imaging/MatriceRGB.h"
 #include "survey/TabelleVeicoli.h"
-#include "tracking/Inseguimento.h"
 #include "tracking/MascheraCompatta.h"
-#include "tracking/SfondoVivo.h"
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 // A horizontal run of foreground pixels.
@@ -36,7 +33,8 @@ struct LavoroContatto {
     std::vector<Somme> Gruppi;
 };
 
-// The processing state: the survey's vehicle tables and what the steps keep between frames.
+// The processing state: the survey's vehicle tables and what every method's steps keep
+// between frames; what one method alone keeps is that method's own (MetodoTracciamento).
 struct StatoElaborazione : TabelleVeicoli {
     int32_t LarghezzaFotogramma = 0;
     int32_t AltezzaFotogramma = 0;
@@ -62,14 +60,4 @@ struct StatoElaborazione : TabelleVeicoli {
     // The steps decode the next frame here and swap it with Fotogramma only once it has
     // loaded, so a failed load leaves the current frame as it was; reused, never reallocated.
     MatriceRGB FotogrammaCaricato;
-
-    // The predictive method. The spread of the background range (grey, may be empty) and the
-    // per-pixel thresholds made from it, which change only with the background; the tracks;
-    // newest last, what each forward step changed, so that a backward step puts it back; and
-    // the background and thresholds learnt again from the frames.
-    MatriceRGB Dispersione;
-    std::vector<uint8_t> SogliePixel;
-    StatoTracce Tracce;
-    std::deque<IstantaneaPasso> Storia;
-    SfondoVivo Vivo;
 };

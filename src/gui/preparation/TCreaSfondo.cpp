@@ -5,6 +5,7 @@
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "preparation/Sfondo.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "rilievo/Preparazione.h"
 #include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
@@ -43,8 +44,8 @@ TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
         "Sparsi su tutto il rilievo, la mediana non trattiene un veicolo fermo per un tratto"));
     Tracciamento_LAB = CreaEtichetta(QStringLiteral("per il tracciamento"), this, 10);
     Tracciamento_CMB = new QComboBox(this);
-    Tracciamento_CMB->addItem(QTesto(ValoreCriteri), static_cast<int>(MetodoTracciamento::Criteri));
-    Tracciamento_CMB->addItem(QTesto(ValorePredittivo), static_cast<int>(MetodoTracciamento::Predittivo));
+    for (std::string_view nome : NomiMetodiTracciamento())
+        Tracciamento_CMB->addItem(QTesto(nome), QTesto(nome));
     StileScelta(Tracciamento_CMB);
     Tracciamento_CMB->setToolTip(QStringLiteral(
         "predittivo misura anche il rumore di ogni pixel sugli stessi fotogrammi (una lettura in più)"));
@@ -94,7 +95,7 @@ void TCreaSfondo::MostraMetodo()
     const ImpostazioniElaborazione& imp = menu_.rilievo().Impostazioni;
     Sfondo_CMB->setCurrentIndex(Sfondo_CMB->findData(static_cast<int>(imp.Sfondo)));
     FotogrammiSfondo_TXT->setText(QTesto(TestoIntero(imp.FotogrammiSfondo)));
-    Tracciamento_CMB->setCurrentIndex(Tracciamento_CMB->findData(static_cast<int>(imp.Tracciamento)));
+    Tracciamento_CMB->setCurrentIndex(Tracciamento_CMB->findData(QTesto(imp.Tracciamento)));
 }
 
 void TCreaSfondo::Prepara()
@@ -118,7 +119,7 @@ void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
             throw Errore("\"fotogrammi usati\" non può essere negativo (0: tutti i fotogrammi dell'intervallo)");
         imp.FotogrammiSfondo = fotogrammi;
         imp.Sfondo = static_cast<MetodoSfondo>(Sfondo_CMB->currentData().toInt());
-        imp.Tracciamento = static_cast<MetodoTracciamento>(Tracciamento_CMB->currentData().toInt());
+        imp.Tracciamento = TestoUtf8(Tracciamento_CMB->currentData().toString());
         LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
             Contenitore->Mostra(CreaFotogrammaSfondo(menu_.rilievo(), TestoUtf8(da_TXT->text()),
                                                      TestoUtf8(a_TXT->text()), avanzamento));

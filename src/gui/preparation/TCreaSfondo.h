@@ -37,7 +37,7 @@ public:
     QLabel* FotogrammiSfondo_LAB;
     QLineEdit* FotogrammiSfondo_TXT;  // frames spread over the range; 0: all of them
     QLabel* Tracciamento_LAB;
-    QComboBox* Tracciamento_CMB;  // "criteri", "predittivo"
+    QComboBox* Tracciamento_CMB;  // the tracking methods by name
 
 private:
     void MostraMetodo();

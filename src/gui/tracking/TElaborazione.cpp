@@ -5,6 +5,7 @@
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/Anteprima.h"
+#include "rilievo/ComandiElaborazione.h"
 #include "rilievo/ElaboraRilievo.h"
 #include "rilievo/Passi.h"
 #include "survey/NomiFotogrammi.h"
@@ -92,8 +93,8 @@ void TElaborazione::CreaControlli()
     LargMin_TXT = CreaCampo(QString(), this, 40);
     Tracciamento_LAB = CreaEtichetta(QStringLiteral("Tracciamento"), this);
     Tracciamento_CMB = new QComboBox(this);
-    Tracciamento_CMB->addItem(QTesto(ValoreCriteri), static_cast<int>(MetodoTracciamento::Criteri));
-    Tracciamento_CMB->addItem(QTesto(ValorePredittivo), static_cast<int>(MetodoTracciamento::Predittivo));
+    for (std::string_view nome : NomiMetodiTracciamento())
+        Tracciamento_CMB->addItem(QTesto(nome), QTesto(nome));
     StileScelta(Tracciamento_CMB);
     Tracciamento_CMB->setToolTip(QStringLiteral(
         "criteri: numera confrontando i veicoli con quelli del fotogramma prima; predittivo: segue il moto "
@@ -238,7 +239,7 @@ void TElaborazione::CollegaCampi()
     connect(ePosizione, &QCheckBox::toggled, this, [&imp](bool si) { imp.ePosizione = si; });
     collega(DistanzaUnione_TXT, imp.DistanzaUnione);
     connect(Tracciamento_CMB, &QComboBox::currentIndexChanged, this, [this, &imp] {
-        imp.Tracciamento = static_cast<MetodoTracciamento>(Tracciamento_CMB->currentData().toInt());
+        imp.Tracciamento = TestoUtf8(Tracciamento_CMB->currentData().toString());
         AbilitaControlli();
     });
     // Only the operator's own choice asks for a rebuild, not a survey opened with the method.
@@ -279,7 +280,7 @@ void TElaborazione::MostraImpostazioni()
     LargMin_TXT->setText(QTesto(imp.LargMin));
     Soglia_Errore_TXT->setText(QTesto(imp.SogliaErrore));
     DistanzaUnione_TXT->setText(QTesto(imp.DistanzaUnione));
-    Tracciamento_CMB->setCurrentIndex(Tracciamento_CMB->findData(static_cast<int>(imp.Tracciamento)));
+    Tracciamento_CMB->setCurrentIndex(Tracciamento_CMB->findData(QTesto(imp.Tracciamento)));
     Raggruppamento_CMB->setCurrentIndex(Raggruppamento_CMB->findData(static_cast<int>(imp.Gruppi)));
     AbilitaControlli();
     const auto criteri = imp.Criteri;  // a toggled box writes back into imp.Criteri
@@ -293,7 +294,7 @@ void TElaborazione::AbilitaControlli()
 {
     // The predictive method has its own foreground and grouping: these would change nothing.
     const ImpostazioniElaborazione& imp = menu_.rilievo().Impostazioni;
-    const bool criteri = imp.Tracciamento == MetodoTracciamento::Criteri;
+    const bool criteri = MetodoLeggeSogliaERaggruppamento(menu_.rilievo());
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Soglia_SUP_TXT, Raggruppamento_LAB, Raggruppamento_CMB})
         w->setEnabled(criteri);
     const bool contatto = criteri && imp.Gruppi == Raggruppamento::Contatto;
@@ -641,6 +642,7 @@ void TElaborazione::FermaCorsa(const QString& perche)
     corsa_->stop();
     inCorsa_ = false;
     lettura_.reset();
+    parametriCorsa_.reset();
     ElaboraFine_IMG->setDidascalia(QStringLiteral("Elabora fino alla fine"));
     StatoCorsa_TXT->setText(perche);
     MostraPasso();
@@ -653,7 +655,8 @@ void TElaborazione::PassoCorsa()
     Rilievo& r = menu_.rilievo();
     EsitoPassoControllato esito;
     try {
-        esito = PassoAvantiControllato(r, lettura_.get(), puntiDaControllare_->Attivi());
+        esito = PassoAvantiControllato(r, lettura_.get(), puntiDaControllare_->Attivi(),
+                                       ParametriDellaCorsa(r, parametriCorsa_));
     } catch (const Errore& e) {
         FermaCorsa(QStringLiteral("Fermata al fotogramma %1").arg(QTesto(r.Impostazioni.NumeroAttuale)));
         menu_.dialoghi().MessaggioErrore(QTesto(e.what()));

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BottoneImmagine;
 class QCheckBox;
@@ -115,7 +116,7 @@ public:
     // The grouping, "catena" or "contatto", and the union distance in pixels, which only
     // "contatto" uses: the field is enabled only then.
     QLabel *Raggruppamento_LAB, *DistanzaUnione_LAB;
-    // The tracking method, "criteri" or "predittivo" (Tracciamento of the settings).
+    // The tracking methods by name (Tracciamento of the settings).
     QLabel* Tracciamento_LAB;
     QComboBox* Tracciamento_CMB;
     QComboBox* Raggruppamento_CMB;
@@ -166,4 +167,5 @@ private:
     int32_t passiCorsa_ = 0;
     QElapsedTimer cronometro_, ultimoDisegno_;
     std::unique_ptr<LetturaAnticipata> lettura_;  // one per run: a run never turns back
+    std::optional<ParametriElaborazione> parametriCorsa_;  // the settings, read once per run
 };
