@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,8 +41,9 @@ protected:
                         maschera.riga(r)[c >> 6] |= uint64_t{1} << (c & 63);
             const int32_t f = int32_t(k) + 1;
             std::vector<RigaLista> arretrate;
-            InseguiVeicoli(maschera, contesto, parametri_, f, segmenti_, tracce_, ultimo_, trovati_, misure_,
-                           arretrate);
+            InseguiVeicoli(maschera, contesto, parametri_, f,
+                           {.Tracce = tracce_, .UltimoNumero = ultimo_, .Trovati = trovati_, .Misure = misure_,
+                            .Arretrate = arretrate, .Segmenti = segmenti_});
             for (const RigaLista& a : arretrate)
                 righe[int(a[L::Tempo])].push_back({a[L::Numero], a[L::Xb], a[L::Yb]});
             for (size_t i = 0; i < trovati_.size(); ++i)
@@ -176,6 +178,58 @@ TEST_F(Inseguimento, UnPuntinoNonDiventaUnVeicolo)
     // 5 x 5 of noise for ten frames, below the least foreground of a vehicle.
     std::vector<std::vector<Rettangolo>> f(10, {{100, 30, 104, 34}});
     EXPECT_TRUE(Segui(f).empty());
+}
+
+TEST_F(Inseguimento, UnNumeroNasceETerminaComeDiconoIParametri)
+{
+    // A vehicle seen for six frames, hidden for some, then seen for six more where its motion
+    // puts it: a number comes at the VisteConferma-th frame in a row (its rows back-filled from
+    // the first), and survives at most PerseMassime missed frames; a track not yet confirmed
+    // ends at its first miss.
+    struct Caso {
+        int conferma, perseMassime, nascosto;
+        std::set<double> prima, dopo;  // numbers of the first and of the last frame
+    } casi[] = {
+        {3, 8, 8, {1}, {1}},  {3, 8, 9, {1}, {2}}, {3, 2, 2, {1}, {1}},
+        {3, 2, 3, {1}, {2}},  {6, 8, 1, {1}, {1}}, {7, 8, 1, {}, {}},
+    };
+    for (const Caso& c : casi) {
+        tracce_ = {};
+        ultimo_ = 0;
+        parametri_.VisteConferma = c.conferma;
+        parametri_.PerseMassime = c.perseMassime;
+        std::vector<std::vector<Rettangolo>> f;
+        for (int k = 0; k < 12 + c.nascosto; ++k)
+            f.push_back(k < 6 || k >= 6 + c.nascosto ? std::vector<Rettangolo>{Auto(k, 10, 50)}
+                                                     : std::vector<Rettangolo>{});
+        auto righe = Segui(f);
+        const std::string caso = "conferma " + std::to_string(c.conferma) + ", perse " +
+                                 std::to_string(c.perseMassime) + ", nascosto " + std::to_string(c.nascosto);
+        EXPECT_EQ(Numeri(righe[1]), c.prima) << caso;
+        EXPECT_EQ(Numeri(righe[12 + c.nascosto]), c.dopo) << caso;
+    }
+}
+
+TEST_F(Inseguimento, PezziNuoviViciniFannoUnVeicolo)
+{
+    // Two 10 x 10 pieces moving together with a gap between them, no track yet: they start one
+    // track when one box widened by DistanzaNuove pixels reaches the other, else one each.
+    struct Caso {
+        int distanza, spazio;
+        size_t veicoli;
+    } casi[] = {{2, 1, 1}, {2, 2, 2}, {3, 2, 1}};
+    for (const Caso& c : casi) {
+        tracce_ = {};
+        ultimo_ = 0;
+        parametri_.DistanzaNuove = c.distanza;
+        std::vector<std::vector<Rettangolo>> f;
+        for (int k = 0; k < 6; ++k) {
+            const int x = 20 + 4 * k;
+            f.push_back({{x, 50, x + 9, 59}, {x + 10 + c.spazio, 50, x + 19 + c.spazio, 59}});
+        }
+        const auto righe = Segui(f);
+        EXPECT_EQ(Numeri(righe.at(6)).size(), c.veicoli) << "distanza " << c.distanza << ", spazio " << c.spazio;
+    }
 }
 
 TEST(Ombra, SoloIlPixelScuritoConLoStessoColore)

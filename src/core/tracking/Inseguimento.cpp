@@ -18,26 +18,6 @@ using T = ColVeicoliTrovati;
 using M = ColVeicoliMisure;
 using L = ColListaVeicoli;
 
-// Process noise of the constant-velocity model (px^2 per frame), measurement noise of a box
-// centre (px^2) and the velocity variance of a track just started (px^2 per frame^2): a
-// vehicle may cross a tenth of a frame per step at 10 frames/s.
-constexpr double kRumoreModello = 1.0;
-constexpr double kRumoreMisura = 4.0;
-constexpr double kVarianzaVelocitaIniziale = 100.0;
-// A fragment may widen a vehicle's box by kCrescitaFrammento px at most; one of more than
-// kQuotaFrammento of the pixels the vehicle has must also lie within kDistanzaFrammento px
-// of them.
-constexpr int32_t kCrescitaFrammento = 2;
-constexpr double kQuotaFrammento = 0.33;
-constexpr int32_t kDistanzaFrammento = 6;
-// A piece of a vehicle's size lying apart from the rest of a vehicle in so many consecutive
-// frames is another vehicle the mask had joined to it (a queue that came in touching), not a
-// piece of it.
-constexpr int32_t kFotogrammiSeparati = 4;
-// A centre that strays further than this from where the track started has moved: past the
-// jitter of a still blob's edge.
-constexpr double kSpostamentoMosso = 3.0;
-
 struct Tratto {
     int32_t riga, inizio, fine;
 };
@@ -77,9 +57,21 @@ double IoU(const Riquadro& a, const Riquadro& b)
     return u > 0 ? i / u : 0.0;
 }
 
-// A piece within two pixels of the picture's edge is cut by it: the mask's two outer rows and
-// columns hold only what passed its threshold next to a piece.
-bool AlBordo(const Riquadro& r, int32_t W, int32_t H) { return r.x0 <= 2 || r.y0 <= 2 || r.x1 >= W - 3 || r.y1 >= H - 3; }
+// A box within BordoTaglio pixels of the picture's edge is cut by it: the mask's two outer
+// rows and columns hold only what passed its threshold next to a piece.
+bool AlBordo(const Riquadro& r, int32_t W, int32_t H, int32_t bordo)
+{
+    return r.x0 <= bordo || r.y0 <= bordo || r.x1 >= W - 1 - bordo || r.y1 >= H - 1 - bordo;
+}
+
+Riquadro Allargato(Riquadro r, int32_t d)
+{
+    r.x0 -= d;
+    r.y0 -= d;
+    r.x1 += d;
+    r.y1 += d;
+    return r;
+}
 
 struct Pezzo {
     Riquadro box;
@@ -93,21 +85,21 @@ struct Pezzo {
     }
 };
 
-void Prevedi(AsseKalman& a)
+void PrevediAsse(AsseKalman& a, double rumoreModello)
 {
     a.Posizione += a.Velocita;
     // P = F P F' + Q with F = [1 1; 0 1] and Q of a random acceleration.
-    const double p00 = a.P00 + 2 * a.P01 + a.P11 + kRumoreModello * 0.25;
-    const double p01 = a.P01 + a.P11 + kRumoreModello * 0.5;
-    const double p11 = a.P11 + kRumoreModello;
+    const double p00 = a.P00 + 2 * a.P01 + a.P11 + rumoreModello * 0.25;
+    const double p01 = a.P01 + a.P11 + rumoreModello * 0.5;
+    const double p11 = a.P11 + rumoreModello;
     a.P00 = p00;
     a.P01 = p01;
     a.P11 = p11;
 }
 
-void Correggi(AsseKalman& a, double misura)
+void CorreggiAsse(AsseKalman& a, double misura, double rumoreMisura)
 {
-    const double s = a.P00 + kRumoreMisura;
+    const double s = a.P00 + rumoreMisura;
     const double k0 = a.P00 / s, k1 = a.P01 / s;
     const double y = misura - a.Posizione;
     a.Posizione += k0 * y;
@@ -118,12 +110,12 @@ void Correggi(AsseKalman& a, double misura)
     a.P11 = p11;
 }
 
-AsseKalman NuovoAsse(double posizione, double velocita, double varianzaVelocita)
+AsseKalman NuovoAsse(double posizione, double velocita, double varianzaPosizione, double varianzaVelocita)
 {
     AsseKalman a;
     a.Posizione = posizione;
     a.Velocita = velocita;
-    a.P00 = kRumoreMisura;
+    a.P00 = varianzaPosizione;
     a.P11 = varianzaVelocita;
     return a;
 }
@@ -192,12 +184,7 @@ std::vector<Pezzo> Pezzi(const std::vector<Segmento>& segmenti)
 // Whether a pixel of a lies within d pixels of one of b, along rows and columns alike.
 bool Vicini(const Pezzo& a, const Pezzo& b, int32_t d)
 {
-    Riquadro largo = a.box;
-    largo.x0 -= d;
-    largo.y0 -= d;
-    largo.x1 += d;
-    largo.y1 += d;
-    if (Intersezione(largo, b.box) == 0)
+    if (Intersezione(Allargato(a.box, d), b.box) == 0)
         return false;
     for (const Tratto& s : a.tratti)
         for (const Tratto& t : b.tratti)
@@ -208,11 +195,11 @@ bool Vicini(const Pezzo& a, const Pezzo& b, int32_t d)
 
 // Whether a piece of a vehicle's size is set apart from what the vehicle has so far: large
 // beside it, or away from it.
-bool AParte(const Pezzo& osservato, const Pezzo& pezzo, int64_t pixelMinimi)
+bool AParte(const Pezzo& osservato, const Pezzo& pezzo, const ParametriInseguimento& p)
 {
-    if (osservato.pixel == 0 || pezzo.pixel < pixelMinimi)
+    if (osservato.pixel == 0 || pezzo.pixel < p.PixelMinimi)
         return false;
-    return pezzo.pixel > kQuotaFrammento * double(osservato.pixel) || !Vicini(osservato, pezzo, kDistanzaFrammento);
+    return pezzo.pixel > p.QuotaFrammento * double(osservato.pixel) || !Vicini(osservato, pezzo, p.DistanzaFrammento);
 }
 
 // Divides a piece that covers the predicted boxes of several tracks: each pixel goes to the
@@ -292,297 +279,372 @@ void Misura(const std::vector<Tratto>& tratti, const Riquadro& box, const Matric
     m[M::varB] = pixel > 1 ? v[Canale::Blu] / divisore : 0.0;
 }
 
-TracciaVeicolo TracciaDaRiga(const RigaTrovati& t, int32_t numero, double vx, double vy, double varianzaVelocita)
+TracciaVeicolo TracciaDaRiga(const RigaTrovati& t, int32_t numero, double vx, double vy, double varianzaPosizione,
+                             double varianzaVelocita)
 {
     TracciaVeicolo v;
     v.Numero = numero;
-    v.X = NuovoAsse(t[T::Xb], vx, varianzaVelocita);
-    v.Y = NuovoAsse(t[T::Yb], vy, varianzaVelocita);
+    v.X = NuovoAsse(t[T::Xb], vx, varianzaPosizione, varianzaVelocita);
+    v.Y = NuovoAsse(t[T::Yb], vy, varianzaPosizione, varianzaVelocita);
     v.Larghezza = t[T::Lung];
     v.Altezza = t[T::Alt];
     v.Mossa = true;  // a vehicle of the rows or added by hand is a vehicle
     return v;
 }
 
-}  // namespace
-
-void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento& contesto,
-                    const ParametriInseguimento& parametri, int32_t f, std::vector<Segmento>& segmenti,
-                    StatoTracce& stato, int32_t& ultimoNumero, std::vector<RigaTrovati>& trovati,
-                    std::vector<RigaMisure>& misure, std::vector<RigaLista>& arretrate)
-{
-    const int32_t W = maschera.larghezza(), H = maschera.altezza();
-    auto& tracce = stato.Tracce;
-    EstraiSegmentiCompatta(maschera, 0, segmenti);
-    std::vector<Pezzo> pezzi = Pezzi(segmenti);
-
-    for (TracciaVeicolo& t : tracce) {
-        Prevedi(t.X);
-        Prevedi(t.Y);
-    }
-    const size_t nt = tracce.size();
-    std::vector<Riquadro> previsti(nt), larghi(nt);
-    for (size_t i = 0; i < nt; ++i) {
-        previsti[i] = RiquadroPrevisto(tracce[i], 0);
-        const double margine = std::min(15.0, 2 * std::sqrt(std::max(tracce[i].X.P00, tracce[i].Y.P00)));
-        larghi[i] = RiquadroPrevisto(tracce[i], margine);
+// One frame of the method, in stages that each read what the ones before them left: the
+// pieces of the mask go to the tracks (shared, assigned, joined as fragments), then the tracks
+// are updated, ended and started, and the observed ones written as rows and confirmed.
+class PassoInseguimento {
+public:
+    PassoInseguimento(const ParametriInseguimento& parametri, int32_t W, int32_t H, std::vector<TracciaVeicolo>& tracce,
+                      std::vector<Pezzo> pezzi)
+        : p_(parametri), W_(W), H_(H), tracce_(tracce), pezzi_(std::move(pezzi)), previsti_(tracce.size()),
+          larghi_(tracce.size()), osservato_(tracce.size()), preso_(pezzi_.size(), 0), assegnata_(tracce.size(), 0),
+          aParte_(tracce.size(), 0)
+    {
     }
 
-    // What each track observes in this frame.
-    std::vector<Pezzo> osservato(nt);
-    std::vector<char> preso(pezzi.size(), 0), assegnata(nt, 0);
-
-    // A piece over most of the predicted boxes of two or more tracks that are apart is a queue
-    // the mask has joined: it is divided among them, one of them a vehicle already numbered. A
-    // track seen once takes part only when it is coming in at the picture's edge, and a box
-    // inside another's is a piece of that vehicle followed on its own, not another vehicle.
-    for (size_t j = 0; j < pezzi.size(); ++j) {
-        std::vector<size_t> fra;
-        for (size_t i = 0; i < nt; ++i)
-            if ((tracce[i].Viste >= 2 || AlBordo(previsti[i], W, H)) && previsti[i].area() > 0 &&
-                Intersezione(pezzi[j].box, previsti[i]) >= 0.5 * previsti[i].area())
-                fra.push_back(i);
-        bool separate = fra.size() >= 2 && std::any_of(fra.begin(), fra.end(), [&](size_t i) {
-            return tracce[i].Numero > 0;
-        });
-        for (size_t a = 0; a < fra.size() && separate; ++a)
-            for (size_t b = a + 1; b < fra.size() && separate; ++b) {
-                const Riquadro &pa = previsti[fra[a]], &pb = previsti[fra[b]];
-                separate = IoU(pa, pb) < 0.3 && Intersezione(pa, pb) < 0.5 * std::min(pa.area(), pb.area());
-            }
-        if (!separate)
-            continue;
-        std::vector<Pezzo> parti(fra.size());
-        Dividi(pezzi[j], tracce, fra, parti);
-        for (size_t k = 0; k < fra.size(); ++k) {
-            for (const Tratto& t : parti[k].tratti)
-                osservato[fra[k]].aggiungi(t);
-            assegnata[fra[k]] = 1;
+    // Every track moves on to this frame; a piece is looked for in its predicted box, and may
+    // reach for it as far as the prediction is uncertain (the wide box).
+    void Prevedi()
+    {
+        for (TracciaVeicolo& t : tracce_) {
+            PrevediAsse(t.X, p_.RumoreModello);
+            PrevediAsse(t.Y, p_.RumoreModello);
         }
-        preso[j] = 1;
+        for (size_t i = 0; i < tracce_.size(); ++i) {
+            previsti_[i] = RiquadroPrevisto(tracce_[i], 0);
+            const double incertezza = std::sqrt(std::max(tracce_[i].X.P00, tracce_[i].Y.P00));
+            const double margine = std::min(p_.MargineMassimo, p_.FattoreMargine * incertezza);
+            larghi_[i] = RiquadroPrevisto(tracce_[i], margine);
+        }
+    }
+
+    // A piece over much of the predicted boxes of two or more tracks that are apart is a queue
+    // the mask has joined: it is divided among them, one of them a vehicle already numbered.
+    // A track seen fewer than VisteCondivisione times takes part only when it is coming in at
+    // the picture's edge, and a box inside another's is a piece of that vehicle followed on its
+    // own, not another vehicle.
+    void Condividi()
+    {
+        const size_t nt = tracce_.size();
+        for (size_t j = 0; j < pezzi_.size(); ++j) {
+            std::vector<size_t> fra;
+            for (size_t i = 0; i < nt; ++i)
+                if ((tracce_[i].Viste >= p_.VisteCondivisione || AlBordo(previsti_[i], W_, H_, p_.BordoTaglio)) &&
+                    previsti_[i].area() > 0 &&
+                    Intersezione(pezzi_[j].box, previsti_[i]) >= p_.CoperturaCondivisione * previsti_[i].area())
+                    fra.push_back(i);
+            bool separate = fra.size() >= 2 && std::any_of(fra.begin(), fra.end(), [&](size_t i) {
+                return tracce_[i].Numero > 0;
+            });
+            for (size_t a = 0; a < fra.size() && separate; ++a)
+                for (size_t b = a + 1; b < fra.size() && separate; ++b) {
+                    const Riquadro &pa = previsti_[fra[a]], &pb = previsti_[fra[b]];
+                    separate = IoU(pa, pb) < p_.IoUSeparate &&
+                               Intersezione(pa, pb) < p_.InclusioneSeparate * std::min(pa.area(), pb.area());
+                }
+            if (!separate)
+                continue;
+            std::vector<Pezzo> parti(fra.size());
+            Dividi(pezzi_[j], tracce_, fra, parti);
+            for (size_t k = 0; k < fra.size(); ++k) {
+                for (const Tratto& t : parti[k].tratti)
+                    osservato_[fra[k]].aggiungi(t);
+                assegnata_[fra[k]] = 1;
+            }
+            preso_[j] = 1;
+        }
     }
 
     // The optimal one-to-one assignment of the remaining pieces to the remaining tracks: a
-    // pair may be made when they share a fifth of the smaller of piece and predicted box, and
-    // is worth their overlap over union; a confirmed track is preferred by a little.
-    std::vector<size_t> righe, colonne;
-    for (size_t i = 0; i < nt; ++i)
-        if (!assegnata[i])
-            righe.push_back(i);
-    for (size_t j = 0; j < pezzi.size(); ++j)
-        if (!preso[j])
-            colonne.push_back(j);
-    if (!righe.empty() && !colonne.empty()) {
+    // pair may be made when the wide box holds a share of the smaller of piece and predicted
+    // box, and is worth their overlap over union; a confirmed track is preferred by a little.
+    void Assegna()
+    {
+        std::vector<size_t> righe, colonne;
+        for (size_t i = 0; i < tracce_.size(); ++i)
+            if (!assegnata_[i])
+                righe.push_back(i);
+        for (size_t j = 0; j < pezzi_.size(); ++j)
+            if (!preso_[j])
+                colonne.push_back(j);
+        if (righe.empty() || colonne.empty())
+            return;
         const size_t n = std::max(righe.size(), colonne.size());
         std::vector<double> costi(n * n, 0.0);
         for (size_t r = 0; r < righe.size(); ++r)
             for (size_t c = 0; c < colonne.size(); ++c) {
-                const Riquadro& b = pezzi[colonne[c]].box;
-                const double minimo = std::min(b.area(), previsti[righe[r]].area());
-                const double s = minimo > 0 ? Intersezione(b, larghi[righe[r]]) / minimo : 0.0;
+                const Riquadro& b = pezzi_[colonne[c]].box;
+                const double minimo = std::min(b.area(), previsti_[righe[r]].area());
+                const double s = minimo > 0 ? Intersezione(b, larghi_[righe[r]]) / minimo : 0.0;
                 // Among the pieces it may take, a vehicle prefers the one of its own size and
                 // place: a speck inside its box is not it.
-                if (s >= 0.2)
-                    costi[r * n + c] = -(0.1 + IoU(b, previsti[righe[r]]) + (tracce[righe[r]].Numero > 0 ? 0.1 : 0.0));
+                if (s >= p_.CoperturaAssegnazione)
+                    costi[r * n + c] = -(p_.ValoreCoppia + IoU(b, previsti_[righe[r]]) +
+                                         (tracce_[righe[r]].Numero > 0 ? p_.PremioConfermata : 0.0));
             }
         const std::vector<int> scelta = AssegnazioneOttima(costi, int(n), int(n));
         for (size_t r = 0; r < righe.size(); ++r) {
             const size_t c = size_t(scelta[r]);
-            if (c < colonne.size() && costi[r * n + c] < 0) {
-                const size_t i = righe[r], j = colonne[c];
-                preso[j] = 1;
-                assegnata[i] = 1;
-                // A piece far larger than an established vehicle's box holds something else
-                // too (a vehicle not yet followed, joined by the mask): the vehicle keeps what
-                // lies in its box, the rest is left for others.
-                if (tracce[i].Viste >= 3 && pezzi[j].box.area() > 1.8 * previsti[i].area()) {
-                    const Riquadro b = RiquadroPrevisto(tracce[i], 3);
-                    Pezzo resto;
-                    for (const Tratto& t : pezzi[j].tratti) {
-                        if (t.riga < b.y0 || t.riga > b.y1) {
-                            resto.aggiungi(t);
-                            continue;
-                        }
-                        // A run may lie before the box, across it or after it.
-                        const Tratto prima{t.riga, t.inizio, std::min(t.fine, b.x0 - 1)};
-                        const Tratto dentro{t.riga, std::max(t.inizio, b.x0), std::min(t.fine, b.x1)};
-                        const Tratto dopo{t.riga, std::max(t.inizio, b.x1 + 1), t.fine};
-                        if (dentro.inizio <= dentro.fine)
-                            osservato[i].aggiungi(dentro);
-                        if (prima.inizio <= prima.fine)
-                            resto.aggiungi(prima);
-                        if (dopo.inizio <= dopo.fine)
-                            resto.aggiungi(dopo);
-                    }
-                    if (resto.pixel > 0) {
-                        pezzi.push_back(std::move(resto));
-                        preso.push_back(0);
-                    }
+            if (c < colonne.size() && costi[r * n + c] < 0)
+                Prendi(righe[r], colonne[c]);
+        }
+    }
+
+    // Fragments inside a predicted box join its vehicle: the mask often breaks a vehicle
+    // whose body matches the road in places.
+    void UnisciFrammenti()
+    {
+        const size_t nt = tracce_.size();
+        for (size_t j = 0; j < pezzi_.size(); ++j) {
+            if (preso_[j])
+                continue;
+            double migliore = p_.CoperturaFrammento;
+            size_t chi = nt;
+            for (size_t i = 0; i < nt; ++i) {
+                // A fragment keeps the vehicle's box its size, and is small beside what the
+                // vehicle has or lies close to it. Otherwise it is another vehicle: one the mask
+                // has just parted from it, or the next of a queue; so is one of a vehicle's size
+                // that has lain apart from the rest, large beside it or away from it, for
+                // FotogrammiSeparati frames.
+                Riquadro unione = osservato_[i].box;
+                unione.unisci(pezzi_[j].box);
+                if (unione.x1 - unione.x0 + 1 > tracce_[i].Larghezza + p_.CrescitaFrammento ||
+                    unione.y1 - unione.y0 + 1 > tracce_[i].Altezza + p_.CrescitaFrammento)
                     continue;
+                if (osservato_[i].pixel > 0 && pezzi_[j].pixel > p_.QuotaFrammento * double(osservato_[i].pixel) &&
+                    !Vicini(osservato_[i], pezzi_[j], p_.DistanzaFrammento))
+                    continue;
+                if (tracce_[i].Separata + 1 >= p_.FotogrammiSeparati && AParte(osservato_[i], pezzi_[j], p_))
+                    continue;
+                const double a = Intersezione(pezzi_[j].box, previsti_[i]) / pezzi_[j].box.area();
+                if (a >= migliore) {
+                    migliore = a;
+                    chi = i;
                 }
-                for (const Tratto& t : pezzi[j].tratti)
-                    osservato[i].aggiungi(t);
+            }
+            if (chi < nt) {
+                if (AParte(osservato_[chi], pezzi_[j], p_))
+                    aParte_[chi] = 1;
+                for (const Tratto& t : pezzi_[j].tratti)
+                    osservato_[chi].aggiungi(t);
+                assegnata_[chi] = 1;
+                preso_[j] = 1;
             }
         }
     }
 
-    // Fragments inside a predicted box join its vehicle.
-    std::vector<char> parti(nt, 0);
-    for (size_t j = 0; j < pezzi.size(); ++j) {
-        if (preso[j])
-            continue;
-        double migliore = 0.7;
-        size_t chi = nt;
-        for (size_t i = 0; i < nt; ++i) {
-            // A fragment keeps the vehicle's box its size, and is small beside what the vehicle
-            // has or lies close to it. Otherwise it is another vehicle: one the mask has just
-            // parted from it, or the next of a queue; so is one of a vehicle's size that has
-            // lain apart from the rest, large beside it or away from it, for
-            // kFotogrammiSeparati frames.
-            Riquadro unione = osservato[i].box;
-            unione.unisci(pezzi[j].box);
-            if (unione.x1 - unione.x0 + 1 > tracce[i].Larghezza + kCrescitaFrammento ||
-                unione.y1 - unione.y0 + 1 > tracce[i].Altezza + kCrescitaFrammento)
+    // The filter of every track that observed something takes its box; every other track
+    // counts one more frame missed.
+    void Aggiorna()
+    {
+        for (size_t i = 0; i < tracce_.size(); ++i) {
+            TracciaVeicolo& t = tracce_[i];
+            t.Riga = -1;
+            // Less than a vehicle could start from is noise its box covered: the vehicle is missed.
+            if (assegnata_[i] && osservato_[i].pixel > 0 && osservato_[i].pixel < p_.PixelMinimi)
+                osservato_[i] = {};
+            if (!(assegnata_[i] && osservato_[i].pixel > 0)) {
+                ++t.Perse;
                 continue;
-            if (osservato[i].pixel > 0 && pezzi[j].pixel > kQuotaFrammento * double(osservato[i].pixel) &&
-                !Vicini(osservato[i], pezzi[j], kDistanzaFrammento))
-                continue;
-            if (tracce[i].Separata + 1 >= kFotogrammiSeparati && AParte(osservato[i], pezzi[j], parametri.PixelMinimi))
-                continue;
-            const double a = Intersezione(pezzi[j].box, previsti[i]) / pezzi[j].box.area();
-            if (a >= migliore) {
-                migliore = a;
-                chi = i;
             }
-        }
-        if (chi < nt) {
-            if (AParte(osservato[chi], pezzi[j], parametri.PixelMinimi))
-                parti[chi] = 1;
-            for (const Tratto& t : pezzi[j].tratti)
-                osservato[chi].aggiungi(t);
-            assegnata[chi] = 1;
-            preso[j] = 1;
-        }
-    }
-
-    // Update or age every track.
-    std::vector<TracciaVeicolo> nuove;
-    nuove.reserve(nt);
-    std::vector<Pezzo> osservatoNuove;
-    for (size_t i = 0; i < nt; ++i) {
-        TracciaVeicolo& t = tracce[i];
-        t.Riga = -1;
-        // Less than a vehicle could start from is noise its box covered: the vehicle is missed.
-        if (assegnata[i] && osservato[i].pixel > 0 && osservato[i].pixel < parametri.PixelMinimi)
-            osservato[i] = {};
-        if (assegnata[i] && osservato[i].pixel > 0) {
-            const Riquadro& b = osservato[i].box;
-            Correggi(t.X, (b.x0 + b.x1) * 0.5);
-            Correggi(t.Y, (b.y0 + b.y1) * 0.5);
+            const Riquadro& b = osservato_[i].box;
+            CorreggiAsse(t.X, (b.x0 + b.x1) * 0.5, p_.RumoreMisura);
+            CorreggiAsse(t.Y, (b.y0 + b.y1) * 0.5, p_.RumoreMisura);
             t.Larghezza = b.x1 - b.x0 + 1;
             t.Altezza = b.y1 - b.y0 + 1;
-            t.Mossa = t.Mossa || std::abs((b.x0 + b.x1) * 0.5 - t.OrigineX) > kSpostamentoMosso ||
-                      std::abs((b.y0 + b.y1) * 0.5 - t.OrigineY) > kSpostamentoMosso;
+            t.Mossa = t.Mossa || std::abs((b.x0 + b.x1) * 0.5 - t.OrigineX) > p_.SpostamentoMosso ||
+                      std::abs((b.y0 + b.y1) * 0.5 - t.OrigineY) > p_.SpostamentoMosso;
             ++t.Viste;
             t.Perse = 0;
-            t.Separata = parti[i] ? t.Separata + 1 : 0;
-        } else {
-            ++t.Perse;
-            const bool fuori = t.X.Posizione < 0 || t.X.Posizione >= W || t.Y.Posizione < 0 || t.Y.Posizione >= H;
-            if (t.Numero == 0 || fuori || t.Perse > parametri.PerseMassime)
+            t.Separata = aParte_[i] ? t.Separata + 1 : 0;
+        }
+    }
+
+    // A track missed in this frame ends when it was not yet confirmed (its frames in a row are
+    // broken), when it has left the picture, or when it has been missed for too long.
+    void Chiudi()
+    {
+        size_t tenute = 0;
+        for (size_t i = 0; i < tracce_.size(); ++i) {
+            const TracciaVeicolo& t = tracce_[i];
+            const bool fuori = t.X.Posizione < 0 || t.X.Posizione >= W_ || t.Y.Posizione < 0 || t.Y.Posizione >= H_;
+            if (t.Perse > 0 && (t.Numero == 0 || fuori || t.Perse > p_.PerseMassime))
                 continue;
-        }
-        nuove.push_back(std::move(t));
-        osservatoNuove.push_back(std::move(osservato[i]));
-    }
-
-    // Pieces left over, joined when they touch within two pixels, start tracks.
-    std::vector<size_t> resto;
-    for (size_t j = 0; j < pezzi.size(); ++j)
-        if (!preso[j])
-            resto.push_back(j);
-    std::vector<int32_t> padre(resto.size());
-    std::iota(padre.begin(), padre.end(), 0);
-    for (size_t a = 0; a < resto.size(); ++a)
-        for (size_t b = a + 1; b < resto.size(); ++b) {
-            Riquadro allargato = pezzi[resto[a]].box;
-            allargato.x0 -= 2;
-            allargato.y0 -= 2;
-            allargato.x1 += 2;
-            allargato.y1 += 2;
-            if (Intersezione(allargato, pezzi[resto[b]].box) > 0) {
-                const int32_t ra = Trova(padre, int32_t(a)), rb = Trova(padre, int32_t(b));
-                if (ra != rb)
-                    padre[size_t(std::max(ra, rb))] = std::min(ra, rb);
+            if (tenute != i) {
+                tracce_[tenute] = std::move(tracce_[i]);
+                osservato_[tenute] = std::move(osservato_[i]);
             }
+            ++tenute;
         }
-    std::vector<Pezzo> gruppi(resto.size());
-    for (size_t a = 0; a < resto.size(); ++a)
-        for (const Tratto& t : pezzi[resto[a]].tratti)
-            gruppi[size_t(Trova(padre, int32_t(a)))].aggiungi(t);
-    for (Pezzo& g : gruppi) {
-        if (g.pixel < parametri.PixelMinimi || g.box.x1 - g.box.x0 + 1 < parametri.LargMin ||
-            g.box.y1 - g.box.y0 + 1 < parametri.AltezMin)
-            continue;
-        TracciaVeicolo t;
-        t.X = NuovoAsse((g.box.x0 + g.box.x1) * 0.5, 0, kVarianzaVelocitaIniziale);
-        t.Y = NuovoAsse((g.box.y0 + g.box.y1) * 0.5, 0, kVarianzaVelocitaIniziale);
-        t.Larghezza = g.box.x1 - g.box.x0 + 1;
-        t.Altezza = g.box.y1 - g.box.y0 + 1;
-        t.OrigineX = t.X.Posizione;
-        t.OrigineY = t.Y.Posizione;
-        t.Viste = 1;
-        nuove.push_back(std::move(t));
-        osservatoNuove.push_back(std::move(g));
+        tracce_.erase(tracce_.begin() + std::ptrdiff_t(tenute), tracce_.end());
+        osservato_.erase(osservato_.begin() + std::ptrdiff_t(tenute), osservato_.end());
     }
 
-    // Rows of every observed track, measured in millimetres all at once.
-    trovati.clear();
-    misure.clear();
-    std::vector<size_t> diChi;
-    for (size_t i = 0; i < nuove.size(); ++i) {
-        if (nuove[i].Perse != 0 || osservatoNuove[i].pixel == 0)
-            continue;
-        trovati.emplace_back();
-        misure.emplace_back();
-        Misura(osservatoNuove[i].tratti, osservatoNuove[i].box, contesto.Fotogramma, trovati.back(), misure.back());
-        diChi.push_back(i);
+    // The pieces no track took start tracks of their own, those whose boxes come within
+    // DistanzaNuove pixels as one: a vehicle coming in, often in pieces at first.
+    void AvviaTracce()
+    {
+        std::vector<size_t> resto;
+        for (size_t j = 0; j < pezzi_.size(); ++j)
+            if (!preso_[j])
+                resto.push_back(j);
+        std::vector<int32_t> padre(resto.size());
+        std::iota(padre.begin(), padre.end(), 0);
+        for (size_t a = 0; a < resto.size(); ++a)
+            for (size_t b = a + 1; b < resto.size(); ++b)
+                if (Intersezione(Allargato(pezzi_[resto[a]].box, p_.DistanzaNuove), pezzi_[resto[b]].box) > 0) {
+                    const int32_t ra = Trova(padre, int32_t(a)), rb = Trova(padre, int32_t(b));
+                    if (ra != rb)
+                        padre[size_t(std::max(ra, rb))] = std::min(ra, rb);
+                }
+        std::vector<Pezzo> gruppi(resto.size());
+        for (size_t a = 0; a < resto.size(); ++a)
+            for (const Tratto& t : pezzi_[resto[a]].tratti)
+                gruppi[size_t(Trova(padre, int32_t(a)))].aggiungi(t);
+        for (Pezzo& g : gruppi) {
+            if (g.pixel < p_.PixelMinimi || g.box.x1 - g.box.x0 + 1 < p_.LargMin ||
+                g.box.y1 - g.box.y0 + 1 < p_.AltezMin)
+                continue;
+            TracciaVeicolo t;
+            t.X = NuovoAsse((g.box.x0 + g.box.x1) * 0.5, 0, p_.RumoreMisura, p_.VarianzaVelocitaIniziale);
+            t.Y = NuovoAsse((g.box.y0 + g.box.y1) * 0.5, 0, p_.RumoreMisura, p_.VarianzaVelocitaIniziale);
+            t.Larghezza = g.box.x1 - g.box.x0 + 1;
+            t.Altezza = g.box.y1 - g.box.y0 + 1;
+            t.OrigineX = t.X.Posizione;
+            t.OrigineY = t.Y.Posizione;
+            t.Viste = 1;
+            tracce_.push_back(std::move(t));
+            osservato_.push_back(std::move(g));
+        }
     }
-    ConvertiInMillimetri(trovati, misure, contesto.Coeff, H, contesto.Raddrizzati, contesto.ISOpixel);
 
-    // Confirmation: a track seen in enough consecutive frames takes a number and hands over
-    // its earlier observations; one not yet confirmed keeps this frame's row for later.
-    size_t scritte = 0;
-    const double tempo = f * contesto.Intervallo;
-    for (size_t r = 0; r < diChi.size(); ++r) {
-        TracciaVeicolo& t = nuove[diChi[r]];
-        if (t.Numero == 0 && t.Viste >= parametri.VisteConferma) {
-            t.Numero = ++ultimoNumero;
-            for (RigaLista& l : t.InAttesa) {
-                l[L::Numero] = t.Numero;
-                arretrate.push_back(l);
+    // A row for every track observed in this frame, measured in millimetres all at once.
+    void MisuraRighe(const ContestoInseguimento& contesto, std::vector<RigaTrovati>& trovati,
+                     std::vector<RigaMisure>& misure)
+    {
+        trovati.clear();
+        misure.clear();
+        diChi_.clear();
+        for (size_t i = 0; i < tracce_.size(); ++i) {
+            if (tracce_[i].Perse != 0 || osservato_[i].pixel == 0)
+                continue;
+            trovati.emplace_back();
+            misure.emplace_back();
+            Misura(osservato_[i].tratti, osservato_[i].box, contesto.Fotogramma, trovati.back(), misure.back());
+            diChi_.push_back(i);
+        }
+        ConvertiInMillimetri(trovati, misure, contesto.Coeff, H_, contesto.Raddrizzati, contesto.ISOpixel);
+    }
+
+    // A number is given only to what lasts, so that noise seldom takes one: a track seen in
+    // enough consecutive frames takes a number and hands over its earlier observations; one not
+    // yet confirmed keeps this frame's row for later. Only numbered rows stay; returns how many.
+    size_t Conferma(double tempo, const DatiInseguimento& dati)
+    {
+        auto& trovati = dati.Trovati;
+        auto& misure = dati.Misure;
+        size_t scritte = 0;
+        for (size_t r = 0; r < diChi_.size(); ++r) {
+            TracciaVeicolo& t = tracce_[diChi_[r]];
+            if (t.Numero == 0 && t.Viste >= p_.VisteConferma) {
+                t.Numero = ++dati.UltimoNumero;
+                for (RigaLista& l : t.InAttesa) {
+                    l[L::Numero] = t.Numero;
+                    dati.Arretrate.push_back(l);
+                }
+                t.InAttesa.clear();
             }
-            t.InAttesa.clear();
+            if (t.Numero == 0) {
+                misure[r][M::Num] = -1;
+                t.InAttesa.push_back(RigaDellaLista(trovati[r], misure[r], tempo));
+                continue;
+            }
+            misure[r][M::Num] = t.Numero;
+            trovati[scritte] = trovati[r];
+            misure[scritte] = misure[r];
+            t.Riga = int32_t(scritte++);
         }
-        if (t.Numero == 0) {
-            misure[r][M::Num] = -1;
-            t.InAttesa.push_back(RigaDellaLista(trovati[r], misure[r], tempo));
-            continue;
-        }
-        misure[r][M::Num] = t.Numero;
-        trovati[scritte] = trovati[r];
-        misure[scritte] = misure[r];
-        t.Riga = int32_t(scritte++);
+        trovati.resize(scritte);
+        misure.resize(scritte);
+        return scritte;
     }
-    trovati.resize(scritte);
-    misure.resize(scritte);
-    tracce = std::move(nuove);
-    stato.Fotogramma = f;
-    stato.RigheScritte = scritte;
+
+private:
+    // Track i takes piece j. A piece far larger than an established vehicle's box holds
+    // something else too (a vehicle not yet followed, joined by the mask): the vehicle keeps
+    // what lies in its box, the rest is left for others as a piece of its own.
+    void Prendi(size_t i, size_t j)
+    {
+        preso_[j] = 1;
+        assegnata_[i] = 1;
+        const bool ritaglia =
+            tracce_[i].Viste >= p_.VisteRitaglio && pezzi_[j].box.area() > p_.RapportoRitaglio * previsti_[i].area();
+        if (!ritaglia) {
+            for (const Tratto& t : pezzi_[j].tratti)
+                osservato_[i].aggiungi(t);
+            return;
+        }
+        const Riquadro b = RiquadroPrevisto(tracce_[i], p_.MargineRitaglio);
+        Pezzo resto;
+        for (const Tratto& t : pezzi_[j].tratti) {
+            if (t.riga < b.y0 || t.riga > b.y1) {
+                resto.aggiungi(t);
+                continue;
+            }
+            // A run may lie before the box, across it or after it.
+            const Tratto prima{t.riga, t.inizio, std::min(t.fine, b.x0 - 1)};
+            const Tratto dentro{t.riga, std::max(t.inizio, b.x0), std::min(t.fine, b.x1)};
+            const Tratto dopo{t.riga, std::max(t.inizio, b.x1 + 1), t.fine};
+            if (dentro.inizio <= dentro.fine)
+                osservato_[i].aggiungi(dentro);
+            if (prima.inizio <= prima.fine)
+                resto.aggiungi(prima);
+            if (dopo.inizio <= dopo.fine)
+                resto.aggiungi(dopo);
+        }
+        if (resto.pixel > 0) {
+            pezzi_.push_back(std::move(resto));
+            preso_.push_back(0);
+        }
+    }
+
+    const ParametriInseguimento& p_;
+    const int32_t W_, H_;
+    std::vector<TracciaVeicolo>& tracce_;
+    std::vector<Pezzo> pezzi_;  // grows by what a cut leaves over
+    // Per track, until Chiudi: the boxes predicted, what it observes in this frame, whether it
+    // took something, and whether a piece it took lay apart from the rest.
+    std::vector<Riquadro> previsti_, larghi_;
+    std::vector<Pezzo> osservato_;  // per track to the end
+    std::vector<char> preso_, assegnata_, aParte_;
+    std::vector<size_t> diChi_;  // the track of each row MisuraRighe wrote
+};
+
+}  // namespace
+
+void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento& contesto,
+                    const ParametriInseguimento& parametri, int32_t f, const DatiInseguimento& dati)
+{
+    EstraiSegmentiCompatta(maschera, 0, dati.Segmenti);
+    PassoInseguimento passo(parametri, maschera.larghezza(), maschera.altezza(), dati.Tracce.Tracce,
+                            Pezzi(dati.Segmenti));
+    passo.Prevedi();
+    passo.Condividi();
+    passo.Assegna();
+    passo.UnisciFrammenti();
+    passo.Aggiorna();
+    passo.Chiudi();
+    passo.AvviaTracce();
+    passo.MisuraRighe(contesto, dati.Trovati, dati.Misure);
+    dati.Tracce.RigheScritte = passo.Conferma(f * contesto.Intervallo, dati);
+    dati.Tracce.Fotogramma = f;
 }
 
 void AllineaTracce(const std::vector<RigaTrovati>& trovati, const std::vector<RigaMisure>& misure,
-                   StatoTracce& stato)
+                   StatoTracce& stato, const ParametriInseguimento& parametri)
 {
     auto& tracce = stato.Tracce;
     std::vector<TracciaVeicolo> tenute;
@@ -592,7 +654,8 @@ void AllineaTracce(const std::vector<RigaTrovati>& trovati, const std::vector<Ri
                 continue;  // deleted by hand
             const RigaTrovati& r = trovati[size_t(t.Riga)];
             t.Numero = int32_t(misure[size_t(t.Riga)][M::Num]);
-            if (std::fabs(r[T::Xb] - t.X.Posizione) > 1 || std::fabs(r[T::Yb] - t.Y.Posizione) > 1) {
+            if (std::fabs(r[T::Xb] - t.X.Posizione) > parametri.ToleranzaCorrezione ||
+                std::fabs(r[T::Yb] - t.Y.Posizione) > parametri.ToleranzaCorrezione) {
                 t.X.Posizione = r[T::Xb];
                 t.Y.Posizione = r[T::Yb];
             }
@@ -603,7 +666,8 @@ void AllineaTracce(const std::vector<RigaTrovati>& trovati, const std::vector<Ri
     }
     for (size_t i = stato.RigheScritte; i < misure.size() && i < trovati.size(); ++i)
         if (misure[i][M::Num] > -1) {
-            TracciaVeicolo t = TracciaDaRiga(trovati[i], int32_t(misure[i][M::Num]), 0, 0, kVarianzaVelocitaIniziale);
+            TracciaVeicolo t = TracciaDaRiga(trovati[i], int32_t(misure[i][M::Num]), 0, 0, parametri.RumoreMisura,
+                                             parametri.VarianzaVelocitaIniziale);
             t.Viste = 1;
             t.Riga = int32_t(i);
             tenute.push_back(std::move(t));
@@ -647,7 +711,7 @@ void RicostruisciTracce(const std::vector<RigaTrovati>& trovati, const std::vect
     };
     for (size_t k = lista.size(); k-- > 0;) {
         const int32_t fk = fotogramma(lista[k]);
-        if (fk < n - parametri.PerseMassime - 2)
+        if (fk < n - parametri.PerseMassime - parametri.StoriaVelocita)
             break;
         if (fk >= n)
             continue;
@@ -665,15 +729,15 @@ void RicostruisciTracce(const std::vector<RigaTrovati>& trovati, const std::vect
         if (!(misure[i][M::Num] > -1))
             continue;
         const int32_t numero = int32_t(misure[i][M::Num]);
-        double vx = 0, vy = 0, var = kVarianzaVelocitaIniziale;
+        double vx = 0, vy = 0, var = parametri.VarianzaVelocitaIniziale;
         if (Ultime& u = di(numero); u.trovate > 0) {
             const int32_t d = n - fotogramma(u.r[0]);
             vx = d > 0 ? (trovati[i][T::Xb] - u.r[0][L::Xb]) / d : 0.0;
             vy = d > 0 ? (trovati[i][T::Yb] - u.r[0][L::Yb]) / d : 0.0;
-            var = kRumoreMisura;
+            var = parametri.RumoreMisura;  // known from two positions
             u.trovate = -1;  // taken by the current vehicle
         }
-        TracciaVeicolo t = TracciaDaRiga(trovati[i], numero, vx, vy, var);
+        TracciaVeicolo t = TracciaDaRiga(trovati[i], numero, vx, vy, parametri.RumoreMisura, var);
         t.Viste = parametri.VisteConferma;
         t.Riga = int32_t(i);
         stato.Tracce.push_back(std::move(t));
@@ -687,8 +751,9 @@ void RicostruisciTracce(const std::vector<RigaTrovati>& trovati, const std::vect
         const double vx = velocita(u, L::Xb), vy = velocita(u, L::Yb);
         TracciaVeicolo t;
         t.Numero = numero;
-        t.X = NuovoAsse(u.r[0][L::Xb] + vx * perse, vx, u.trovate == 2 ? kRumoreMisura : kVarianzaVelocitaIniziale);
-        t.Y = NuovoAsse(u.r[0][L::Yb] + vy * perse, vy, u.trovate == 2 ? kRumoreMisura : kVarianzaVelocitaIniziale);
+        const double var = u.trovate == 2 ? parametri.RumoreMisura : parametri.VarianzaVelocitaIniziale;
+        t.X = NuovoAsse(u.r[0][L::Xb] + vx * perse, vx, parametri.RumoreMisura, var);
+        t.Y = NuovoAsse(u.r[0][L::Yb] + vy * perse, vy, parametri.RumoreMisura, var);
         t.Larghezza = u.r[0][L::LungPx];
         t.Altezza = u.r[0][L::AltPx];
         t.Mossa = true;

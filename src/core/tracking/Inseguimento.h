@@ -62,19 +62,55 @@ struct IstantaneaPasso {
     int32_t RiferimentoPrima = 0;
 };
 
-// The settings of the method; the defaults are the method's, for every footage.
+// The settings of the method. The defaults hold for every footage; only the least box is
+// taken from the survey's settings.
 struct ParametriInseguimento {
+    // What a vehicle is, and how long its number lives.
     int32_t LargMin = 5, AltezMin = 5;  // px, the least box that can start a vehicle
-    int32_t PixelMinimi = 30;           // and the least foreground it holds
-    int32_t VisteConferma = 3;          // consecutive observations that confirm a number
-    int32_t PerseMassime = 8;           // missed frames after which a vehicle ends
+    int32_t PixelMinimi = 30;   // least foreground of a vehicle: less in its box is noise, not the vehicle
+    int32_t VisteConferma = 3;  // frames in a row that confirm a number: noise seldom lasts so long
+    int32_t PerseMassime = 8;   // most missed frames a vehicle is kept over: one hidden or lost by the mask awhile
+
+    // The filter, per axis, constant velocity in pixels.
+    double RumoreModello = 1.0;  // px^2 per frame: the change of speed a random acceleration brings in a step
+    double RumoreMisura = 4.0;   // px^2: the jitter of a box centre, from the mask's ragged edge
+    double VarianzaVelocitaIniziale = 100.0;  // px^2 per frame^2: a new track's speed, unknown to some 10 px a frame
+
+    // The predicted box, and the wide one around it that a piece must reach to be the track's.
+    double FattoreMargine = 2.0;   // standard deviations of the predicted position the wide box allows
+    double MargineMassimo = 15.0;  // px: the wide box of a track missed for long does not reach over its neighbours
+
+    // A piece over the boxes of several tracks: a queue the mask joined, divided among them.
+    int32_t BordoTaglio = 2;      // px: a box this near the picture's edge is cut by it (the mask's outer border)
+    int32_t VisteCondivisione = 2;  // a track seen fewer times is too new to divide for, unless coming in at the edge
+    double CoperturaCondivisione = 0.5;  // least share of a predicted box the piece covers for that track to share
+    double IoUSeparate = 0.3;     // predicted boxes overlapping this much are not apart: no queue
+    double InclusioneSeparate = 0.5;  // of the smaller box inside the other: from this much on, a piece of that vehicle
+
+    // The one-to-one assignment of the other pieces to the other tracks.
+    double CoperturaAssegnazione = 0.2;  // least share of the smaller of piece and box in the wide box: less is a graze
+    double ValoreCoppia = 0.1;      // a pair's worth besides its overlap: one reaching only the wide box is still taken
+    double PremioConfermata = 0.1;  // extra worth of a numbered track: a number is not lost to a newcomer by a whisker
+    int32_t VisteRitaglio = 3;      // observations after which a vehicle's box is trusted to cut a larger piece to it
+    double RapportoRitaglio = 1.8;  // times the predicted box a piece must exceed to hold something else too
+    double MargineRitaglio = 3.0;   // px around the predicted box that the cut leaves to the vehicle
+
+    // The fragments left: each joins the vehicle whose predicted box holds most of it.
+    double CoperturaFrammento = 0.7;  // least share of a fragment's box inside the predicted box
+    int32_t CrescitaFrammento = 2;    // px a fragment may widen the vehicle's box by: more is another vehicle beside it
+    double QuotaFrammento = 0.33;     // of the vehicle's pixels: a fragment larger than that must lie near them
+    int32_t DistanzaFrammento = 6;    // px: how near
+    int32_t FotogrammiSeparati = 4;   // frames a piece of a vehicle's size lies apart before it is another vehicle
+
+    // Track life.
+    double SpostamentoMosso = 3.0;  // px off its first centre past which a track has moved: past a still blob's jitter
+    int32_t DistanzaNuove = 2;      // px between boxes of leftover pieces that start one track: a vehicle broken up
+    double ToleranzaCorrezione = 1.0;  // px a row may lie off its track; beyond, the row as the operator left it wins
+    int32_t StoriaVelocita = 2;  // frames before the last PerseMassime searched for a rebuilt track's earlier position
+    int32_t MargineProtetto = 4;  // px around a track's box the live background leaves alone: its edge and its motion
 };
 
-// One frame of the method over the mask in `maschera` (bits) of frame f: pieces, prediction,
-// association, track life; rebuilds VeicoliTrovati and VeicoliMisure (one row per confirmed
-// vehicle observed, with its number; box = the pieces' bounding box), gives new numbers from
-// ultimoNumero + 1, and appends to arretrate the earlier observations of every vehicle
-// confirmed in this frame (time k x intervallo for frame k).
+// The frame of the method and how its pixels become millimetres.
 struct ContestoInseguimento {
     const MatriceRGB& Fotogramma;
     const Coefficienti& Coeff;
@@ -82,22 +118,41 @@ struct ContestoInseguimento {
     double ISOpixel = 0;
     double Intervallo = 0;
 };
-class MascheraCompatta;
-struct Segmento;
-void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento& contesto,
-                    const ParametriInseguimento& parametri, int32_t f, std::vector<Segmento>& segmenti,
-                    StatoTracce& tracce, int32_t& ultimoNumero, std::vector<RigaTrovati>& trovati,
-                    std::vector<RigaMisure>& misure, std::vector<RigaLista>& arretrate);
 
-// Brings the tracks in line with the current vehicles as the operator left them: a row a
-// track wrote takes the row's number and box (a deleted row, number -1, ends it); a numbered
-// row no track wrote (a vehicle added by hand) starts a confirmed track at rest.
+// What one frame of the method reads and rewrites besides the mask. Tracce and UltimoNumero
+// go on from frame to frame; Trovati and Misure are rebuilt, one row per confirmed vehicle
+// observed, with its number (box = its pieces' bounding box); Arretrate gets the earlier
+// observations of every vehicle confirmed in the frame (time k x intervallo for frame k);
+// Segmenti is scratch, left holding the frame's runs.
+struct Segmento;
+struct DatiInseguimento {
+    StatoTracce& Tracce;
+    int32_t& UltimoNumero;
+    std::vector<RigaTrovati>& Trovati;
+    std::vector<RigaMisure>& Misure;
+    std::vector<RigaLista>& Arretrate;
+    std::vector<Segmento>& Segmenti;
+};
+
+// One frame f of the method over the mask in `maschera` (bits): the pieces of the mask,
+// the tracks' predicted boxes, the pieces shared, assigned and joined to them, the tracks
+// updated, ended and started, and the numbers confirmed, new ones from UltimoNumero + 1.
+class MascheraCompatta;
+void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento& contesto,
+                    const ParametriInseguimento& parametri, int32_t f, const DatiInseguimento& dati);
+
+// Brings the tracks in line with the current vehicles as the operator left them. The track
+// of a row it wrote takes the row's number and size, and its centre when the two lie more
+// than ToleranzaCorrezione apart; a deleted row (number -1, or gone) ends it. A numbered row
+// no track wrote (a vehicle added by hand) starts a confirmed track at rest, and a track that
+// wrote no row ends when a row's track carries its number.
 void AllineaTracce(const std::vector<RigaTrovati>& trovati, const std::vector<RigaMisure>& misure,
-                   StatoTracce& tracce);
+                   StatoTracce& tracce, const ParametriInseguimento& parametri);
 
 // The tracks as far as the survey's rows tell them, for frame n: every numbered current
-// vehicle, and every number seen in the last PerseMassime frames of the history, moved on by
-// the velocity of its last two observations.
+// vehicle, with the velocity from its last observation before n in the history, and every
+// other number seen in the last PerseMassime frames of the history, moved on to n by the
+// velocity of its last two observations (at rest when seen once).
 void RicostruisciTracce(const std::vector<RigaTrovati>& trovati, const std::vector<RigaMisure>& misure,
                         const std::vector<RigaLista>& lista, int32_t n, double intervallo,
                         const ParametriInseguimento& parametri, StatoTracce& tracce);

@@ -33,13 +33,12 @@ size_t PrimaRigaDa(const std::vector<RigaLista>& lista, double tempo)
     return k;
 }
 
-// What the live background leaves alone: every track's box where it stands, widened by a few
-// pixels for the vehicle's edge and its motion since; and the ghosts, tracks that have not
-// moved since they were first seen over ten checks, which is what the range had and lost.
-void RiquadriDelleTracce(const StatoTracce& tracce, std::vector<RiquadroProtetto>& protetti,
+// What the live background leaves alone: every track's box where it stands, widened by
+// margine pixels for the vehicle's edge and its motion since; and the ghosts, tracks that have
+// not moved in ControlliFantasma checks' worth of frames, which is what the range had and lost.
+void RiquadriDelleTracce(const StatoTracce& tracce, int margine, std::vector<RiquadroProtetto>& protetti,
                          std::vector<RiquadroProtetto>& fantasmi)
 {
-    constexpr int margine = 4;
     for (const TracciaVeicolo& t : tracce.Tracce) {
         const RiquadroProtetto q{int(t.X.Posizione - t.Larghezza / 2) - margine,
                                  int(t.Y.Posizione - t.Altezza / 2) - margine,
@@ -106,7 +105,7 @@ std::string MetodoPredittivo::Avanti(ContestoMetodo& c, int32_t n, int32_t f)
     istantanea.Coda.assign(stato.ListaVeicoli.begin() + std::ptrdiff_t(istantanea.InizioCoda), stato.ListaVeicoli.end());
 
     if (Tracce.Fotogramma == n)
-        AllineaTracce(stato.VeicoliTrovati, stato.VeicoliMisure, Tracce);
+        AllineaTracce(stato.VeicoliTrovati, stato.VeicoliMisure, Tracce, inseguimento);
     else
         RicostruisciTracce(stato.VeicoliTrovati, stato.VeicoliMisure, stato.ListaVeicoli, n, stato.Intervallo,
                            inseguimento, Tracce);
@@ -126,7 +125,7 @@ std::string MetodoPredittivo::Avanti(ContestoMetodo& c, int32_t n, int32_t f)
     if (FotogrammaDiControllo(f)) {
         istantanea.RiferimentoPrima = Vivo.FotogrammaRiferimento;
         std::vector<RiquadroProtetto> protetti, fantasmi;
-        RiquadriDelleTracce(Tracce, protetti, fantasmi);
+        RiquadriDelleTracce(Tracce, inseguimento.MargineProtetto, protetti, fantasmi);
         RiapprendiSfondo(stato.Fotogramma, f, protetti, fantasmi, Vivo, istantanea.SfondoPrima);
     }
     Vivo.Fotogramma = f;
@@ -140,8 +139,9 @@ std::string MetodoPredittivo::Avanti(ContestoMetodo& c, int32_t n, int32_t f)
     std::vector<RigaLista> arretrate;
     const ContestoInseguimento contesto{stato.Fotogramma, c.Coeff, c.Generali.Raddrizzati, stato.ISOpixel,
                                         stato.Intervallo};
-    InseguiVeicoli(stato.Maschera, contesto, inseguimento, f, stato.Segmenti, Tracce, stato.UltimoNumero,
-                   stato.VeicoliTrovati, stato.VeicoliMisure, arretrate);
+    InseguiVeicoli(stato.Maschera, contesto, inseguimento, f,
+                   {.Tracce = Tracce, .UltimoNumero = stato.UltimoNumero, .Trovati = stato.VeicoliTrovati,
+                    .Misure = stato.VeicoliMisure, .Arretrate = arretrate, .Segmenti = stato.Segmenti});
     stato.VeicoliPrecedenti.clear();
     // Each earlier row after the last row of its frame, so the history stays in frame order.
     for (const RigaLista& r : arretrate) {

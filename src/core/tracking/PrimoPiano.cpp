@@ -41,7 +41,7 @@ bool Ombra(const uint8_t* p, const uint8_t* b, int soglia)
     if (bb <= 0)
         return false;
     const double a = pb / bb;
-    if (a < 0.5 || a > 0.8)
+    if (a < OmbraMinima || a > OmbraMassima)
         return false;
     double distorsione = 0;
     for (int k = 0; k < 3; ++k) {
@@ -50,7 +50,7 @@ bool Ombra(const uint8_t* p, const uint8_t* b, int soglia)
     }
     // The pixel's threshold is a deviation of the largest channel; the colour left over is
     // held to a share of it so that a dark vehicle of the road's hue is not taken for shade.
-    const double limite = 0.25 * soglia;
+    const double limite = QuotaColoreOmbra * soglia;
     return distorsione <= limite * limite;
 }
 

@@ -38,7 +38,15 @@ void SogliePerPixel(const MatriceRGB& dispersione, int altezza, int larghezza, s
 void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie,
                        MascheraCompatta& maschera, MascheraCompatta& lavoro);
 
+// The factor by which a cast shadow darkens the background: nearer 1 is a grey vehicle just
+// darker than the road, below the least a dark vehicle.
+inline constexpr double OmbraMinima = 0.5, OmbraMassima = 0.8;
+// The share of a pixel's threshold that the colour left after that factor may differ by: a
+// shadow keeps the road's hue.
+inline constexpr double QuotaColoreOmbra = 0.25;
+
 // Whether a pixel that differs from the background beyond its threshold is a cast shadow:
-// darker in every channel, by a common factor of 0.5 to 0.92, with the colour left after that
-// factor within the pixel's threshold of the background's.
+// brighter in no channel, darker by a common factor from OmbraMinima to OmbraMassima, with the
+// colour left after that factor within QuotaColoreOmbra of the pixel's threshold of the
+// background's.
 bool Ombra(const uint8_t* pixel, const uint8_t* sfondo, int soglia);

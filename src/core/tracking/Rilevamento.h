@@ -8,8 +8,8 @@
 
 struct ParametriRilevamento {
     int32_t Soglia = 180;  // S
-    int32_t AltezMin = 5;  // minimum rows of a blob
-    int32_t LargMin = 5;   // minimum run length, px
+    int32_t AltezMin = 5;  // a blob must have more rows than this
+    int32_t LargMin = 5;   // px: a run, or a group by contact's width, must be longer than this
     Raggruppamento Gruppi = Raggruppamento::Catena;
     int32_t DistanzaUnione = 2;  // px, grouping by contact only
 };

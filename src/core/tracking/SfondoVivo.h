@@ -9,15 +9,16 @@
 // background range can hold a vehicle, or one that moved slowly through it; there the median
 // is the vehicle and the spread is so large that later vehicles pass under the threshold, and
 // a vehicle of the range that has left stays behind as a ghost; the camera's exposure drifts.
-// Every few frames, a pixel that stood still since the last check, outside every moving
-// track's box, is taken as the road where its threshold is inflated, where the background is
-// off in the box of a ghost (a track that never moved), or where it is off by as much as its
+// Every few frames, a pixel that stood still since the last check, outside the box of every
+// track but a ghost (a track that never moved), is taken as the road where its threshold is
+// inflated, where the background is off in a ghost's box, or where it is off by as much as its
 // block of the picture drifted. A vehicle that stopped keeps its place.
 
 // Frames between two checks; a pixel is still when no channel moved more than ToleranzaFermo.
 inline constexpr int32_t PassoRiapprendimento = 5;
 inline constexpr int ToleranzaFermo = 6;
-// Checks a track must have stood still since it was first seen to be taken for a ghost.
+// A track observed in ControlliFantasma x PassoRiapprendimento frames (as many checks) that has
+// not moved from where it was first seen is taken for a ghost.
 inline constexpr int32_t ControlliFantasma = 10;
 // The drift is measured per block (DerivaBlocchi.h); a pixel drifted with its block when every
 // channel changed within ToleranzaDeriva of it.
@@ -51,10 +52,10 @@ inline bool FotogrammaDiControllo(int32_t f) { return f % PassoRiapprendimento =
 
 // The check at frame f (FotogrammaDiControllo(f)) on the frame just loaded: against the
 // reference, when there is one, every still pixel outside the protected boxes whose threshold
-// is past twice SogliaMinimaPixel, or whose background is off by more than half of it while
-// it lies in a ghost's box or changed as its block's median did, takes the frame's colour and
-// the threshold of its stillness when lower. The pixels changed go into prima, in order; the
-// frame becomes the reference.
+// is past twice SogliaMinimaPixel, or whose background is off by more than half
+// SogliaMinimaPixel while it lies in a ghost's box or changed as its block's median did, takes
+// the frame's colour and the threshold of its stillness when lower. The pixels changed go into
+// prima, in order; the frame becomes the reference.
 void RiapprendiSfondo(const MatriceRGB& fotogramma, int32_t f, const std::vector<RiquadroProtetto>& protetti,
                       const std::vector<RiquadroProtetto>& fantasmi, SfondoVivo& vivo,
                       std::vector<PixelRiappreso>& prima);
