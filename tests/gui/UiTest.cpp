@@ -1,6 +1,6 @@
+#include "DialoghiCopione.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
-#include "gui/ui/Dialoghi.h"
 #include "gui/ui/VistaFotogramma.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "gui/georef/TGeoref_ImgRaddr.h"
 #include "gui/georef/TGeoref_Zoom.h"
 #include "gui/georef/TGeoreferenzia.h"
-#include "gui/corrections/Correzione.h"
+#include "gui/corrections/SchermataCorrezione.h"
 #include "gui/corrections/TEliminaTuttiTranne.h"
 #include "gui/corrections/TNuovoVeicolo.h"
 #include "gui/corrections/TOperazioniEmergenza.h"

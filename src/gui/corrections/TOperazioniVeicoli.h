@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/corrections/Correzione.h"
+#include "gui/corrections/SchermataCorrezione.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "gui/corrections/Correzione.h"
+#include "gui/corrections/SchermataCorrezione.h"
 
 #include "base/Errore.h"
 #include "gui/ui/Aspetto.h"
