@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corrections/Correzioni.h"
+#include "rilievo/NuovoVeicolo.h"
 
 #include <QColor>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "gui/corrections/TOperazioniEmergenza.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 
 #include <QKeyEvent>
@@ -23,7 +23,7 @@ QPushButton* Pulsante(const QString& testo, QWidget* genitore, QRect posto)
 
 }  // namespace
 
-TOperazioniEmergenza::TOperazioniEmergenza(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TOperazioniEmergenza::TOperazioniEmergenza(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Operazioni di emergenza"));
     resize(287, 356);
@@ -66,7 +66,7 @@ void TOperazioniEmergenza::Apri()
 
 void TOperazioniEmergenza::CaricaClick()
 {
-    try {
+    EseguiComando(menu_.dialoghi(), [&] {
         const EsitoCarica esito = CaricaVeicolo(menu_.rilievo().Stato, TestoUtf8(NumeroVeicolo_TXT->text()));
         if (!esito.Riga) {
             menu_.dialoghi().Messaggio(QTesto(esito.Messaggio));
@@ -77,9 +77,7 @@ void TOperazioniEmergenza::CaricaClick()
         Mostra(esito.Campi);
         VeicoloUnito_TXT->clear();
         MostraColore(*this, esito.Colore);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 template <class Operazione>

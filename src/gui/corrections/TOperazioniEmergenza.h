@@ -7,17 +7,17 @@
 #include <cstddef>
 #include <optional>
 
+class ContestoSchermate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMenuGEN;
 
 // "Operazioni di emergenza": the vehicle operations on a detection chosen by its number.
 // They act only on a row loaded with "Carica" since the dialog was opened.
 class TOperazioniEmergenza : public QDialog, public CampiVeicolo, public CampioniColore {
     Q_OBJECT
 public:
-    explicit TOperazioniEmergenza(TMenuGEN& menu);
+    explicit TOperazioniEmergenza(ContestoSchermate& menu);
 
     void Collega(const LegameElaborazione& legame) { legame_ = legame; }
 
@@ -41,7 +41,7 @@ private:
     template <class Operazione>
     void Esegui(Operazione&& operazione);
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     LegameElaborazione legame_;
     std::optional<size_t> caricata_;
 };

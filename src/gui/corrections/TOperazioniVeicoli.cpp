@@ -1,10 +1,10 @@
 #include "gui/corrections/TOperazioniVeicoli.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 
 #include <QKeyEvent>
@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TOperazioniVeicoli::TOperazioniVeicoli(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TOperazioniVeicoli::TOperazioniVeicoli(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Operazioni sul veicolo"));
     AspettoDialogo(*this, 286, 350);

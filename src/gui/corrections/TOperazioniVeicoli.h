@@ -7,17 +7,17 @@
 #include <cstddef>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMenuGEN;
 
 // "Operazioni sul veicolo": delete, modify, merge or re-proportion the detection whose box
 // the operator clicked.
 class TOperazioniVeicoli : public QDialog, public CampiVeicolo, public CampioniColore {
     Q_OBJECT
 public:
-    explicit TOperazioniVeicoli(TMenuGEN& menu);
+    explicit TOperazioniVeicoli(ContestoSchermate& menu);
 
     void Collega(const LegameElaborazione& legame) { legame_ = legame; }
 
@@ -43,7 +43,7 @@ private:
     template <class Operazione>
     void Esegui(Operazione&& operazione);
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     LegameElaborazione legame_;
 };
 

@@ -1,5 +1,6 @@
 #include "gui/ui/Dialoghi.h"
 
+#include "base/Errore.h"
 #include "gui/ui/Testi.h"
 
 #include <QApplication>
@@ -81,6 +82,19 @@ std::optional<std::filesystem::path> EseguiDialogoFile(QWidget* genitore, const 
 }
 
 }  // namespace
+
+bool EseguiComando(Dialoghi& dialoghi, const std::function<void()>& corpo, const std::function<void()>& rifiuto)
+{
+    try {
+        corpo();
+        return true;
+    } catch (const Errore& e) {
+        if (rifiuto)
+            rifiuto();
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+        return false;
+    }
+}
 
 QWidget* DialoghiQt::finestra() const
 {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -54,6 +55,11 @@ public:
     // Lets the windows paint during a long loop; the operator's input waits for its end.
     virtual void LasciaCorrereEventi() = 0;
 };
+
+// Runs a handler's body at the screens' boundary: a refused command (Errore) shows its text in
+// the error box and ends there. rifiuto, when given, runs before the box, to put the screen
+// back as it was. True when the body ran to its end.
+bool EseguiComando(Dialoghi& dialoghi, const std::function<void()>& corpo, const std::function<void()>& rifiuto = {});
 
 inline const QString TestoUscita = QStringLiteral("Uscire da Varnelo ?");
 inline const QString TitoloConferma = QStringLiteral("Conferma");
