@@ -30,7 +30,7 @@ int ComandoImport(int argc, char** argv)
         if (m.Rotazione != 0)
             std::cout << ", ruotati di " << m.Rotazione << " gradi in senso orario";
         std::cout << "\nScarto massimo dal passo costante: " << TestoReale(m.ScartoMassimo) << " s\n";
-        if (const std::string avviso = AvvisoFrequenzaVariabile(PercorsoDaTesto(a.posizionali()[0]), m.Intervallo,
+        if (const std::string avviso = AvvisoFrequenzaVideo(PercorsoDaTesto(a.posizionali()[0]), m.Intervallo,
                                                                 m.ScartoMassimo);
             !avviso.empty())
             std::cerr << avviso << '\n';
@@ -68,7 +68,7 @@ int ComandoImport(int argc, char** argv)
     if (esito.Rotazione != 0)
         std::cout << ", ruotati di " << esito.Rotazione << " gradi in senso orario";
     std::cout << "\nScarto massimo dal passo costante: " << TestoReale(esito.ScartoMassimo) << " s\n";
-    if (const std::string avviso = AvvisoFrequenzaVariabile(o.Video, esito.Intervallo, esito.ScartoMassimo);
+    if (const std::string avviso = AvvisoFrequenzaVideo(o.Video, esito.Intervallo, esito.ScartoMassimo);
         !avviso.empty())
         std::cerr << avviso << '\n';
     return 0;

@@ -13,6 +13,11 @@ std::vector<RiquadroVeicolo> RiquadriVeicoli(const Rilievo& rilievo)
     return RiquadriVeicoli(rilievo.Stato);
 }
 
+std::string_view NomeDelControllo(const PuntoDaControllare& punto)
+{
+    return NomeControllo(punto.Tipo);
+}
+
 void ScriviPuntiDaControllare(const std::filesystem::path& file, const std::vector<PuntoDaControllare>& punti)
 {
     ScriviFileTesto(file, TestoControlliCsv(punti));

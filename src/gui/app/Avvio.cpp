@@ -28,8 +28,9 @@
 
 namespace {
 
-// The processing screen hands its clicks and keys to the dialogs that correct the vehicles,
-// and "Mostra risultati" to the results screen; the dialogs redraw through the screen.
+// The processing screen gets its side windows, hands its clicks and keys to the dialogs that
+// correct the vehicles, and "Mostra risultati" to the results screen; the dialogs redraw
+// through the screen.
 void CollegaElaborazione(TMenuGEN& menu, const Schermate& s)
 {
     TElaborazione* e = s.Elaborazione;
@@ -63,7 +64,8 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     // TOperazioniVeicoli, TNuovoVeicolo, TFotoPrecedente, TVediFotogrammi, TRisultati,
     // TSimulazione, TRegolazioneSoglia, TOperazioniEmergenza, TEliminaTuttiTranne,
     // TPuliziaFotogramma. Each is created here, in that order; a screen registers its
-    // English captions and its section owner from its constructor.
+    // English captions and its section owner from its constructor. A screen that opens one
+    // created after it is handed that one here, so that screens never include each other both ways.
     s.Georeferenzia = new TGeoreferenzia(*menu);
     TGeoreferenzia* g = s.Georeferenzia;
     s.GeorefComandi = new TGeoref_Comandi(*menu, *g, g->fotogramma(), [g] { g->PulisciLucido(); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rilievo/NuovoVeicolo.h"
+#include "rilievo/CorrezioniRilievo.h"
 
 #include <QColor>
 #include <QString>

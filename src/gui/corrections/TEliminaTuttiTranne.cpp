@@ -33,7 +33,7 @@ void TEliminaTuttiTranne::Apri()
 void TEliminaTuttiTranne::Procedi_IMGClick()
 {
     EseguiComando(menu_.dialoghi(), [&] {
-        MostraCorrezione(legame_, EliminaTuttiTranne(menu_.rilievo().Stato, TestoUtf8(NumeroVeicolo_TXT->text())));
+        MostraCorrezione(legame_, EliminaTuttiTranne(menu_.rilievo(), TestoUtf8(NumeroVeicolo_TXT->text())));
         close();
     });
 }

@@ -67,7 +67,7 @@ void TOperazioniEmergenza::Apri()
 void TOperazioniEmergenza::CaricaClick()
 {
     EseguiComando(menu_.dialoghi(), [&] {
-        const EsitoCarica esito = CaricaVeicolo(menu_.rilievo().Stato, TestoUtf8(NumeroVeicolo_TXT->text()));
+        const EsitoCarica esito = CaricaVeicolo(menu_.rilievo(), TestoUtf8(NumeroVeicolo_TXT->text()));
         if (!esito.Riga) {
             menu_.dialoghi().Messaggio(QTesto(esito.Messaggio));
             return;
@@ -80,30 +80,29 @@ void TOperazioniEmergenza::CaricaClick()
     });
 }
 
-template <class Operazione>
-void TOperazioniEmergenza::Esegui(Operazione&& operazione)
+void TOperazioniEmergenza::Esegui(ComandoVeicolo comando)
 {
     if (!caricata_) {
         menu_.dialoghi().Messaggio(QTesto(MessaggioCaricareVeicolo));
         return;
     }
     EseguiCorrezione(*this, menu_.dialoghi(), legame_,
-                     [&] { return operazione(menu_.rilievo().Stato, *caricata_, Leggi()); });
+                     [&] { return CorreggiVeicolo(menu_.rilievo(), comando, *caricata_, Leggi()); });
 }
 
 void TOperazioniEmergenza::EliminaVeicoloClick()
 {
-    Esegui([](StatoElaborazione& s, size_t riga, const CampiOperazioni&) { return ::EliminaVeicolo(s, riga); });
+    Esegui(ComandoVeicolo::Elimina);
 }
 
 void TOperazioniEmergenza::ModificaClick()
 {
-    Esegui(ModificaVeicolo);
+    Esegui(ComandoVeicolo::Modifica);
 }
 
 void TOperazioniEmergenza::UnisciClick()
 {
-    Esegui(UnisciVeicoli);
+    Esegui(ComandoVeicolo::Unisci);
 }
 
 void TOperazioniEmergenza::RiproporzionaClick()
@@ -113,7 +112,7 @@ void TOperazioniEmergenza::RiproporzionaClick()
         return;
     }
     RiproporzionaCampi(*this, menu_.dialoghi(),
-                       [this](CampiOperazioni& c) { ::Riproporziona(menu_.rilievo().Stato, *caricata_, c); });
+                       [this](CampiOperazioni& c) { ::Riproporziona(menu_.rilievo(), *caricata_, c); });
 }
 
 bool TOperazioniEmergenza::eventFilter(QObject* oggetto, QEvent* evento)

@@ -38,8 +38,7 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
-    template <class Operazione>
-    void Esegui(Operazione&& operazione);
+    void Esegui(ComandoVeicolo comando);
 
     ContestoSchermate& menu_;
     LegameElaborazione legame_;

@@ -56,11 +56,11 @@ TOperazioniVeicoli::TOperazioniVeicoli(ContestoSchermate& menu) : QDialog(&menu.
 
 void TOperazioniVeicoli::Prepara(size_t riga, const QString& suggerimento)
 {
-    const StatoElaborazione& stato = menu_.rilievo().Stato;
+    const Rilievo& r = menu_.rilievo();
     NumeroVeicolo_TXT->setText(suggerimento);
     Indice_TXT->setText(QTesto(TestoIntero(static_cast<long long>(riga))));
-    Mostra(CampiDelVeicolo(stato, riga, TestoUtf8(suggerimento)));
-    MostraColore(*this, ColoreDelVeicolo(stato, riga));
+    Mostra(CampiDelVeicolo(r, riga, TestoUtf8(suggerimento)));
+    MostraColore(*this, ColoreDelVeicolo(r, riga));
 }
 
 void TOperazioniVeicoli::Apri(size_t riga, const QString& suggerimento)
@@ -75,32 +75,31 @@ size_t TOperazioniVeicoli::Riga() const
     return static_cast<size_t>(LeggiIntero(TestoUtf8(Indice_TXT->text())));
 }
 
-template <class Operazione>
-void TOperazioniVeicoli::Esegui(Operazione&& operazione)
+void TOperazioniVeicoli::Esegui(ComandoVeicolo comando)
 {
     EseguiCorrezione(*this, menu_.dialoghi(), legame_,
-                     [&] { return operazione(menu_.rilievo().Stato, Riga(), Leggi()); });
+                     [&] { return CorreggiVeicolo(menu_.rilievo(), comando, Riga(), Leggi()); });
 }
 
 void TOperazioniVeicoli::EliminaVeicolo_IMGClick()
 {
-    Esegui([](StatoElaborazione& s, size_t riga, const CampiOperazioni&) { return EliminaVeicolo(s, riga); });
+    Esegui(ComandoVeicolo::Elimina);
 }
 
 void TOperazioniVeicoli::Modifica_IMGClick()
 {
-    Esegui(ModificaVeicolo);
+    Esegui(ComandoVeicolo::Modifica);
 }
 
 void TOperazioniVeicoli::Unisci_IMGClick()
 {
-    Esegui(UnisciVeicoli);
+    Esegui(ComandoVeicolo::Unisci);
 }
 
 void TOperazioniVeicoli::RiproporzionaClick()
 {
     RiproporzionaCampi(*this, menu_.dialoghi(),
-                       [this](CampiOperazioni& c) { ::Riproporziona(menu_.rilievo().Stato, Riga(), c); });
+                       [this](CampiOperazioni& c) { ::Riproporziona(menu_.rilievo(), Riga(), c); });
 }
 
 bool TOperazioniVeicoli::eventFilter(QObject* oggetto, QEvent* evento)

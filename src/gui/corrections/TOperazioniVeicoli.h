@@ -40,8 +40,7 @@ protected:
 private:
     size_t Riga() const;
     // Runs an operation that closes the dialog when it is done.
-    template <class Operazione>
-    void Esegui(Operazione&& operazione);
+    void Esegui(ComandoVeicolo comando);
 
     ContestoSchermate& menu_;
     LegameElaborazione legame_;

@@ -657,7 +657,7 @@ void TElaborazione::PassoCorsa()
         QString perche = QStringLiteral("Fermata al fotogramma %1: veicolo %2, %3")
                              .arg(p.Fotogramma)
                              .arg(p.Numero)
-                             .arg(QTesto(NomeControllo(p.Tipo)));
+                             .arg(QTesto(NomeDelControllo(p)));
         if (esito.Punti.size() > 1)
             perche += QStringLiteral(" (e altri %1 punti da controllare)").arg(esito.Punti.size() - 1);
         FermaCorsa(perche);

@@ -22,7 +22,7 @@ QString TestoPunto(const PuntoDaControllare& p)
     return QStringLiteral("fotogramma %1 - veicolo %2: %3")
         .arg(p.Fotogramma)
         .arg(p.Numero)
-        .arg(QTesto(NomeControllo(p.Tipo)));
+        .arg(QTesto(NomeDelControllo(p)));
 }
 
 }  // namespace
