@@ -112,7 +112,8 @@ int ComandoProcess(int argc, char** argv)
     if (!apertura.AvvisoVideo.empty()) {
         std::cerr << apertura.AvvisoVideo << '\n';
         if (!a.presente("--accept-video"))
-            throw Errore("Il rilievo non si elabora sul video \"" + TestoDaPercorso(VideoDelRilievo(rilievo).filename()) +
+            throw Errore("Il rilievo non si elabora sul video \"" +
+                         TestoDaPercorso(VideoDelRilievo(rilievo).filename()) +
                          "\" cambiato: rimetti quello collegato, o usa --accept-video per elaborarlo comunque");
     }
     if (a.presente("--accept-video"))

@@ -26,7 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAreaScansione::TAreaScansione(ContestoSchermate& menu, TGeoref_Zoom& zoom) : QDialog(&menu.finestra()), menu_(menu), zoom_(zoom)
+TAreaScansione::TAreaScansione(ContestoSchermate& menu, TGeoref_Zoom& zoom)
+    : QDialog(&menu.finestra()), menu_(menu), zoom_(zoom)
 {
     setWindowTitle(QStringLiteral("AreaScansione"));
     AspettoSchermata(*this, ColoreTestoBottone);

@@ -97,7 +97,8 @@ void TGeoreferenzia::SalvaImmagine1Click()
     const auto file = menu_.dialoghi().SalvaFile(TGeoref_ImgRaddr::DialogoSalva(menu_.rilievo()));
     if (!file)
         return;
-    EseguiComando(menu_.dialoghi(), [&] { SalvaImmaginePng(*file, MatriceDaImmagine(Contenitore->lucido().immagine())); });
+    EseguiComando(menu_.dialoghi(),
+                  [&] { SalvaImmaginePng(*file, MatriceDaImmagine(Contenitore->lucido().immagine())); });
 }
 
 void TGeoreferenzia::CambiaFotogramma(int passo)

@@ -58,7 +58,7 @@ public:
 
 // Runs a handler's body at the screens' boundary: a refused command (Errore) shows its text in
 // the error box and ends there. rifiuto, when given, runs before the box, to put the screen
-// back as it was. True when the body ran to its end.
+// back as it was. False when a refusal stopped the body.
 bool EseguiComando(Dialoghi& dialoghi, const std::function<void()>& corpo, const std::function<void()>& rifiuto = {});
 
 inline const QString TestoUscita = QStringLiteral("Uscire da Varnelo ?");
