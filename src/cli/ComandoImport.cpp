@@ -4,8 +4,7 @@
 
 #include "base/Codifica.h"
 #include "base/TestoNumeri.h"
-#include "imaging/FotogrammiVideo.h"
-#include "preparation/ImportaVideo.h"
+#include "rilievo/ImportaVideoRilievo.h"
 #include "rilievo/NuovoRilievo.h"
 
 #include <iostream>
@@ -15,7 +14,7 @@ int ComandoImport(int argc, char** argv)
     const Argomenti a(argc, argv, 2, {"--base", "--every", "--interval", "--from", "--to"}, {"--link", "--verbose"});
     if (a.posizionali().size() != 2)
         throw ErroreUso("import vuole un video e una cartella");
-    MessaggiFFmpeg(a.presente("--verbose"));
+    MessaggiDelVideo(a.presente("--verbose"));
     if (a.presente("--link")) {
         for (const char* opzione : {"--base", "--every", "--interval", "--from", "--to"})
             if (a.presente(opzione))
@@ -31,7 +30,7 @@ int ComandoImport(int argc, char** argv)
         if (m.Rotazione != 0)
             std::cout << ", ruotati di " << m.Rotazione << " gradi in senso orario";
         std::cout << "\nScarto massimo dal passo costante: " << TestoReale(m.ScartoMassimo) << " s\n";
-        if (const std::string avviso = AvvisoFrequenzaVariabile(PercorsoDaTesto(a.posizionali()[0]), m.Intervallo,
+        if (const std::string avviso = AvvisoFrequenzaVideo(PercorsoDaTesto(a.posizionali()[0]), m.Intervallo,
                                                                 m.ScartoMassimo);
             !avviso.empty())
             std::cerr << avviso << '\n';
@@ -58,7 +57,7 @@ int ComandoImport(int argc, char** argv)
 
     Fase("l'importazione del video \"" + TestoDaPercorso(o.Video.filename()) + "\"");
     Avanzamento avanzamento("fotogramma");
-    const EsitoImportaVideo esito = ImportaVideo(o, [&](int n, int tot) { avanzamento(n, tot); });
+    const EsitoImportaVideo esito = ImportaVideoInCartella(o, [&](int n, int tot) { avanzamento(n, tot); });
     avanzamento.fine();
     // The first three lines are the main menu's fields, as they are typed there.
     std::cout << "Numero Fotogram.: " << esito.NumeroFotogrammi << '\n'
@@ -69,7 +68,7 @@ int ComandoImport(int argc, char** argv)
     if (esito.Rotazione != 0)
         std::cout << ", ruotati di " << esito.Rotazione << " gradi in senso orario";
     std::cout << "\nScarto massimo dal passo costante: " << TestoReale(esito.ScartoMassimo) << " s\n";
-    if (const std::string avviso = AvvisoFrequenzaVariabile(o.Video, esito.Intervallo, esito.ScartoMassimo);
+    if (const std::string avviso = AvvisoFrequenzaVideo(o.Video, esito.Intervallo, esito.ScartoMassimo);
         !avviso.empty())
         std::cerr << avviso << '\n';
     return 0;

@@ -6,17 +6,16 @@
 #include "base/Errore.h"
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
-#include "imaging/FotogrammiVideo.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/ComandiElaborazione.h"
 #include "rilievo/ElaboraRilievo.h"
+#include "rilievo/ImportaVideoRilievo.h"
 #include "rilievo/Passi.h"
 #include "rilievo/RaddrizzamentoRilievo.h"
+#include "rilievo/Salvataggio.h"
+#include "rilievo/VeicoliRilievo.h"
 #include "rilievo/VideoRilievo.h"
-#include "survey/FileRilievo.h"
-#include "survey/NomiFotogrammi.h"
 #include "survey/SezioniRilievo.h"
-#include "tracking/GruppiContatto.h"
 
 #include <algorithm>
 #include <array>
@@ -64,7 +63,7 @@ int ComandoProcess(int argc, char** argv)
                       {"--rectify", "--verbose", "--accept-video"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("process vuole un file di rilievo");
-    MessaggiFFmpeg(a.presente("--verbose"));
+    MessaggiDelVideo(a.presente("--verbose"));
     if (a.presente("--rectify") != a.presente("--scale"))
         throw ErroreUso("--rectify e --scale vanno insieme");
     if (a.presente("--background") && a.presente("--background-median"))
@@ -97,7 +96,7 @@ int ComandoProcess(int argc, char** argv)
     }
     std::string distanza;
     if (auto v = a.valore("--merge-distance"))
-        distanza = TestoIntero(InteroOpzione("--merge-distance", *v, 0, MassimaDistanzaUnione));
+        distanza = TestoIntero(InteroOpzione("--merge-distance", *v, 0, DistanzaUnioneMassima));
     ImpostazioniElaborazione criteri;
     if (auto v = a.valore("--criteria"))
         LeggiCriteri(*v, criteri);
@@ -118,7 +117,8 @@ int ComandoProcess(int argc, char** argv)
     if (!apertura.AvvisoVideo.empty()) {
         std::cerr << apertura.AvvisoVideo << '\n';
         if (!a.presente("--accept-video"))
-            throw Errore("Il rilievo non si elabora sul video \"" + TestoDaPercorso(FileVideo(rilievo.Generali).filename()) +
+            throw Errore("Il rilievo non si elabora sul video \"" +
+                         TestoDaPercorso(VideoDelRilievo(rilievo).filename()) +
                          "\" cambiato: rimetti quello collegato, o usa --accept-video per elaborarlo comunque");
     }
     if (a.presente("--accept-video"))
@@ -184,9 +184,9 @@ int ComandoProcess(int argc, char** argv)
     Fase("il salvataggio del rilievo \"" + TestoDaPercorso(uscita.filename()) + "\"");
     MemorizzaVeicoli(rilievo);
     PortaNellaCartellaUscita(rilievo, uscita);
-    SalvaFileRilievo(rilievo.Testo, uscita);
+    SalvaRilievo(rilievo, uscita);
     const std::filesystem::path fileControlli = uscita.parent_path() / "Controlli.csv";
-    ScriviFileTesto(fileControlli, TestoControlliCsv(controlli));
+    ScriviPuntiDaControllare(fileControlli, controlli);
 
     const int32_t passi = corsa.Passi;
     std::cout << "Fotogrammi elaborati: " << passi << " (da " << inizio << " a " << rilievo.Impostazioni.NumeroAttuale

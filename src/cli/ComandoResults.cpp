@@ -5,12 +5,11 @@
 #include "base/Errore.h"
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
-#include "imaging/FotogrammiVideo.h"
-#include "imaging/FileImmagine.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/ConteggiRilievo.h"
+#include "rilievo/Immagini.h"
+#include "rilievo/ImportaVideoRilievo.h"
 #include "rilievo/Risultati.h"
-#include "survey/FileRilievo.h"
 
 #include <iostream>
 #include <tuple>
@@ -32,7 +31,7 @@ std::pair<std::string, std::string> Coppia(const std::string& opzione, const std
 // and code page, so that a spreadsheet on the operator's machine reads it as it is.
 void ScriviTabella(const std::filesystem::path& file, const std::vector<std::string>& righe)
 {
-    ScriviFileTesto(file, ByteDaTestoRilievo(righe));
+    ScriviTabellaTesto(file, righe);
 }
 
 // A --dir that does not exist yet is made, with the folders above it; the survey's own folder
@@ -79,7 +78,7 @@ int ComandoResults(int argc, char** argv)
     const Argomenti a(argc, argv, 2, {"--dir", "--centre1", "--centre2", "--correct", "--line", "--interval-min"}, {"--verbose"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("results vuole un file di rilievo");
-    MessaggiFFmpeg(a.presente("--verbose"));
+    MessaggiDelVideo(a.presente("--verbose"));
     ImpostazioniRisultati impostazioni;
     if (auto v = a.valore("--centre1"))
         std::tie(impostazioni.Centri.Xc1, impostazioni.Centri.Yc1) = Coppia("--centre1", *v);
@@ -140,7 +139,7 @@ int ComandoResults(int argc, char** argv)
         ScriviTabella(scritti.back(), *righe);
     }
     scritti.push_back(cartella / "GraficoVelocita.png");
-    SalvaPng(scritti.back(), r.grafico);
+    SalvaImmaginePng(scritti.back(), r.grafico);
     scritti.push_back(cartella / NomeFileVeicoli);
     ScriviVelocitaVeicoli(scritti.back(), r.veicoli);
     if (conta) {

@@ -3,7 +3,7 @@
 #include "SchermateProva.h"
 
 #include "base/TestoNumeri.h"
-#include "gui/corrections/Correzione.h"
+#include "gui/corrections/SchermataCorrezione.h"
 #include "imaging/FileImmagine.h"
 #include "rilievo/Passi.h"
 #include "tracking/ElencoVeicoli.h"

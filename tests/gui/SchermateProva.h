@@ -6,8 +6,8 @@
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
 #include "survey/TestoNuovoRilievo.h"
+#include "DialoghiCopione.h"
 #include "gui/ui/BottoneImmagine.h"
-#include "gui/ui/Dialoghi.h"
 
 #include "core/survey/CartellaTemporanea.h"
 

@@ -1,6 +1,7 @@
+#include "DialoghiCopione.h"
+#include "base/Errore.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
-#include "gui/ui/Dialoghi.h"
 #include "gui/ui/VistaFotogramma.h"
 
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <random>
 
 namespace {
@@ -220,4 +222,36 @@ TEST(DialoghiCopione, RegistraERispondeInOrdine)
     EXPECT_EQ(d.testi(), (std::vector<QString>{"uno", TestoUscita, TestoUscita, TestoUscita, "due"}));
     EXPECT_EQ(d.mostrati[4].tipo, DialoghiCopione::Mostrato::Errore);
     EXPECT_EQ(d.dialoghiFile.size(), 3u);
+}
+
+// The handlers' boundary: a refusal shows its text once as an error and stops the body there,
+// after the screen is put back; any other exception is not the operator's to see.
+TEST(EseguiComando, UnRifiutoMostraIlSuoTestoDopoAverRimessoLaSchermata)
+{
+    DialoghiCopione d;
+    std::vector<QString> fatti;
+    EXPECT_TRUE(EseguiComando(d, [&] { fatti.push_back("corpo"); }, [&] { fatti.push_back("rifiuto"); }));
+    EXPECT_TRUE(d.mostrati.empty());
+
+    const bool eseguito = EseguiComando(
+        d,
+        [&] {
+            fatti.push_back("prima");
+            d.Messaggio("avviso del corpo");
+            throw Errore("\"12a\" non è un numero intero valido");
+            fatti.push_back("dopo");
+        },
+        [&] {
+            fatti.push_back("rifiuto");
+            EXPECT_EQ(d.mostrati.size(), 1u);  // the error box comes after the screen is put back
+        });
+    EXPECT_FALSE(eseguito);
+    EXPECT_EQ(fatti, (std::vector<QString>{"corpo", "prima", "rifiuto"}));
+    const std::vector<DialoghiCopione::Mostrato> attesi = {
+        {DialoghiCopione::Mostrato::Avviso, "avviso del corpo"},
+        {DialoghiCopione::Mostrato::Errore, QString::fromUtf8("\"12a\" non è un numero intero valido")}};
+    EXPECT_EQ(d.mostrati, attesi);
+
+    EXPECT_THROW(EseguiComando(d, [] { throw std::logic_error("guasto"); }), std::logic_error);
+    EXPECT_EQ(d.mostrati.size(), 2u);
 }

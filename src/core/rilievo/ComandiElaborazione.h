@@ -2,6 +2,7 @@
 
 #include "imaging/MatriceRGB.h"
 #include "rilievo/Rilievo.h"
+#include "tracking/GruppiContatto.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +10,9 @@
 #include <vector>
 
 // Commands of the processing screen that are not frame steps.
+
+// The largest union distance of the settings, for a front end that checks its own option.
+inline constexpr int32_t DistanzaUnioneMassima = MassimaDistanzaUnione;
 
 struct EsitoInizializzazione {
     std::string Messaggio;

@@ -7,9 +7,13 @@
 #include "rilievo/Rilievo.h"
 
 #include <string_view>
+#include <vector>
 
 // The preparation steps on an open survey: each runs its step on the survey's frames, then
 // records what changed in the general data and in the survey text.
+
+// The crop screen's vertices of the survey's AREA RITAGLIO, as VerticiDaDisegnare draws them.
+std::vector<VerticeRitaglio> VerticiRitaglio(const Rilievo& rilievo);
 
 // "Anteprima luminosità" on the survey's unrectified frame 2.
 MatriceRGB AnteprimaLuminosita(const Rilievo& rilievo, std::string_view luce);

@@ -8,6 +8,7 @@
 #include "rilievo/Rilievo.h"
 
 #include <filesystem>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -90,3 +91,8 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
 // frame file that cannot be read throws Errore.
 FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale,
                                               long long n);
+
+// The playback window's steps on the survey: the frame a step from the number shown goes to
+// (PassoSimulazione), and the frame it opens on, from the processing screen's current frame.
+std::optional<long long> PassoSimulazione(const Rilievo& rilievo, const std::string& numeroAttuale, int passo);
+long long PrimoFotogrammaSimulazione(const Rilievo& rilievo);

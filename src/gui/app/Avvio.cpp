@@ -1,25 +1,25 @@
 #include "gui/app/Avvio.h"
 
+#include "gui/corrections/SchermataCorrezione.h"
+#include "gui/corrections/TEliminaTuttiTranne.h"
+#include "gui/corrections/TNuovoVeicolo.h"
+#include "gui/corrections/TOperazioniEmergenza.h"
+#include "gui/corrections/TOperazioniVeicoli.h"
 #include "gui/georef/TAreaScansione.h"
 #include "gui/georef/TGeoref_Comandi.h"
 #include "gui/georef/TGeoref_ImgRaddr.h"
 #include "gui/georef/TGeoref_Zoom.h"
 #include "gui/georef/TGeoreferenzia.h"
-#include "gui/corrections/Correzione.h"
-#include "gui/corrections/TEliminaTuttiTranne.h"
-#include "gui/corrections/TNuovoVeicolo.h"
-#include "gui/corrections/TOperazioniEmergenza.h"
-#include "gui/corrections/TOperazioniVeicoli.h"
 #include "gui/preparation/TCreaSfondo.h"
 #include "gui/preparation/TImportaVideo.h"
 #include "gui/preparation/TPuliziaFotogramma.h"
 #include "gui/preparation/TRitaglioFotogrammi.h"
+#include "gui/results/TRisultati.h"
+#include "gui/results/TSimulazione.h"
 #include "gui/tracking/TElaborazione.h"
 #include "gui/tracking/TFotoPrecedente.h"
 #include "gui/tracking/TRegolazioneSoglia.h"
 #include "gui/tracking/TVediFotogrammi.h"
-#include "gui/results/TRisultati.h"
-#include "gui/results/TSimulazione.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,11 +28,15 @@
 
 namespace {
 
-// The processing screen hands its clicks and keys to the dialogs that correct the vehicles,
-// and "Mostra risultati" to the results screen; the dialogs redraw through the screen.
+// The processing screen gets its side windows, hands its clicks and keys to the dialogs that
+// correct the vehicles, and "Mostra risultati" to the results screen; the dialogs redraw
+// through the screen.
 void CollegaElaborazione(TMenuGEN& menu, const Schermate& s)
 {
     TElaborazione* e = s.Elaborazione;
+    e->ImpostaFotoPrecedente(s.FotoPrecedente);
+    e->ImpostaVediFotogrammi(s.VediFotogrammi);
+    e->ImpostaRegolazioneSoglia(s.RegolazioneSoglia);
     const LegameElaborazione legame{e->Contenitore, [e] { e->AggiornaVeicoli(); }, [e] { e->SvuotaAngoli(); }};
     s.NuovoVeicolo->Collega(legame);
     s.OperazioniVeicoli->Collega(legame);
@@ -60,11 +64,15 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     // TOperazioniVeicoli, TNuovoVeicolo, TFotoPrecedente, TVediFotogrammi, TRisultati,
     // TSimulazione, TRegolazioneSoglia, TOperazioniEmergenza, TEliminaTuttiTranne,
     // TPuliziaFotogramma. Each is created here, in that order; a screen registers its
-    // English captions and its section owner from its constructor.
+    // English captions and its section owner from its constructor. A screen that opens one
+    // created after it is handed that one here, so that screens never include each other both ways.
     s.Georeferenzia = new TGeoreferenzia(*menu);
-    s.GeorefComandi = new TGeoref_Comandi(*menu, *s.Georeferenzia);
-    s.GeorefZoom = new TGeoref_Zoom(*s.Georeferenzia);
+    TGeoreferenzia* g = s.Georeferenzia;
+    s.GeorefComandi = new TGeoref_Comandi(*menu, *g, g->fotogramma(), [g] { g->PulisciLucido(); });
+    s.GeorefZoom = new TGeoref_Zoom(*g);
+    g->ImpostaPannelli(s.GeorefComandi, s.GeorefZoom);
     s.GeorefImgRaddr = new TGeoref_ImgRaddr(*menu, *s.GeorefComandi);
+    s.GeorefComandi->ImpostaImmagine(s.GeorefImgRaddr);
     s.AreaScansione = new TAreaScansione(*menu, *s.GeorefZoom);
     s.CreaSfondo = new TCreaSfondo(*menu);
     s.RitaglioFotogrammi = new TRitaglioFotogrammi(*menu);
@@ -72,13 +80,15 @@ std::unique_ptr<TMenuGEN> CreaSchermate(Dialoghi& dialoghi)
     s.OperazioniVeicoli = new TOperazioniVeicoli(*menu);
     s.NuovoVeicolo = new TNuovoVeicolo(*menu);
     s.FotoPrecedente = new TFotoPrecedente(*s.Elaborazione);
-    s.VediFotogrammi = new TVediFotogrammi(*s.Elaborazione);
+    s.VediFotogrammi = new TVediFotogrammi(*menu, *s.Elaborazione);
     s.Risultati = new TRisultati(*menu);
-    s.Simulazione = new TSimulazione(*s.Risultati);
-    s.RegolazioneSoglia = new TRegolazioneSoglia(*s.Elaborazione);
+    s.Simulazione = new TSimulazione(*menu, *s.Risultati, s.Risultati->risultati());
+    s.Risultati->ImpostaSimulazione(s.Simulazione);
+    s.RegolazioneSoglia = new TRegolazioneSoglia(*menu, *s.Elaborazione);
     s.OperazioniEmergenza = new TOperazioniEmergenza(*menu);
     s.EliminaTuttiTranne = new TEliminaTuttiTranne(*menu);
     s.PuliziaFotogramma = new TPuliziaFotogramma(*menu);
+    s.RitaglioFotogrammi->ImpostaPulizia(s.PuliziaFotogramma);
     // Beyond the system's nineteen: the video import dialog of the main menu.
     s.ImportaVideo = new TImportaVideo(*menu);
     CollegaElaborazione(*menu, s);

@@ -1,26 +1,20 @@
 #include "gui/app/TMenuGEN.h"
 
 #include "gui/app/Decorazioni.h"
-#include "base/Errore.h"
-#include "georef/CalcoloCoefficienti.h"
 #include "gui/georef/TAreaScansione.h"
 #include "gui/georef/TGeoreferenzia.h"
-#include "imaging/FileImmagine.h"
 #include "gui/preparation/TCreaSfondo.h"
 #include "gui/preparation/TImportaVideo.h"
 #include "gui/preparation/TRitaglioFotogrammi.h"
-#include "rilievo/NuovoRilievo.h"
-#include "rilievo/Passi.h"
-#include "rilievo/Salvataggio.h"
-#include "rilievo/VideoRilievo.h"
-#include "survey/FileRilievo.h"
-#include "survey/NomiFotogrammi.h"
-#include "survey/TestoNuovoRilievo.h"
-#include "tracking/ImpostaDati.h"
 #include "gui/tracking/TElaborazione.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Testi.h"
+#include "rilievo/GeorefRilievo.h"
+#include "rilievo/NuovoRilievo.h"
+#include "rilievo/Passi.h"
+#include "rilievo/Salvataggio.h"
+#include "rilievo/VideoRilievo.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -227,6 +221,11 @@ void TMenuGEN::MostraDati()
     FileProgettoTXT->document()->setModified(false);
 }
 
+void TMenuGEN::MostraTestoRilievo(bool visibile)
+{
+    FileProgettoTXT->setVisible(visibile);
+}
+
 void TMenuGEN::RegistraProprietario(Proprietario proprietario)
 {
     proprietari_.push_back(std::move(proprietario));
@@ -293,13 +292,11 @@ void TMenuGEN::NuovoRilievo_IMGClick()
         dialoghi_.Messaggio(MessaggioDatiGeneraliMancanti);
         return;
     }
-    try {
+    EseguiComando(dialoghi_, [&] {
         ::NuovoRilievo(rilievo_, *file);
         MostraDati();
         dialoghi_.Messaggio(MessaggioCartellaInizializzata);
-    } catch (const Errore& e) {
-        dialoghi_.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TMenuGEN::ApriRilievo_IMGClick()
@@ -317,7 +314,7 @@ void TMenuGEN::ApriFileRilievo(const std::filesystem::path& file)
     attesa_TXT->raise();
     FileProgettoTXT->hide();
     dialoghi_.LasciaCorrereEventi();
-    try {
+    const auto apri = [&] {
         const EsitoApertura esito = ::ApriRilievo(file, rilievo_);
         MostraDati();
         for (const Proprietario& p : proprietari_)
@@ -338,11 +335,11 @@ void TMenuGEN::ApriFileRilievo(const std::filesystem::path& file)
             ::AccettaVideo(rilievo_);
             MostraDati();
         }
-    } catch (const Errore& e) {
+    };
+    EseguiComando(dialoghi_, apri, [this] {
         FileProgettoTXT->show();
         attesa_TXT->hide();
-        dialoghi_.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TMenuGEN::SalvaRilievo_IMGClick()
@@ -370,13 +367,7 @@ bool TMenuGEN::Salva()
         file = dialoghi_.SalvaFile(NellaCartella(DialogoSalva()));
     if (!file)
         return false;
-    try {
-        SalvaRilievo(rilievo_, *file);
-        return true;
-    } catch (const Errore& e) {
-        dialoghi_.MessaggioErrore(QTesto(e.what()));
-        return false;
-    }
+    return EseguiComando(dialoghi_, [&] { SalvaRilievo(rilievo_, *file); });
 }
 
 // ---- Closing
@@ -421,12 +412,8 @@ void TMenuGEN::showEvent(QShowEvent* evento)
 
 void TMenuGEN::Lancia(QDialog* schermata, const std::function<void()>& prepara)
 {
-    try {
-        prepara();
-    } catch (const Errore& e) {
-        dialoghi_.MessaggioErrore(QTesto(e.what()));
+    if (!EseguiComando(dialoghi_, prepara))
         return;
-    }
     if (!schermata)
         return;
     dialoghi_.MostraModale(*schermata);

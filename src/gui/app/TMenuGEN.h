@@ -1,10 +1,11 @@
 #pragma once
 
+#include "gui/app/ContestoSchermate.h"
 #include "gui/app/Didascalie.h"
 #include "gui/app/Schermate.h"
+#include "gui/ui/Dialoghi.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/Rilievo.h"
-#include "gui/ui/Dialoghi.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -23,25 +24,23 @@ class QRadioButton;
 // The main menu: borderless, maximised, the hub of the workflow. It owns the survey that
 // every screen shares by reference. Its fields are views of rilievo().Generali and its
 // read-only memo of rilievo().Testo: what the operator types in a field goes into the
-// survey, and MostraDati() shows the survey again after an operation.
-class TMenuGEN : public QWidget {
+// survey, and MostraDati() shows the survey again after an operation. The step screens see
+// it only as their ContestoSchermate.
+class TMenuGEN : public QWidget, public ContestoSchermate {
     Q_OBJECT
 public:
     explicit TMenuGEN(Dialoghi& dialoghi, QWidget* genitore = nullptr);
 
-    Rilievo& rilievo() { return rilievo_; }
-    Dialoghi& dialoghi() { return dialoghi_; }
-    Didascalie& didascalie() { return didascalie_; }
+    Rilievo& rilievo() override { return rilievo_; }
+    Dialoghi& dialoghi() override { return dialoghi_; }
+    Didascalie& didascalie() override { return didascalie_; }
+    QWidget& finestra() override { return *this; }
     void ImpostaSchermate(const Schermate& schermate) { schermate_ = schermate; }
     const Schermate& schermate() const { return schermate_; }
 
-    // After an operation that changed the survey: shows its general data and text.
-    void MostraDati();
-
-    // A section owner renders its part of the survey after an open; owners are called in
-    // the order they registered (the order the screens are created in).
-    using Proprietario = std::function<void(const EsitoApertura&)>;
-    void RegistraProprietario(Proprietario proprietario);
+    void MostraDati() override;
+    void MostraTestoRilievo(bool visibile) override;
+    void RegistraProprietario(Proprietario proprietario) override;
 
     // The file dialogs of the survey commands.
     static DialogoFile DialogoApri();

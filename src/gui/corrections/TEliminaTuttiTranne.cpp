@@ -1,15 +1,15 @@
 #include "gui/corrections/TEliminaTuttiTranne.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TEliminaTuttiTranne::TEliminaTuttiTranne(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TEliminaTuttiTranne::TEliminaTuttiTranne(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Elimina tutti tranne"));
     AspettoDialogo(*this, 259, 117);
@@ -32,12 +32,10 @@ void TEliminaTuttiTranne::Apri()
 
 void TEliminaTuttiTranne::Procedi_IMGClick()
 {
-    try {
-        MostraCorrezione(legame_, EliminaTuttiTranne(menu_.rilievo().Stato, TestoUtf8(NumeroVeicolo_TXT->text())));
+    EseguiComando(menu_.dialoghi(), [&] {
+        MostraCorrezione(legame_, EliminaTuttiTranne(menu_.rilievo(), TestoUtf8(NumeroVeicolo_TXT->text())));
         close();
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 bool TEliminaTuttiTranne::eventFilter(QObject* oggetto, QEvent* evento)

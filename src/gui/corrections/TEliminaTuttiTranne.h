@@ -1,18 +1,18 @@
 #pragma once
 
-#include "gui/corrections/Correzione.h"
+#include "gui/corrections/SchermataCorrezione.h"
 
 #include <QDialog>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QLineEdit;
-class TMenuGEN;
 
 // "Elimina tutti tranne": leaves in the current frame only the vehicle with one number.
 class TEliminaTuttiTranne : public QDialog {
     Q_OBJECT
 public:
-    explicit TEliminaTuttiTranne(TMenuGEN& menu);
+    explicit TEliminaTuttiTranne(ContestoSchermate& menu);
 
     void Collega(const LegameElaborazione& legame) { legame_ = legame; }
 
@@ -28,6 +28,6 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     LegameElaborazione legame_;
 };

@@ -1,17 +1,17 @@
 #include "gui/corrections/TNuovoVeicolo.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
-#include "rilievo/NuovoVeicolo.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
+#include "rilievo/NuovoVeicolo.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
-TNuovoVeicolo::TNuovoVeicolo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TNuovoVeicolo::TNuovoVeicolo(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Aggiungi nuovo veicolo"));
     AspettoDialogo(*this, 286, 166);
@@ -58,10 +58,7 @@ void TNuovoVeicolo::Prepara(const QString& x1, const QString& y1, const QString&
 
 void TNuovoVeicolo::Apri(const QString& x1, const QString& y1, const QString& x2, const QString& y2)
 {
-    try {
-        Prepara(x1, y1, x2, y2);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    if (!EseguiComando(menu_.dialoghi(), [&] { Prepara(x1, y1, x2, y2); })) {
         FormClose();
         return;
     }
@@ -83,7 +80,7 @@ CampiNuovoVeicolo TNuovoVeicolo::Campi() const
 void TNuovoVeicolo::Esegui(bool giaPresente)
 {
     Dialoghi& dialoghi = menu_.dialoghi();
-    try {
+    EseguiComando(dialoghi, [&] {
         CampiNuovoVeicolo campi = Campi();
         const EsitoCorrezioneVeicoli esito =
             giaPresente ? GiaPresente(menu_.rilievo(), campi) : NuovoVeicolo(menu_.rilievo(), campi);
@@ -96,9 +93,7 @@ void TNuovoVeicolo::Esegui(bool giaPresente)
         Altezza_TXT->setText(QTesto(campi.Altezza));
         MostraCorrezione(legame_, esito);
         close();
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TNuovoVeicolo::GiaPresente_IMGClick()

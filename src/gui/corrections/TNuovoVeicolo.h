@@ -1,20 +1,20 @@
 #pragma once
 
-#include "gui/corrections/Correzione.h"
+#include "gui/corrections/SchermataCorrezione.h"
 
 #include <QDialog>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QLabel;
 class QLineEdit;
-class TMenuGEN;
 
 // "Aggiungi nuovo veicolo": the box the operator marked with two clicks becomes one more
 // vehicle of the current frame, continuing a previous vehicle or as a new one.
 class TNuovoVeicolo : public QDialog {
     Q_OBJECT
 public:
-    explicit TNuovoVeicolo(TMenuGEN& menu);
+    explicit TNuovoVeicolo(ContestoSchermate& menu);
 
     void Collega(const LegameElaborazione& legame) { legame_ = legame; }
 
@@ -40,7 +40,7 @@ private:
     void Esegui(bool giaPresente);
     void FormClose();
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     LegameElaborazione legame_;
     CampiNuovoVeicolo angoli_;  // the corners the dialog was prepared for
 };

@@ -1,9 +1,9 @@
 #include "gui/corrections/TOperazioniEmergenza.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 
 #include <QKeyEvent>
@@ -23,7 +23,7 @@ QPushButton* Pulsante(const QString& testo, QWidget* genitore, QRect posto)
 
 }  // namespace
 
-TOperazioniEmergenza::TOperazioniEmergenza(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TOperazioniEmergenza::TOperazioniEmergenza(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Operazioni di emergenza"));
     resize(287, 356);
@@ -66,8 +66,8 @@ void TOperazioniEmergenza::Apri()
 
 void TOperazioniEmergenza::CaricaClick()
 {
-    try {
-        const EsitoCarica esito = CaricaVeicolo(menu_.rilievo().Stato, TestoUtf8(NumeroVeicolo_TXT->text()));
+    EseguiComando(menu_.dialoghi(), [&] {
+        const EsitoCarica esito = CaricaVeicolo(menu_.rilievo(), TestoUtf8(NumeroVeicolo_TXT->text()));
         if (!esito.Riga) {
             menu_.dialoghi().Messaggio(QTesto(esito.Messaggio));
             return;
@@ -77,35 +77,32 @@ void TOperazioniEmergenza::CaricaClick()
         Mostra(esito.Campi);
         VeicoloUnito_TXT->clear();
         MostraColore(*this, esito.Colore);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
-template <class Operazione>
-void TOperazioniEmergenza::Esegui(Operazione&& operazione)
+void TOperazioniEmergenza::Esegui(ComandoVeicolo comando)
 {
     if (!caricata_) {
         menu_.dialoghi().Messaggio(QTesto(MessaggioCaricareVeicolo));
         return;
     }
     EseguiCorrezione(*this, menu_.dialoghi(), legame_,
-                     [&] { return operazione(menu_.rilievo().Stato, *caricata_, Leggi()); });
+                     [&] { return CorreggiVeicolo(menu_.rilievo(), comando, *caricata_, Leggi()); });
 }
 
 void TOperazioniEmergenza::EliminaVeicoloClick()
 {
-    Esegui([](StatoElaborazione& s, size_t riga, const CampiOperazioni&) { return ::EliminaVeicolo(s, riga); });
+    Esegui(ComandoVeicolo::Elimina);
 }
 
 void TOperazioniEmergenza::ModificaClick()
 {
-    Esegui(ModificaVeicolo);
+    Esegui(ComandoVeicolo::Modifica);
 }
 
 void TOperazioniEmergenza::UnisciClick()
 {
-    Esegui(UnisciVeicoli);
+    Esegui(ComandoVeicolo::Unisci);
 }
 
 void TOperazioniEmergenza::RiproporzionaClick()
@@ -115,7 +112,7 @@ void TOperazioniEmergenza::RiproporzionaClick()
         return;
     }
     RiproporzionaCampi(*this, menu_.dialoghi(),
-                       [this](CampiOperazioni& c) { ::Riproporziona(menu_.rilievo().Stato, *caricata_, c); });
+                       [this](CampiOperazioni& c) { ::Riproporziona(menu_.rilievo(), *caricata_, c); });
 }
 
 bool TOperazioniEmergenza::eventFilter(QObject* oggetto, QEvent* evento)

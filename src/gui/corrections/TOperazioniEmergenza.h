@@ -1,23 +1,23 @@
 #pragma once
 
-#include "gui/corrections/Correzione.h"
+#include "gui/corrections/SchermataCorrezione.h"
 
 #include <QDialog>
 
 #include <cstddef>
 #include <optional>
 
+class ContestoSchermate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMenuGEN;
 
 // "Operazioni di emergenza": the vehicle operations on a detection chosen by its number.
 // They act only on a row loaded with "Carica" since the dialog was opened.
 class TOperazioniEmergenza : public QDialog, public CampiVeicolo, public CampioniColore {
     Q_OBJECT
 public:
-    explicit TOperazioniEmergenza(TMenuGEN& menu);
+    explicit TOperazioniEmergenza(ContestoSchermate& menu);
 
     void Collega(const LegameElaborazione& legame) { legame_ = legame; }
 
@@ -38,10 +38,9 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
-    template <class Operazione>
-    void Esegui(Operazione&& operazione);
+    void Esegui(ComandoVeicolo comando);
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     LegameElaborazione legame_;
     std::optional<size_t> caricata_;
 };

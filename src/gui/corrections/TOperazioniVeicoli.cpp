@@ -1,10 +1,10 @@
 #include "gui/corrections/TOperazioniVeicoli.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 
 #include <QKeyEvent>
@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TOperazioniVeicoli::TOperazioniVeicoli(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TOperazioniVeicoli::TOperazioniVeicoli(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Operazioni sul veicolo"));
     AspettoDialogo(*this, 286, 350);
@@ -56,11 +56,11 @@ TOperazioniVeicoli::TOperazioniVeicoli(TMenuGEN& menu) : QDialog(&menu), menu_(m
 
 void TOperazioniVeicoli::Prepara(size_t riga, const QString& suggerimento)
 {
-    const StatoElaborazione& stato = menu_.rilievo().Stato;
+    const Rilievo& r = menu_.rilievo();
     NumeroVeicolo_TXT->setText(suggerimento);
     Indice_TXT->setText(QTesto(TestoIntero(static_cast<long long>(riga))));
-    Mostra(CampiDelVeicolo(stato, riga, TestoUtf8(suggerimento)));
-    MostraColore(*this, ColoreDelVeicolo(stato, riga));
+    Mostra(CampiDelVeicolo(r, riga, TestoUtf8(suggerimento)));
+    MostraColore(*this, ColoreDelVeicolo(r, riga));
 }
 
 void TOperazioniVeicoli::Apri(size_t riga, const QString& suggerimento)
@@ -75,32 +75,31 @@ size_t TOperazioniVeicoli::Riga() const
     return static_cast<size_t>(LeggiIntero(TestoUtf8(Indice_TXT->text())));
 }
 
-template <class Operazione>
-void TOperazioniVeicoli::Esegui(Operazione&& operazione)
+void TOperazioniVeicoli::Esegui(ComandoVeicolo comando)
 {
     EseguiCorrezione(*this, menu_.dialoghi(), legame_,
-                     [&] { return operazione(menu_.rilievo().Stato, Riga(), Leggi()); });
+                     [&] { return CorreggiVeicolo(menu_.rilievo(), comando, Riga(), Leggi()); });
 }
 
 void TOperazioniVeicoli::EliminaVeicolo_IMGClick()
 {
-    Esegui([](StatoElaborazione& s, size_t riga, const CampiOperazioni&) { return EliminaVeicolo(s, riga); });
+    Esegui(ComandoVeicolo::Elimina);
 }
 
 void TOperazioniVeicoli::Modifica_IMGClick()
 {
-    Esegui(ModificaVeicolo);
+    Esegui(ComandoVeicolo::Modifica);
 }
 
 void TOperazioniVeicoli::Unisci_IMGClick()
 {
-    Esegui(UnisciVeicoli);
+    Esegui(ComandoVeicolo::Unisci);
 }
 
 void TOperazioniVeicoli::RiproporzionaClick()
 {
     RiproporzionaCampi(*this, menu_.dialoghi(),
-                       [this](CampiOperazioni& c) { ::Riproporziona(menu_.rilievo().Stato, Riga(), c); });
+                       [this](CampiOperazioni& c) { ::Riproporziona(menu_.rilievo(), Riga(), c); });
 }
 
 bool TOperazioniVeicoli::eventFilter(QObject* oggetto, QEvent* evento)

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "gui/corrections/Correzione.h"
+#include "gui/corrections/SchermataCorrezione.h"
 
 #include <QDialog>
 
 #include <cstddef>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMenuGEN;
 
 // "Operazioni sul veicolo": delete, modify, merge or re-proportion the detection whose box
 // the operator clicked.
 class TOperazioniVeicoli : public QDialog, public CampiVeicolo, public CampioniColore {
     Q_OBJECT
 public:
-    explicit TOperazioniVeicoli(TMenuGEN& menu);
+    explicit TOperazioniVeicoli(ContestoSchermate& menu);
 
     void Collega(const LegameElaborazione& legame) { legame_ = legame; }
 
@@ -40,10 +40,9 @@ protected:
 private:
     size_t Riga() const;
     // Runs an operation that closes the dialog when it is done.
-    template <class Operazione>
-    void Esegui(Operazione&& operazione);
+    void Esegui(ComandoVeicolo comando);
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     LegameElaborazione legame_;
 };
 

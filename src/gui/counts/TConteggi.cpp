@@ -1,13 +1,13 @@
 #include "gui/counts/TConteggi.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
-#include "imaging/FileImmagine.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/Immagini.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,7 +35,7 @@ QLabel* Etichetta(const QString& testo, QWidget* genitore)
 
 }  // namespace
 
-TConteggi::TConteggi(TMenuGEN& menu, QWidget* genitore) : QDialog(genitore), menu_(menu)
+TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genitore), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Conteggi"));
     setFont(FontVarnelo(9));
@@ -155,7 +155,7 @@ void TConteggi::EliminaSezione_IMGClick()
 
 void TConteggi::Conta_IMGClick()
 {
-    try {
+    EseguiComando(menu_.dialoghi(), [&] {
         ImpostazioniConteggio imp = impostazioni_;
         imp.Classi = LeggiTestoClassi(TestoUtf8(Classi_TXT->text()));
         imp.IntervalloMinuti = TestoUtf8(Intervallo_CMB->currentText());
@@ -170,9 +170,7 @@ void TConteggi::Conta_IMGClick()
         Grafico->setFixedSize(immagine.size());
         Grafico->setPixmap(QPixmap::fromImage(immagine));
         SalvaGrafico_IMG->setEnabled(true);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TConteggi::SalvaGrafico_IMGClick()
@@ -185,11 +183,7 @@ void TConteggi::SalvaGrafico_IMGClick()
     const auto file = menu_.dialoghi().SalvaFile(d);
     if (!file)
         return;
-    try {
-        SalvaPng(*file, grafico_);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    EseguiComando(menu_.dialoghi(), [&] { SalvaImmaginePng(*file, grafico_); });
 }
 
 void TConteggi::Chiudi_IMGClick()

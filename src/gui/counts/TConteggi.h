@@ -8,12 +8,12 @@
 #include <optional>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
-class TMenuGEN;
 class VistaFotogramma;
 
 // The counts screen, opened by the results screen's "Conteggi": frame 1 with the counting
@@ -23,7 +23,7 @@ class VistaFotogramma;
 class TConteggi : public QDialog {
     Q_OBJECT
 public:
-    TConteggi(TMenuGEN& menu, QWidget* genitore);
+    TConteggi(ContestoSchermate& menu, QWidget* genitore);
 
     // What "Conteggi" does before showing the screen: frame 1 and the survey's settings.
     // Errore when the frame cannot be read.
@@ -54,7 +54,7 @@ protected:
 private:
     void DisegnaSezioni();
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     ImpostazioniConteggio impostazioni_;
     std::optional<QPoint> primoPunto_;
     MatriceRGB grafico_;

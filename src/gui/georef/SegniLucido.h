@@ -1,6 +1,6 @@
 #pragma once
 
-#include "georef/PuntiCliccati.h"
+#include "rilievo/GeorefRilievo.h"
 
 #include <QColor>
 

@@ -1,20 +1,20 @@
 #include "gui/georef/TAreaScansione.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "georef/PuntiCliccati.h"
+#include "gui/app/ContestoSchermate.h"
+#include "gui/app/Didascalie.h"
 #include "gui/georef/SegniLucido.h"
 #include "gui/georef/TGeoref_Zoom.h"
-#include "imaging/FileImmagine.h"
-#include "rilievo/RaddrizzamentoRilievo.h"
-#include "survey/Memorizza.h"
-#include "survey/NomiFotogrammi.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/ElencoRighe.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/GeorefRilievo.h"
+#include "rilievo/Immagini.h"
+#include "rilievo/RaddrizzamentoRilievo.h"
+#include "survey/SezioniRilievo.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -26,7 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAreaScansione::TAreaScansione(TMenuGEN& menu, TGeoref_Zoom& zoom) : QDialog(&menu), menu_(menu), zoom_(zoom)
+TAreaScansione::TAreaScansione(ContestoSchermate& menu, TGeoref_Zoom& zoom)
+    : QDialog(&menu.finestra()), menu_(menu), zoom_(zoom)
 {
     setWindowTitle(QStringLiteral("AreaScansione"));
     AspettoSchermata(*this, ColoreTestoBottone);
@@ -123,8 +124,8 @@ void TAreaScansione::MostraPunti()
 void TAreaScansione::Prepara()
 {
     const Rilievo& r = menu_.rilievo();
-    const MatriceRGB primo = FotogrammiDelRilievo(r, false).Carica(1);
-    const Segni poligono = SegniAreaScansione(r.AreaScansione, primo.altezza());
+    const MatriceRGB primo = CaricaFotogrammaRilievo(r, 1, false);
+    const Segni poligono = SegniAreaScansione(r, primo.altezza());
     numero_ = 1;
     altezza_ = primo.altezza();
     NumeroAttualeTXT->setText(QStringLiteral("1"));
@@ -135,19 +136,16 @@ void TAreaScansione::Prepara()
 
 void TAreaScansione::Lucido_IMGClick(QPoint pixel)
 {
-    try {
-        const auto lato =
-            AggiungiVerticeArea(menu_.rilievo().AreaScansione, pixel.x(), pixel.y(), altezza_);
+    EseguiComando(menu_.dialoghi(), [&] {
+        const auto lato = AggiungiVerticeArea(menu_.rilievo(), pixel.x(), pixel.y(), altezza_);
         MostraPunti();
         Segni segni;
         if (lato)
             segni.Blu.push_back(*lato);
-        for (const Tratto& s : CroceDi(pixel.x(), pixel.y()))
+        for (const Tratto& s : CroceDelClic(pixel.x(), pixel.y()))
             segni.Rossi.push_back(s);
         DisegnaSegni(Contenitore->lucido(), segni);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TAreaScansione::PulisciTuttoClick()
@@ -160,14 +158,7 @@ void TAreaScansione::PulisciTuttoClick()
 
 void TAreaScansione::MemorizzaDatiClick()
 {
-    try {
-        Rilievo& r = menu_.rilievo();
-        MemorizzaAreaScansione(r.Testo, r.AreaScansione);
-        menu_.MostraDati();
-        menu_.dialoghi().Messaggio(QTesto(MessaggioMemorizzazioneCompletata));
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    MemorizzaEAvvisa(menu_, [](Rilievo& r) { MemorizzaAreaScansione(r); }, MessaggioMemorizzazioneCompletata);
 }
 
 void TAreaScansione::MostraZoomClick()
@@ -178,33 +169,30 @@ void TAreaScansione::MostraZoomClick()
 void TAreaScansione::CambiaFotogramma(int nuovo)
 {
     // Read before anything changes: a missing frame leaves the number and the picture.
-    const MatriceRGB fotogramma = FotogrammiDelRilievo(menu_.rilievo(), false).Carica(nuovo);
+    const MatriceRGB fotogramma = CaricaFotogrammaRilievo(menu_.rilievo(), nuovo, false);
     numero_ = nuovo;
     altezza_ = fotogramma.altezza();
     NumeroAttualeTXT->setText(QTesto(TestoIntero(numero_)));
     Contenitore->CambiaFotogramma(fotogramma);
 }
 
-void TAreaScansione::Indietro_IMGClick()
+void TAreaScansione::Passo(int passo)
 {
-    try {
-        const int nuovo = FotogrammaDopoPasso(numero_, -1, menu_.rilievo().Generali);
+    EseguiComando(menu_.dialoghi(), [&] {
+        const int nuovo = FotogrammaDopoPasso(menu_.rilievo(), numero_, passo);
         if (nuovo != numero_)
             CambiaFotogramma(nuovo);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
+}
+
+void TAreaScansione::Indietro_IMGClick()
+{
+    Passo(-1);
 }
 
 void TAreaScansione::Avanti_IMGClick()
 {
-    try {
-        const int nuovo = FotogrammaDopoPasso(numero_, +1, menu_.rilievo().Generali);
-        if (nuovo != numero_)
-            CambiaFotogramma(nuovo);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    Passo(+1);
 }
 
 void TAreaScansione::RaddrizzaTuttiFotogrammi_IMGClick()
@@ -213,20 +201,16 @@ void TAreaScansione::RaddrizzaTuttiFotogrammi_IMGClick()
     OpzioniRaddrizzamento opzioni;
     opzioni.Smoothing = ApplicaSmoothing->isChecked();
     opzioni.Forstner = ApplicaForstner->isChecked();
-    try {
+    const auto raddrizza = [&] {
         LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
             RaddrizzaTuttiFotogrammi(menu_.rilievo(), TestoUtf8(Scala_TXT->text()), opzioni, avanzamento);
         });
-    } catch (const Errore& e) {
-        menu_.MostraDati();
-        dialoghi.MessaggioErrore(QTesto(e.what()));
+    };
+    if (!EseguiComando(dialoghi, raddrizza, [this] { menu_.MostraDati(); }))
         return;
-    }
     menu_.MostraDati();
-    try {
+    EseguiComando(dialoghi, [this] {
         CambiaFotogramma(LeggiInteroCampo(menu_.rilievo().Generali.NumeroFotogrammi, CampoNumeroFotogrammi));
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    });
     dialoghi.Messaggio(QTesto(MessaggioRaddrizzamentoTerminato));
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -12,7 +13,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class TGeoref_Zoom;
-class TMenuGEN;
 class VistaFotogramma;
 struct EsitoApertura;
 
@@ -21,7 +21,7 @@ struct EsitoApertura;
 class TAreaScansione : public QDialog {
     Q_OBJECT
 public:
-    TAreaScansione(TMenuGEN& menu, TGeoref_Zoom& zoom);
+    TAreaScansione(ContestoSchermate& menu, TGeoref_Zoom& zoom);
 
     // The launcher: frame 1 (unrectified), a clean layer, the stored area drawn back.
     // Errore when the frame cannot be read or a vertex is not a whole number.
@@ -50,8 +50,9 @@ public:
 
 private:
     void CambiaFotogramma(int nuovo);
+    void Passo(int passo);
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     TGeoref_Zoom& zoom_;
     int numero_ = 0;
     int altezza_ = 0;  // of the frame picture: stored y = altezza_ - row

@@ -1,16 +1,13 @@
 #include "gui/georef/TGeoref_Comandi.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
-#include "georef/CalcoloCoefficienti.h"
-#include "georef/PuntiCliccati.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/georef/TGeoref_ImgRaddr.h"
-#include "gui/georef/TGeoreferenzia.h"
-#include "rilievo/RaddrizzamentoRilievo.h"
-#include "survey/Memorizza.h"
 #include "gui/ui/Aspetto.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/ElencoRighe.h"
 #include "gui/ui/Testi.h"
+#include "rilievo/GeorefRilievo.h"
+#include "rilievo/RaddrizzamentoRilievo.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,10 +18,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TGeoref_Comandi::TGeoref_Comandi(TMenuGEN& menu, TGeoreferenzia& georeferenzia)
-    : QDialog(&georeferenzia), menu_(menu), georeferenzia_(georeferenzia)
+TGeoref_Comandi::TGeoref_Comandi(ContestoSchermate& menu, QWidget& georeferenzia, const MatriceRGB& fotogramma,
+                                 std::function<void()> pulisciLucido)
+    : QDialog(&georeferenzia), menu_(menu), georeferenzia_(georeferenzia), fotogramma_(fotogramma),
+      pulisciLucido_(std::move(pulisciLucido))
 {
-    georeferenzia.comandi_ = this;
     setWindowTitle(QStringLiteral("Comandi per georeferenziare i fotogrammi"));
     AspettoSchermata(*this, ColoreTestoBottone);
     setModal(false);
@@ -118,10 +116,8 @@ void TGeoref_Comandi::DopoApertura(const EsitoApertura& esito)
 
 void TGeoref_Comandi::CalcolaCoefficientiClick()
 {
-    Rilievo& r = menu_.rilievo();
-    try {
-        const EsitoCoefficienti esito = ::CalcolaCoefficienti(r.Punti);
-        r.Coeff = esito.Coeff;
+    EseguiComando(menu_.dialoghi(), [this] {
+        const EsitoCoefficienti esito = ::CalcolaCoefficienti(menu_.rilievo());
         if (!esito.Invertibile) {
             AggiungiRighe(Controllo_TXT, esito.Rapporto);
             return;
@@ -129,49 +125,34 @@ void TGeoref_Comandi::CalcolaCoefficientiClick()
         if (esito.ScartiElevati)
             menu_.dialoghi().Messaggio(QTesto(MessaggioScartiElevati));
         Controllo_TXT->setPlainText(TestoDaRighe(esito.Rapporto));
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TGeoref_Comandi::DistanzaFra2PuntiClick()
 {
-    try {
-        AggiungiRighe(Controllo_TXT, ::DistanzaFra2Punti(menu_.rilievo().Coeff, menu_.rilievo().Punti));
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    EseguiComando(menu_.dialoghi(), [this] { AggiungiRighe(Controllo_TXT, ::DistanzaFra2Punti(menu_.rilievo())); });
 }
 
 void TGeoref_Comandi::MemorizzaDatiClick()
 {
-    try {
-        Rilievo& r = menu_.rilievo();
-        MemorizzaPuntiFissi(r.Testo, r.Punti);
-        menu_.MostraDati();
-        menu_.dialoghi().Messaggio(QTesto(MessaggioMemorizzazioneCompletata));
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    MemorizzaEAvvisa(menu_, [](Rilievo& r) { MemorizzaPuntiFissi(r); }, MessaggioMemorizzazioneCompletata);
 }
 
 void TGeoref_Comandi::RaddrizzaClick()
 {
-    try {
+    EseguiComando(menu_.dialoghi(), [this] {
         const EsitoProvaRaddrizzamento esito =
-            ProvaRaddrizzamento(menu_.rilievo(), TestoUtf8(Scala_TXT->text()), georeferenzia_.fotogramma());
+            ProvaRaddrizzamento(menu_.rilievo(), TestoUtf8(Scala_TXT->text()), fotogramma_);
         AggiungiRighe(Controllo_TXT, esito.Rapporto);
         menu_.MostraDati();
         if (immagine_)
             immagine_->Mostra(esito.Immagine);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TGeoref_Comandi::PulisciTuttoClick()
 {
     menu_.rilievo().Punti = PuntiFissi{};
     MostraPunti();
-    georeferenzia_.PulisciLucido();
+    pulisciLucido_();
 }

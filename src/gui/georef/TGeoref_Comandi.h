@@ -1,24 +1,31 @@
 #pragma once
 
+#include "imaging/MatriceRGB.h"
+
 #include <QDialog>
 
+#include <functional>
+
+class ContestoSchermate;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TGeoref_ImgRaddr;
-class TGeoreferenzia;
-class TMenuGEN;
 struct EsitoApertura;
 
 // The command panel of the georeferencing: the four fixed-point lists (views of the survey's
 // PuntiFissi), the fit and its report, the distance check, the test rectification, clearing
 // and storing the points. A window of the georeferencing screen, so that it takes input while
-// that screen is modal.
+// that screen is modal. It gets what it needs of that screen at creation: the window, the frame
+// on show (the source of the test rectification) and the clearing of its drawing layer.
 class TGeoref_Comandi : public QDialog {
     Q_OBJECT
 public:
-    TGeoref_Comandi(TMenuGEN& menu, TGeoreferenzia& georeferenzia);
+    TGeoref_Comandi(ContestoSchermate& menu, QWidget& georeferenzia, const MatriceRGB& fotogramma,
+                    std::function<void()> pulisciLucido);
+    // The rectified-image viewer, created after the panel.
+    void ImpostaImmagine(TGeoref_ImgRaddr* immagine) { immagine_ = immagine; }
 
     // Shown beside the georeferencing screen, not modal.
     void Mostra();
@@ -37,10 +44,11 @@ public:
     QLineEdit* Scala_TXT;
 
 private:
-    friend class TGeoref_ImgRaddr;
     void DopoApertura(const EsitoApertura& esito);
 
-    TMenuGEN& menu_;
-    TGeoreferenzia& georeferenzia_;
-    TGeoref_ImgRaddr* immagine_ = nullptr;  // set by the viewer, created next
+    ContestoSchermate& menu_;
+    QWidget& georeferenzia_;
+    const MatriceRGB& fotogramma_;
+    std::function<void()> pulisciLucido_;
+    TGeoref_ImgRaddr* immagine_ = nullptr;
 };

@@ -1,21 +1,18 @@
 #include "gui/georef/TGeoref_ImgRaddr.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
-#include "gui/georef/TGeoref_Comandi.h"
-#include "imaging/FileImmagine.h"
-#include "imaging/Filtri.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/Immagini.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-TGeoref_ImgRaddr::TGeoref_ImgRaddr(TMenuGEN& menu, TGeoref_Comandi& comandi) : QDialog(&comandi), menu_(menu)
+TGeoref_ImgRaddr::TGeoref_ImgRaddr(ContestoSchermate& menu, QWidget& comandi) : QDialog(&comandi), menu_(menu)
 {
-    comandi.immagine_ = this;
     setWindowTitle(QStringLiteral("Immagine Raddrizzata"));
     AspettoSchermata(*this);
     setModal(false);
@@ -65,7 +62,7 @@ void TGeoref_ImgRaddr::Mostra(const MatriceRGB& immagine)
 
 void TGeoref_ImgRaddr::MostraImmagineDaMatrice()
 {
-    ::MostraImmagineDaMatrice(matrice_, immagine_);
+    ImmagineDaMatriceDiLavoro(matrice_, immagine_);
     contenitore->Mostra(immagine_);
 }
 
@@ -77,13 +74,13 @@ void TGeoref_ImgRaddr::CaricaInMemoria_IMGClick()
 
 void TGeoref_ImgRaddr::FiltroSmoothing_IMGClick()
 {
-    FiltroSmoothing(matrice_);
+    ApplicaSmoothing(matrice_);
     MostraImmagineDaMatrice();
 }
 
 void TGeoref_ImgRaddr::FiltroForstner_IMGClick()
 {
-    FiltroForstner(matrice_);
+    ApplicaForstner(matrice_);
     MostraImmagineDaMatrice();
 }
 
@@ -92,9 +89,5 @@ void TGeoref_ImgRaddr::SalvaImmagine_IMGClick()
     const auto file = menu_.dialoghi().SalvaFile(DialogoSalva(menu_.rilievo()));
     if (!file)
         return;
-    try {
-        SalvaPng(*file, immagine_);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    EseguiComando(menu_.dialoghi(), [&] { SalvaImmaginePng(*file, immagine_); });
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "imaging/MatriceRGB.h"
 #include "gui/ui/Dialoghi.h"
+#include "imaging/MatriceRGB.h"
 
 #include <QDialog>
 
 class BottoneImmagine;
-class TGeoref_Comandi;
-class TMenuGEN;
+class ContestoSchermate;
 class VistaFotogramma;
 struct Rilievo;
 
@@ -16,7 +15,7 @@ struct Rilievo;
 class TGeoref_ImgRaddr : public QDialog {
     Q_OBJECT
 public:
-    TGeoref_ImgRaddr(TMenuGEN& menu, TGeoref_Comandi& comandi);
+    TGeoref_ImgRaddr(ContestoSchermate& menu, QWidget& comandi);
 
     // The save dialog of the viewer, also used for the georeferencing overlay.
     static DialogoFile DialogoSalva(const Rilievo& rilievo);
@@ -37,7 +36,7 @@ private:
     // The matrix back into the picture where both have the pixel, then shown.
     void MostraImmagineDaMatrice();
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     MatriceRGB immagine_;         // the picture as shown
     MatriceImmagine matrice_;     // of the last "Carica img. in memoria"; empty before
 };

@@ -1,8 +1,7 @@
 #include "gui/georef/TGeoref_Zoom.h"
 
-#include "georef/Lente.h"
-#include "gui/georef/TGeoreferenzia.h"
 #include "gui/ui/Aspetto.h"
+#include "rilievo/GeorefRilievo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,9 +27,8 @@ Qt::WindowFlags FlagsLente()
 
 }  // namespace
 
-TGeoref_Zoom::TGeoref_Zoom(TGeoreferenzia& georeferenzia) : QWidget(&georeferenzia, FlagsLente())
+TGeoref_Zoom::TGeoref_Zoom(QWidget& georeferenzia) : QWidget(&georeferenzia, FlagsLente())
 {
-    georeferenzia.zoom_ = this;
     setWindowTitle(QStringLiteral("Zoom"));
     setFont(FontVarnelo(8));
     resize(159, 160);
@@ -131,7 +129,7 @@ void TGeoref_Zoom::Aggiorna(QPoint puntatore)
     const QRect area = schermo->geometry();
     const QPoint p = puntatore - area.topLeft();
     const int larghezza = Image1->width(), altezza = Image1->height();
-    const InquadraturaLente l = CalcolaInquadraturaLente(p.x(), p.y(), larghezza, altezza, Slider->value(),
+    const InquadraturaLente l = InquadraturaDellaLente(p.x(), p.y(), larghezza, altezza, Slider->value(),
                                                          area.width(), area.height());
     const QPixmap copia = schermo->grabWindow(0, l.Sorgente.x, l.Sorgente.y, l.Sorgente.larghezza,
                                               l.Sorgente.altezza);

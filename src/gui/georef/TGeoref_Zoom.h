@@ -8,14 +8,13 @@ class QGroupBox;
 class QLabel;
 class QSlider;
 class QTimer;
-class TGeoreferenzia;
 
 // The zoom lens: the screen around the pointer magnified 2 to 8 times, with a red crosshair,
 // refreshed every 25 ms while the window is open. Over the lens itself it shows its settings.
 class TGeoref_Zoom : public QWidget {
     Q_OBJECT
 public:
-    explicit TGeoref_Zoom(TGeoreferenzia& georeferenzia);
+    explicit TGeoref_Zoom(QWidget& georeferenzia);
     ~TGeoref_Zoom() override;
 
     // Shows the lens over a step screen (as its window, so that it takes input while that

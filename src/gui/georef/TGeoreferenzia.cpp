@@ -1,20 +1,20 @@
 #include "gui/georef/TGeoreferenzia.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "georef/PuntiCliccati.h"
+#include "gui/app/ContestoSchermate.h"
+#include "gui/app/Didascalie.h"
 #include "gui/georef/SegniLucido.h"
 #include "gui/georef/TGeoref_Comandi.h"
 #include "gui/georef/TGeoref_ImgRaddr.h"
 #include "gui/georef/TGeoref_Zoom.h"
-#include "imaging/FileImmagine.h"
-#include "survey/NomiFotogrammi.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/GeorefRilievo.h"
+#include "rilievo/Immagini.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-TGeoreferenzia::TGeoreferenzia(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TGeoreferenzia::TGeoreferenzia(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Georeferenziazione dei fotogrammi"));
     AspettoSchermata(*this, ColoreTestoBottone);
@@ -71,8 +71,8 @@ TGeoreferenzia::TGeoreferenzia(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
 void TGeoreferenzia::Prepara()
 {
     const Rilievo& r = menu_.rilievo();
-    MatriceRGB primo = FotogrammiDelRilievo(r, false).Carica(1);
-    const Segni croci = SegniPuntiFissi(r.Punti, primo.altezza());
+    MatriceRGB primo = CaricaFotogrammaRilievo(r, 1, false);
+    const Segni croci = SegniPuntiFissi(r, primo.altezza());
     fotogramma_ = std::move(primo);
     numero_ = 1;
     NumeroAttualeTXT->setText(QStringLiteral("1"));
@@ -83,11 +83,11 @@ void TGeoreferenzia::Prepara()
 void TGeoreferenzia::Lucido_IMGClick(QPoint pixel)
 {
     const int altezza = fotogramma_.altezza();
-    AggiungiPuntoFisso(menu_.rilievo().Punti, pixel.x(), pixel.y(), altezza);
+    AggiungiPuntoFisso(menu_.rilievo(), pixel.x(), pixel.y(), altezza);
     if (comandi_)
         comandi_->MostraPunti();
     Segni croce;
-    for (const Tratto& s : CroceDi(pixel.x(), pixel.y()))
+    for (const Tratto& s : CroceDelClic(pixel.x(), pixel.y()))
         croce.Rossi.push_back(s);
     DisegnaSegni(Contenitore->lucido(), croce);
 }
@@ -97,29 +97,24 @@ void TGeoreferenzia::SalvaImmagine1Click()
     const auto file = menu_.dialoghi().SalvaFile(TGeoref_ImgRaddr::DialogoSalva(menu_.rilievo()));
     if (!file)
         return;
-    try {
-        SalvaPng(*file, MatriceDaImmagine(Contenitore->lucido().immagine()));
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    EseguiComando(menu_.dialoghi(),
+                  [&] { SalvaImmaginePng(*file, MatriceDaImmagine(Contenitore->lucido().immagine())); });
 }
 
 void TGeoreferenzia::CambiaFotogramma(int passo)
 {
-    try {
-        const DatiGenerali& g = menu_.rilievo().Generali;
-        const int nuovo = FotogrammaDopoPasso(numero_, passo, g);
+    EseguiComando(menu_.dialoghi(), [&] {
+        const Rilievo& r = menu_.rilievo();
+        const int nuovo = FotogrammaDopoPasso(r, numero_, passo);
         if (nuovo == numero_)
             return;
         // Read before anything changes: a missing frame leaves the number and the picture.
-        MatriceRGB fotogramma = FotogrammiDelRilievo(menu_.rilievo(), false).Carica(nuovo);
+        MatriceRGB fotogramma = CaricaFotogrammaRilievo(r, nuovo, false);
         fotogramma_ = std::move(fotogramma);
         numero_ = nuovo;
         NumeroAttualeTXT->setText(QTesto(TestoIntero(numero_)));
         Contenitore->CambiaFotogramma(fotogramma_);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TGeoreferenzia::Indietro_IMGClick()

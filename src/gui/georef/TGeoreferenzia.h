@@ -5,12 +5,12 @@
 #include <QDialog>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QAction;
 class QLabel;
 class QMenu;
 class TGeoref_Comandi;
 class TGeoref_Zoom;
-class TMenuGEN;
 class VistaFotogramma;
 
 // The georeferencing screen: a frame with a drawing layer on which the operator clicks the
@@ -18,7 +18,7 @@ class VistaFotogramma;
 class TGeoreferenzia : public QDialog {
     Q_OBJECT
 public:
-    explicit TGeoreferenzia(TMenuGEN& menu);
+    explicit TGeoreferenzia(ContestoSchermate& menu);
 
     // The launcher: frame 1 (unrectified), a clean layer, a cross at every fixed point.
     // Errore when the frame cannot be read or a point is not a number.
@@ -30,6 +30,13 @@ public:
     void Avanti_IMGClick();
     void MostraComandi_IMGClick();
     void MostraZoom_IMGClick();
+
+    // The command panel and the zoom lens, created after this screen.
+    void ImpostaPannelli(TGeoref_Comandi* comandi, TGeoref_Zoom* zoom)
+    {
+        comandi_ = comandi;
+        zoom_ = zoom;
+    }
 
     // The frame shown now, as the core decoded it (the source of the test rectification).
     const MatriceRGB& fotogramma() const { return fotogramma_; }
@@ -43,12 +50,10 @@ public:
     BottoneImmagine *Indietro_IMG, *Avanti_IMG, *MostraComandi_IMG, *MostraZoom_IMG;
 
 private:
-    friend class TGeoref_Comandi;
-    friend class TGeoref_Zoom;
     void CambiaFotogramma(int passo);
 
-    TMenuGEN& menu_;
-    TGeoref_Comandi* comandi_ = nullptr;  // set by the panel, created next
+    ContestoSchermate& menu_;
+    TGeoref_Comandi* comandi_ = nullptr;
     TGeoref_Zoom* zoom_ = nullptr;
     MatriceRGB fotogramma_;
     int numero_ = 0;

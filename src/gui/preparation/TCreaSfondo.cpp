@@ -1,18 +1,18 @@
 #include "gui/preparation/TCreaSfondo.h"
 
-#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "imaging/FileImmagine.h"
-#include "preparation/Sfondo.h"
-#include "rilievo/ComandiElaborazione.h"
-#include "rilievo/Preparazione.h"
-#include "survey/NomiFotogrammi.h"
-#include "survey/SezioniRilievo.h"
+#include "gui/app/ContestoSchermate.h"
+#include "gui/app/Didascalie.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/ComandiElaborazione.h"
+#include "rilievo/Immagini.h"
+#include "rilievo/Preparazione.h"
+#include "survey/SezioniRilievo.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-TCreaSfondo::TCreaSfondo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TCreaSfondo::TCreaSfondo(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Costruisci fotogramma di sfondo"));
     AspettoSchermata(*this, ColoreTestoBottone);
@@ -102,7 +102,7 @@ void TCreaSfondo::Prepara()
 {
     MostraMetodo();
     const DatiGenerali& g = menu_.rilievo().Generali;
-    const MatriceRGB primo = FotogrammiDelRilievo(menu_.rilievo()).Carica(1);
+    const MatriceRGB primo = CaricaFotogrammaRilievo(menu_.rilievo(), 1);
     da_TXT->setText(QStringLiteral("1"));
     Contenitore->Mostra(primo);
     a_TXT->setText(QTesto(g.NumeroFotogrammi));
@@ -113,7 +113,7 @@ void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
     Dialoghi& dialoghi = menu_.dialoghi();
     ImpostazioniElaborazione& imp = menu_.rilievo().Impostazioni;
     const ImpostazioniElaborazione prima = imp;
-    try {
+    const auto crea = [&] {
         const int32_t fotogrammi = LeggiInteroCampo(TestoUtf8(FotogrammiSfondo_TXT->text()), "fotogrammi usati");
         if (fotogrammi < 0)
             throw Errore("\"fotogrammi usati\" non può essere negativo (0: tutti i fotogrammi dell'intervallo)");
@@ -126,8 +126,7 @@ void TCreaSfondo::CreaFotogrammaSfondo_IMGClick()
         });
         menu_.MostraDati();
         dialoghi.Messaggio(QTesto(MessaggioSfondoSalvato));
-    } catch (const Errore& e) {
-        imp = prima;  // a refused build leaves the survey as it was
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    };
+    // A refused build leaves the survey as it was.
+    EseguiComando(dialoghi, crea, [&] { imp = prima; });
 }

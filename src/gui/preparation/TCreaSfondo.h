@@ -3,11 +3,11 @@
 #include <QDialog>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class TMenuGEN;
 class VistaFotogramma;
 
 // The background screen: the mean or the median of a range of frames becomes the background
@@ -17,7 +17,7 @@ class VistaFotogramma;
 class TCreaSfondo : public QDialog {
     Q_OBJECT
 public:
-    explicit TCreaSfondo(TMenuGEN& menu);
+    explicit TCreaSfondo(ContestoSchermate& menu);
 
     // What the launcher does before showing the screen: the survey's method, range 1 to the
     // number of frames, frame 1 (rectified or not by the survey's flag) on show. Errore when
@@ -42,5 +42,5 @@ public:
 private:
     void MostraMetodo();
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
 };

@@ -1,13 +1,14 @@
 #include "gui/preparation/TImportaVideo.h"
 
-#include "gui/app/TMenuGEN.h"
 #include "base/Codifica.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "preparation/ImportaVideo.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
+#include "rilievo/ImportaVideoRilievo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,7 +31,7 @@ struct Annullamento {};
 
 }  // namespace
 
-TImportaVideo::TImportaVideo(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TImportaVideo::TImportaVideo(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Importa video"));
     AspettoSchermata(*this, ColoreTestoBottone);
@@ -207,27 +208,25 @@ void TImportaVideo::Importa_IMGClick()
 
     Dialoghi& dialoghi = menu_.dialoghi();
     if (UsaVideo_CHK->isChecked()) {
-        try {
-            const EsitoCollegaVideo esito = CollegaVideo(o.Video, o.Cartella);
+        EseguiComando(dialoghi, [&] {
+            const EsitoCollegaVideo esito = CollegaVideoInCartella(o.Video, o.Cartella);
             CompilaDatiGenerali(esito.Misure.NumeroFotogrammi, esito.Misure.Intervallo, esito.NomeFotogrammi,
                                 o.Cartella);
             const DatiGenerali& g = menu_.rilievo().Generali;
             dialoghi.Messaggio(QStringLiteral("Video pronto: %1 fotogrammi letti da \"%2\", uno ogni %3 sec.\n"
                                               "Prosegui con \"Inizializza nuovo rilievo\".")
                                    .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)) +
-                               Avviso(AvvisoFrequenzaVariabile(o.Video, esito.Misure.Intervallo,
+                               Avviso(AvvisoFrequenzaVideo(o.Video, esito.Misure.Intervallo,
                                                                esito.Misure.ScartoMassimo)));
             accept();
-        } catch (const Errore& e) {
-            dialoghi.MessaggioErrore(QTesto(e.what()));
-        }
+        });
         return;
     }
     annullato_ = false;
     Abilita(true);
     barra->setValue(0);
-    try {
-        const EsitoImportaVideo esito = ImportaVideo(o, [&](int fatti, int totale) {
+    const auto importa = [&] {
+        const EsitoImportaVideo esito = ImportaVideoInCartella(o, [&](int fatti, int totale) {
             barra->setMaximum(totale);
             barra->setValue(fatti);
             dialoghi.LasciaCorrereEventi();
@@ -243,15 +242,16 @@ void TImportaVideo::Importa_IMGClick()
         dialoghi.Messaggio(QStringLiteral("Video importato: %1 fotogrammi \"%2 (n).jpg\", uno ogni %3 sec.\n"
                                           "Prosegui con \"Inizializza nuovo rilievo\".")
                                .arg(QTesto(g.NumeroFotogrammi), QTesto(g.NomeFotogrammi), QTesto(g.Intervallo)) +
-                           Avviso(AvvisoFrequenzaVariabile(o.Video, esito.Intervallo, esito.ScartoMassimo)));
+                           Avviso(AvvisoFrequenzaVideo(o.Video, esito.Intervallo, esito.ScartoMassimo)));
         accept();
+    };
+    // The cancel is no Errore: it passes the refusal's box and ends here.
+    try {
+        EseguiComando(dialoghi, importa, [this] { Abilita(false); });
     } catch (const Annullamento&) {
         Abilita(false);
         barra->setValue(0);
         dialoghi.Messaggio(QStringLiteral("Importazione annullata: i fotogrammi scritti sono stati tolti"));
-    } catch (const Errore& e) {
-        Abilita(false);
-        dialoghi.MessaggioErrore(QTesto(e.what()));
     }
 }
 

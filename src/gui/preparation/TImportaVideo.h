@@ -6,12 +6,12 @@
 #include <string>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
-class TMenuGEN;
 
 // "Importa video": turns a video file into a numbered frame sequence in a folder and fills the
 // main menu's number of frames, interval and base name, so that a new survey follows at once;
@@ -19,7 +19,7 @@ class TMenuGEN;
 class TImportaVideo : public QDialog {
     Q_OBJECT
 public:
-    explicit TImportaVideo(TMenuGEN& menu);
+    explicit TImportaVideo(ContestoSchermate& menu);
 
     void ScegliVideo_IMGClick();
     void ScegliCartella_IMGClick();
@@ -47,7 +47,7 @@ private:
     void CompilaDatiGenerali(long long numero, double intervallo, const std::string& nome,
                              const std::filesystem::path& cartella);
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     bool inCorso_ = false;
     bool annullato_ = false;
 };

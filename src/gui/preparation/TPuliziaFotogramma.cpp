@@ -1,17 +1,15 @@
 #include "gui/preparation/TPuliziaFotogramma.h"
 
-#include "gui/app/TMenuGEN.h"
 #include "base/Codifica.h"
-#include "base/Errore.h"
-#include "imaging/FileImmagine.h"
-#include "preparation/Pulizia.h"
-#include "rilievo/Preparazione.h"
-#include "survey/NomiFotogrammi.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/Immagini.h"
+#include "rilievo/Preparazione.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -29,7 +27,7 @@ QString TraVirgolette(const std::filesystem::path& file)
 
 }  // namespace
 
-TPuliziaFotogramma::TPuliziaFotogramma(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TPuliziaFotogramma::TPuliziaFotogramma(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Pulizia approfondita dei Fotogrammi"));
     AspettoSchermata(*this, ColoreTestoBottone);
@@ -71,12 +69,10 @@ TPuliziaFotogramma::TPuliziaFotogramma(TMenuGEN& menu) : QDialog(&menu), menu_(m
 
 void TPuliziaFotogramma::Prepara()
 {
-    SorgenteFotogrammi& fotogrammi = FotogrammiDelRilievo(menu_.rilievo(), false);
-    const FonteFotogramma file = fotogrammi.Fonte(2);
-    const MatriceRGB secondo = fotogrammi.Carica(2);
+    const MatriceRGB secondo = CaricaFotogrammaRilievo(menu_.rilievo(), 2, false);
     Contenitore->Mostra(secondo);
-    pulitore_ = PulitoreVuoto(secondo.altezza(), secondo.larghezza());
-    nomeFotogramma_ = QTesto(NomeFonte(file));
+    pulitore_ = PulitoreDelFotogramma(secondo);
+    nomeFotogramma_ = QTesto(NomeFotogrammaRilievo(menu_.rilievo(), 2, false));
     dipingendo_ = false;
 }
 
@@ -90,7 +86,7 @@ void TPuliziaFotogramma::Lucido_IMGMouseMove(QPoint pixel)
     if (!dipingendo_ || pulitore_.vuota())
         return;
     const int r = diametro->value();
-    DipingiDisco(pulitore_, pixel.x(), pixel.y(), r);
+    DipingiPulitore(pulitore_, pixel.x(), pixel.y(), r);
     Contenitore->lucido().Copia(pulitore_, QRect(pixel.x() - r, pixel.y() - r, 2 * r + 1, 2 * r + 1));
 }
 
@@ -119,14 +115,13 @@ void TPuliziaFotogramma::CaricaPulitore_IMGClick()
         return;
     }
     MatriceRGB letto = MatriceDaImmagine(immagine);
-    try {
+    const auto comando = [&] {
         const QSize misure = Contenitore->dimensione();
-        VerificaPulitore(letto, TestoUtf8(TraVirgolette(*file)), misure.width(), misure.height(),
-                         TestoUtf8(nomeFotogramma_));
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
+        VerificaPulitoreCaricato(letto, TestoUtf8(TraVirgolette(*file)), misure.width(), misure.height(),
+                                 TestoUtf8(nomeFotogramma_));
+    };
+    if (!EseguiComando(dialoghi, comando))
         return;
-    }
     pulitore_ = std::move(letto);
     Contenitore->lucido().Copia(pulitore_, QRect(0, 0, pulitore_.larghezza(), pulitore_.altezza()));
 }
@@ -134,13 +129,11 @@ void TPuliziaFotogramma::CaricaPulitore_IMGClick()
 void TPuliziaFotogramma::TogliCioCheNonServeIMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
-    try {
+    EseguiComando(dialoghi, [&] {
         LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
             PulisciTuttiFotogrammi(menu_.rilievo(), pulitore_, avanzamento);
         });
         menu_.MostraDati();
         dialoghi.Messaggio(QTesto(MessaggioPuliziaTerminata));
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }

@@ -6,10 +6,10 @@
 #include <QString>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QLabel;
 class QProgressBar;
 class QSpinBox;
-class TMenuGEN;
 class VistaFotogramma;
 
 // The cleaning screen: what the operator paints in magenta on frame 2 (or loads from a mask
@@ -17,7 +17,7 @@ class VistaFotogramma;
 class TPuliziaFotogramma : public QDialog {
     Q_OBJECT
 public:
-    explicit TPuliziaFotogramma(TMenuGEN& menu);
+    explicit TPuliziaFotogramma(ContestoSchermate& menu);
 
     // What the crop screen does before showing it: unrectified frame 2 on show, the mask
     // cleared. Errore when the frame cannot be read.
@@ -41,7 +41,7 @@ public:
     BottoneImmagine* TogliCioCheNonServeIMG;
 
 private:
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     MatriceRGB pulitore_;
     QString nomeFotogramma_;  // the frame shown, for messages
     bool dipingendo_ = false;

@@ -1,17 +1,16 @@
 #include "gui/preparation/TRitaglioFotogrammi.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "imaging/FileImmagine.h"
-#include "preparation/Ritaglio.h"
+#include "gui/app/ContestoSchermate.h"
+#include "gui/app/Didascalie.h"
 #include "gui/preparation/TPuliziaFotogramma.h"
-#include "rilievo/Preparazione.h"
-#include "survey/NomiFotogrammi.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/Immagini.h"
+#include "rilievo/Preparazione.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,7 +49,7 @@ std::vector<std::string> LeggiLista(const QPlainTextEdit* lista)
 
 }  // namespace
 
-TRitaglioFotogrammi::TRitaglioFotogrammi(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TRitaglioFotogrammi::TRitaglioFotogrammi(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Ritaglio Fotogrammi"));
     AspettoSchermata(*this, ColoreTestoBottone);
@@ -131,7 +130,7 @@ void TRitaglioFotogrammi::LeggiVertici()
 
 void TRitaglioFotogrammi::DisegnaVertici()
 {
-    const std::vector<VerticeRitaglio> v = VerticiDaDisegnare(menu_.rilievo().AreaRitaglio);
+    const std::vector<VerticeRitaglio> v = VerticiRitaglio(menu_.rilievo());
     Lucido& lucido = Contenitore->lucido();
     for (size_t i = 0; i < v.size(); ++i) {
         lucido.Penna(kRosso);
@@ -146,7 +145,7 @@ void TRitaglioFotogrammi::DisegnaVertici()
 
 void TRitaglioFotogrammi::Prepara()
 {
-    const MatriceRGB secondo = FotogrammiDelRilievo(menu_.rilievo(), false).Carica(2);
+    const MatriceRGB secondo = CaricaFotogrammaRilievo(menu_.rilievo(), 2, false);
     Contenitore->Mostra(secondo);
     MostraVertici();
     DisegnaVertici();
@@ -166,13 +165,11 @@ void TRitaglioFotogrammi::Lucido_IMGClick(QPoint pixel)
     MostraVertici();
     Lucido& lucido = Contenitore->lucido();
     if (a.Xp.size() >= 2 && a.Yp.size() >= 2) {
-        try {
+        EseguiComando(menu_.dialoghi(), [&] {
             const int x = LeggiIntero(a.Xp[a.Xp.size() - 2]), y = LeggiIntero(a.Yp[a.Yp.size() - 2]);
             lucido.Penna(kBlu);
             lucido.Linea(x, y, pixel.x(), pixel.y());
-        } catch (const Errore& e) {
-            menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-        }
+        });
     }
     lucido.Penna(kRosso);
     lucido.Croce(pixel.x(), pixel.y());
@@ -189,38 +186,30 @@ void TRitaglioFotogrammi::PulisciTuttoClick()
 
 void TRitaglioFotogrammi::VariaLuce_IMGClick()
 {
-    try {
+    EseguiComando(menu_.dialoghi(), [&] {
         Contenitore->Mostra(AnteprimaLuminosita(menu_.rilievo(), TestoUtf8(Luce_TXT->text())));
         DisegnaVertici();
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TRitaglioFotogrammi::TagliaTuttiFotogrammi_IMGClick()
 {
     Dialoghi& dialoghi = menu_.dialoghi();
-    try {
+    EseguiComando(dialoghi, [&] {
         LavoroConAttesa(*Contenitore, *barra, dialoghi, [&](const AvanzamentoLavoro& avanzamento) {
             TagliaTuttiFotogrammi(menu_.rilievo(), TestoUtf8(Luce_TXT->text()), avanzamento);
         });
         menu_.MostraDati();
         dialoghi.Messaggio(QTesto(MessaggioRitaglioTerminato));
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TRitaglioFotogrammi::TogliCioCheNonServeLABClick()
 {
-    TPuliziaFotogramma* pulizia = menu_.schermate().PuliziaFotogramma;
+    TPuliziaFotogramma* pulizia = pulizia_;
     if (!pulizia)
         return;
-    try {
-        pulizia->Prepara();
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    if (!EseguiComando(menu_.dialoghi(), [&] { pulizia->Prepara(); }))
         return;
-    }
     menu_.dialoghi().MostraModale(*pulizia);
 }

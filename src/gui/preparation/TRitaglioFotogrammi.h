@@ -3,12 +3,13 @@
 #include <QDialog>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class TMenuGEN;
+class TPuliziaFotogramma;
 class VistaFotogramma;
 
 // The crop screen: four vertices clicked on frame 2 give the rectangle every frame is cut to,
@@ -17,7 +18,7 @@ class VistaFotogramma;
 class TRitaglioFotogrammi : public QDialog {
     Q_OBJECT
 public:
-    explicit TRitaglioFotogrammi(TMenuGEN& menu);
+    explicit TRitaglioFotogrammi(ContestoSchermate& menu);
 
     // What the launcher does: unrectified frame 2 on show, the stored vertices drawn back.
     // Errore when the frame cannot be read or a vertex is not a number.
@@ -28,6 +29,9 @@ public:
     void VariaLuce_IMGClick();
     void TagliaTuttiFotogrammi_IMGClick();
     void TogliCioCheNonServeLABClick();
+
+    // The cleaning screen "Togli ciò che non serve" opens, created after this one.
+    void ImpostaPulizia(TPuliziaFotogramma* pulizia) { pulizia_ = pulizia; }
 
     VistaFotogramma* Contenitore;  // holds Fotogramma_IMG and the drawing layer Lucido_IMG
     QLabel* attesa_TXT;            // beneath the frame, seen while it is hidden
@@ -44,5 +48,6 @@ private:
     void LeggiVertici();
     void DisegnaVertici();
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
+    TPuliziaFotogramma* pulizia_ = nullptr;
 };

@@ -1,14 +1,15 @@
 #include "gui/results/TRisultati.h"
 
-#include "gui/app/Decorazioni.h"
-#include "gui/app/TMenuGEN.h"
-#include "gui/counts/TConteggi.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
+#include "gui/app/ContestoSchermate.h"
+#include "gui/app/Decorazioni.h"
+#include "gui/app/Didascalie.h"
+#include "gui/counts/TConteggi.h"
 #include "gui/results/TSimulazione.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 
 #include <QCheckBox>
@@ -69,7 +70,7 @@ void AllineaColonne(QPlainTextEdit* elenco, const QStringList& righe)
 
 }  // namespace
 
-TRisultati::TRisultati(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TRisultati::TRisultati(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Risultati"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -270,14 +271,12 @@ void TRisultati::Chiudi_IMGClick()
 
 void TRisultati::RisultatiTemporali_IMGClick()
 {
-    try {
+    EseguiComando(menu_.dialoghi(), [&] {
         MostraElenco(RisultatiTemporali_TXT, RisultatiTemporali(risultati_, menu_.rilievo(), Impostazioni()));
         RisultatiVeicolari_IMG->setEnabled(true);
         VediSimulazione_IMG->setEnabled(true);
         Conteggi_IMG->setEnabled(true);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TRisultati::RisultatiVeicolari_IMGClick()
@@ -288,39 +287,33 @@ void TRisultati::RisultatiVeicolari_IMGClick()
 
 void TRisultati::RisultatiVelocita_IMGClick()
 {
-    try {
+    EseguiComando(menu_.dialoghi(), [&] {
         MostraVelocita(UnaPerVeicolo_CHK->isChecked() ? RisultatiVelocitaUnaPerVeicolo(risultati_, menu_.rilievo())
                                                       : RisultatiVelocita(risultati_));
         Correzione_IMG->setEnabled(true);
         RiepilogoVeicoli_IMG->setEnabled(true);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TRisultati::Correzione_IMGClick()
 {
-    try {
+    EseguiComando(menu_.dialoghi(), [&] {
         const EsitoCorrezioneVelocita esito = CorrezioneVelocita(risultati_, Impostazioni());
         if (!esito.temporale.empty())
             MostraElenco(RisultatiTemporali_TXT, esito.temporale);
         MostraElenco(RisultatiVeicolari_TXT, esito.veicolare);
         MostraVelocita(esito.velocita);
         NumeroCorrezioni_TXT->setText(QTesto(TestoIntero(esito.correzioni)));
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TRisultati::RiepilogoVeicoli_IMGClick()
 {
-    try {
+    EseguiComando(menu_.dialoghi(), [&] {
         MostraElenco(RisultatiVelocita_TXT, RiepilogoVeicoli(risultati_));
         MostraElenco(VelocitaVeicoli_TXT, RisultatiVelocitaVeicoli(risultati_, menu_.rilievo()));
         SalvaVeicoli_IMG->setEnabled(true);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TRisultati::SalvaVeicoli_IMGClick()
@@ -333,34 +326,22 @@ void TRisultati::SalvaVeicoli_IMGClick()
     const auto file = menu_.dialoghi().SalvaFile(dialogo);
     if (!file)
         return;
-    try {
-        ScriviVelocitaVeicoli(*file, risultati_.VelocitaVeicoli);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    EseguiComando(menu_.dialoghi(), [&] { ScriviVelocitaVeicoli(*file, risultati_.VelocitaVeicoli); });
 }
 
 void TRisultati::VediSimulazione_IMGClick()
 {
     if (!simulazione_)
         return;
-    try {
-        simulazione_->Prepara();
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    if (!EseguiComando(menu_.dialoghi(), [&] { simulazione_->Prepara(); }))
         return;
-    }
     menu_.dialoghi().MostraModale(*simulazione_);
 }
 
 void TRisultati::Conteggi_IMGClick()
 {
-    try {
-        conteggi_->Prepara();
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    if (!EseguiComando(menu_.dialoghi(), [&] { conteggi_->Prepara(); }))
         return;
-    }
     menu_.dialoghi().MostraModale(*conteggi_);
 }
 

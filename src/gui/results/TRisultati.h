@@ -9,12 +9,12 @@
 #include <vector>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
-class TMenuGEN;
 class TConteggi;
 class TSimulazione;
 
@@ -25,9 +25,8 @@ class TSimulazione;
 class TRisultati : public QDialog {
     Q_OBJECT
 public:
-    explicit TRisultati(TMenuGEN& menu);
+    explicit TRisultati(ContestoSchermate& menu);
 
-    TMenuGEN& menu() { return menu_; }
     // The tables the screen last built; the playback reads TabellaTemporale.
     const Risultati& risultati() const { return risultati_; }
     // The playback window "Vedi simulazione" opens (created after this screen).
@@ -79,7 +78,7 @@ private:
     void MostraVelocita(const EsitoVelocita& esito);
     bool CopiaElenco(QPlainTextEdit* elenco, int tasto);
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     TSimulazione* simulazione_ = nullptr;
     TConteggi* conteggi_ = nullptr;
     Risultati risultati_;

@@ -1,14 +1,13 @@
 #include "gui/results/TSimulazione.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "results/Simulazione.h"
-#include "gui/results/TRisultati.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
+#include "rilievo/Risultati.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -39,8 +38,8 @@ QImage ImmagineConNumeri(const FotogrammaSimulazione& fotogramma)
 
 }  // namespace
 
-TSimulazione::TSimulazione(TRisultati& risultati)
-    : QDialog(&risultati), menu_(risultati.menu()), risultati_(risultati)
+TSimulazione::TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata, const Risultati& risultati)
+    : QDialog(&risultatiSchermata), menu_(menu), risultati_(risultati)
 {
     setWindowTitle(QStringLiteral("Simulazione dei veicoli rilevati"));
     resize(618, 474);
@@ -86,13 +85,12 @@ TSimulazione::TSimulazione(TRisultati& risultati)
 
     connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TSimulazione::Avanti_IMGClick);
     connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TSimulazione::Indietro_IMGClick);
-    risultati.ImpostaSimulazione(this);
 }
 
 QString TSimulazione::MostraFotogramma(long long n)
 {
     const FotogrammaSimulazione fotogramma =
-        FotogrammaSimulazioneDi(menu_.rilievo(), risultati_.risultati().TabellaTemporale, n);
+        FotogrammaSimulazioneDi(menu_.rilievo(), risultati_.TabellaTemporale, n);
     const QImage immagine = ImmagineConNumeri(fotogramma);
     Fotogramma_IMG->setPixmap(QPixmap::fromImage(immagine));
     if (!Contenitore->widgetResizable())
@@ -102,24 +100,22 @@ QString TSimulazione::MostraFotogramma(long long n)
 
 void TSimulazione::Prepara()
 {
-    const long long n = PrimoFotogrammaSimulazione(menu_.rilievo().Impostazioni.NumeroAttuale);
+    const long long n = PrimoFotogrammaSimulazione(menu_.rilievo());
     MostraFotogramma(n);
     NumeroAttualeTXT->setText(QTesto(TestoIntero(n)));
 }
 
 void TSimulazione::Passo(int passo)
 {
-    try {
-        const auto n = PassoSimulazione(TestoUtf8(NumeroAttualeTXT->text()), menu_.rilievo().Generali, passo);
+    EseguiComando(menu_.dialoghi(), [&] {
+        const auto n = PassoSimulazione(menu_.rilievo(), TestoUtf8(NumeroAttualeTXT->text()), passo);
         if (!n)
             return;
         const QString tempo = MostraFotogramma(*n);
         NumeroAttualeTXT->setText(QTesto(TestoIntero(*n)));
         Tempo_TXT->setText(tempo);
         ApplicaStringi();
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TSimulazione::Avanti_IMGClick()

@@ -3,12 +3,12 @@
 #include <QDialog>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
-class TMenuGEN;
-class TRisultati;
+struct Risultati;
 
 // The playback window: the survey's frames one at a time, with every observation of the
 // results screen's TabellaTemporale at the frame's time drawn as a box filled with the
@@ -16,9 +16,9 @@ class TRisultati;
 class TSimulazione : public QDialog {
     Q_OBJECT
 public:
-    // Created after the results screen, whose tables it reads and whose "Vedi simulazione"
-    // opens it.
-    explicit TSimulazione(TRisultati& risultati);
+    // Created after the results screen (risultatiSchermata), whose tables it reads and whose
+    // "Vedi simulazione" opens it.
+    TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata, const Risultati& risultati);
 
     // What "Vedi simulazione" does before showing the window: the last frame the processing
     // committed, shown with its boxes. Errore when its file cannot be read.
@@ -42,6 +42,6 @@ private:
     void Passo(int passo);
     void ApplicaStringi();
 
-    TMenuGEN& menu_;
-    TRisultati& risultati_;
+    ContestoSchermate& menu_;
+    const Risultati& risultati_;
 };

@@ -1,24 +1,25 @@
 #include "gui/tracking/TElaborazione.h"
 
-#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "imaging/FileImmagine.h"
-#include "rilievo/Anteprima.h"
-#include "rilievo/ComandiElaborazione.h"
-#include "rilievo/ElaboraRilievo.h"
-#include "rilievo/Passi.h"
-#include "survey/NomiFotogrammi.h"
-#include "survey/SezioniRilievo.h"
-#include "tracking/ElencoVeicoli.h"
+#include "gui/app/ContestoSchermate.h"
+#include "gui/app/Didascalie.h"
 #include "gui/tracking/TFotoPrecedente.h"
 #include "gui/tracking/TPuntiDaControllare.h"
 #include "gui/tracking/TRegolazioneSoglia.h"
 #include "gui/tracking/TVediFotogrammi.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/Anteprima.h"
+#include "rilievo/ComandiElaborazione.h"
+#include "rilievo/ElaboraRilievo.h"
+#include "rilievo/Immagini.h"
+#include "rilievo/Passi.h"
+#include "rilievo/VeicoliRilievo.h"
+#include "survey/SezioniRilievo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,12 +53,13 @@ int InteroOZero(const std::string& testo)
 
 }  // namespace
 
-TElaborazione::TElaborazione(TMenuGEN& menu) : QDialog(&menu), menu_(menu)
+TElaborazione::TElaborazione(ContestoSchermate& menu) : QDialog(&menu.finestra()), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Elaborazione dei fotogrammi"));
     AspettoSchermata(*this, ColoreGiallo);
     CreaControlli();
-    puntiDaControllare_ = new TPuntiDaControllare(*this);
+    puntiDaControllare_ = new TPuntiDaControllare(menu, *this,
+                                                  [this](const PuntoDaControllare& p) { MostraPuntoDaControllare(p); });
     corsa_ = new QTimer(this);
     corsa_->setInterval(0);
     CollegaCampi();
@@ -304,7 +306,7 @@ void TElaborazione::AbilitaControlli()
 
 void TElaborazione::Prepara()
 {
-    MediaIMG = CaricaImmagine(FileSfondo(menu_.rilievo().Generali));
+    MediaIMG = CaricaSfondoRilievo(menu_.rilievo());
     MostraImpostazioni();
 }
 
@@ -344,7 +346,7 @@ void TElaborazione::DisegnaVeicoli()
 {
     Lucido& lucido = Contenitore->lucido();
     lucido.Penna(Qt::red, 1);
-    for (const RiquadroVeicolo& r : RiquadriVeicoli(menu_.rilievo().Stato)) {
+    for (const RiquadroVeicolo& r : RiquadriVeicoli(menu_.rilievo())) {
         const QString numero = QTesto(r.Numero);
         Contenitore->AggiungiSovrapposizione(QRect(r.Sinistra, r.Alto, r.Larghezza, r.Altezza), numero,
                                              static_cast<int>(r.Riga), r.Numerato);
@@ -357,7 +359,7 @@ void TElaborazione::DisegnaVeicoli()
 
 void TElaborazione::AggiornaElenco()
 {
-    const std::vector<std::string> righe = ElencoVeicoli(menu_.rilievo().Stato);
+    const std::vector<std::string> righe = ElencoVeicoli(menu_.rilievo());
     QStringList testo;
     testo.reserve(static_cast<qsizetype>(righe.size()));
     for (const std::string& r : righe)
@@ -393,7 +395,7 @@ void TElaborazione::Avanti_IMGClick()
     // previous-step window only once the step has been done.
     const QImage lasciato = Contenitore->fotogramma();
     const QImage riquadri = Contenitore->lucido().immagine();
-    try {
+    EseguiComando(dialoghi, [&] {
         const EsitoPasso esito = PassoAvanti(menu_.rilievo());
         if (!esito.Eseguito) {
             dialoghi.Messaggio(QTesto(esito.Messaggio));
@@ -404,9 +406,7 @@ void TElaborazione::Avanti_IMGClick()
         MostraPasso();
         if (!esito.Messaggio.empty())
             dialoghi.Messaggio(QTesto(esito.Messaggio));
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TElaborazione::Indietro_IMGClick()
@@ -415,7 +415,7 @@ void TElaborazione::Indietro_IMGClick()
         return;
     Dialoghi& dialoghi = menu_.dialoghi();
     const bool maschera = Contenitore->mascheraVisibile();
-    try {
+    EseguiComando(dialoghi, [&] {
         const EsitoPasso esito = PassoIndietro(menu_.rilievo());
         if (!esito.Eseguito) {
             dialoghi.Messaggio(QTesto(esito.Messaggio));
@@ -429,9 +429,7 @@ void TElaborazione::Indietro_IMGClick()
         }
         DisegnaVeicoli();
         AggiornaElenco();
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 // ---- Commands
@@ -441,14 +439,12 @@ void TElaborazione::ImpostaDati_IMGClick()
     if (Occupato())
         return;
     Dialoghi& dialoghi = menu_.dialoghi();
-    try {
+    EseguiComando(dialoghi, [&] {
         const EsitoInizializzazione esito = InizializzaDati(menu_.rilievo(), MediaIMG);
         barra->setMaximum(esito.NumeroFotogrammi);
         NumeroAttualeTXT->setText(QTesto(menu_.rilievo().Impostazioni.NumeroAttuale));
         dialoghi.Messaggio(QTesto(esito.Messaggio));
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TElaborazione::MemorizzaVeicoli_IMGClick()
@@ -456,14 +452,14 @@ void TElaborazione::MemorizzaVeicoli_IMGClick()
     if (Occupato())
         return;
     Dialoghi& dialoghi = menu_.dialoghi();
-    menu_.FileProgettoTXT->hide();
+    menu_.MostraTestoRilievo(false);
     attesa_TXT->move(Contenitore->geometry().topLeft() + QPoint(20, 20));
     attesa_TXT->show();
     attesa_TXT->raise();
     dialoghi.LasciaCorrereEventi();
     const std::string_view messaggio = ::MemorizzaVeicoli(menu_.rilievo());
     menu_.MostraDati();
-    menu_.FileProgettoTXT->show();
+    menu_.MostraTestoRilievo(true);
     attesa_TXT->hide();
     dialoghi.Beep();
     dialoghi.Messaggio(QTesto(messaggio));
@@ -476,12 +472,11 @@ void TElaborazione::RegolaSoglia_IMGClick()
     if (!regolazioneSoglia_)
         return;
     const ImpostazioniElaborazione& imp = menu_.rilievo().Impostazioni;
-    try {
+    const auto prepara = [&] {
         regolazioneSoglia_->Prepara(Contenitore->fotogramma(), MediaIMG, NumeroAnteprima(imp), imp.Soglia);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    };
+    if (!EseguiComando(menu_.dialoghi(), prepara))
         return;
-    }
     menu_.dialoghi().MostraModale(*regolazioneSoglia_);
 }
 
@@ -535,16 +530,14 @@ void TElaborazione::Lucido_IMGClick(QPoint pixel)
     }
     x2_TXT->setText(x);
     y2_TXT->setText(y);
-    try {
+    EseguiComando(menu_.dialoghi(), [&] {
         const RiquadroDuePunti riquadro =
             RiquadroDaDuePunti(menu_.rilievo(), LeggiIntero(TestoUtf8(x1_TXT->text())),
                                LeggiIntero(TestoUtf8(y1_TXT->text())), pixel.x(), pixel.y(),
                                Contenitore->dimensione().height());
         if (nuovoVeicolo)
             nuovoVeicolo(riquadro);
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 // ---- Keys of the listing
@@ -613,18 +606,18 @@ void TElaborazione::ElaboraFine_IMGClick()
         return;
     }
     const Rilievo& r = menu_.rilievo();
-    try {
+    bool giaArrivata = false;
+    const auto fine = [&] {
         const int32_t ultimo = LeggiInteroCampo(r.Generali.NumeroFotogrammi, CampoNumeroFotogrammi);
         const std::string finoA = TestoUtf8(FinoA_TXT->text().trimmed());
         fineCorsa_ = finoA.empty() ? ultimo : std::min(LeggiIntero(finoA), ultimo);
         if (LeggiInteroCampo(r.Impostazioni.NumeroAttuale, CampoNumeroAttuale) >= fineCorsa_) {
             StatoCorsa_TXT->setText(QStringLiteral("Già al fotogramma %1").arg(fineCorsa_));
-            return;
+            giaArrivata = true;
         }
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    };
+    if (!EseguiComando(menu_.dialoghi(), fine) || giaArrivata)
         return;
-    }
     lettura_ = std::make_unique<LetturaAnticipata>();
     inCorsa_ = true;
     passiCorsa_ = 0;
@@ -654,21 +647,22 @@ void TElaborazione::PassoCorsa()
         return;
     Rilievo& r = menu_.rilievo();
     EsitoPassoControllato esito;
-    try {
+    const auto passo = [&] {
         esito = PassoAvantiControllato(r, lettura_.get(), puntiDaControllare_->Attivi(),
                                        ParametriDellaCorsa(r, parametriCorsa_));
-    } catch (const Errore& e) {
+    };
+    const auto ferma = [&] {
         FermaCorsa(QStringLiteral("Fermata al fotogramma %1").arg(QTesto(r.Impostazioni.NumeroAttuale)));
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
+    };
+    if (!EseguiComando(menu_.dialoghi(), passo, ferma))
         return;
-    }
     if (!esito.Punti.empty()) {
         puntiDaControllare_->Aggiungi(esito.Punti);
         const PuntoDaControllare& p = esito.Punti.front();
         QString perche = QStringLiteral("Fermata al fotogramma %1: veicolo %2, %3")
                              .arg(p.Fotogramma)
                              .arg(p.Numero)
-                             .arg(QTesto(NomeControllo(p.Tipo)));
+                             .arg(QTesto(NomeDelControllo(p)));
         if (esito.Punti.size() > 1)
             perche += QStringLiteral(" (e altri %1 punti da controllare)").arg(esito.Punti.size() - 1);
         FermaCorsa(perche);

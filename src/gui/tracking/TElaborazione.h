@@ -1,9 +1,9 @@
 #pragma once
 
-#include "imaging/LetturaAnticipata.h"
 #include "imaging/MatriceRGB.h"
 #include "rilievo/ComandiElaborazione.h"
-#include "tracking/Controlli.h"
+#include "rilievo/Passi.h"
+#include "rilievo/VeicoliRilievo.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -14,15 +14,15 @@
 #include <optional>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
-class TFotoPrecedente;
 class QTimer;
-class TMenuGEN;
+class TFotoPrecedente;
 class TPuntiDaControllare;
 class TRegolazioneSoglia;
 class TVediFotogrammi;
@@ -55,7 +55,7 @@ struct EsitoApertura;
 class TElaborazione : public QDialog {
     Q_OBJECT
 public:
-    explicit TElaborazione(TMenuGEN& menu);
+    explicit TElaborazione(ContestoSchermate& menu);
 
     std::function<void(const RiquadroDuePunti&)> nuovoVeicolo;
     std::function<void(int riga, const QString& numero)> operazioniVeicolo;
@@ -76,12 +76,11 @@ public:
     // Greys what the chosen method does not read.
     void AbilitaControlli();
 
-    // The side windows register themselves when they are created.
+    // The side windows, created after this screen, are handed to it at start-up.
     void ImpostaFotoPrecedente(TFotoPrecedente* finestra) { fotoPrecedente_ = finestra; }
     void ImpostaVediFotogrammi(TVediFotogrammi* finestra) { vediFotogrammi_ = finestra; }
     void ImpostaRegolazioneSoglia(TRegolazioneSoglia* finestra) { regolazioneSoglia_ = finestra; }
 
-    TMenuGEN& menu() { return menu_; }
     const MatriceRGB& media() const { return MediaIMG; }
 
     void Avanti_IMGClick();
@@ -154,7 +153,7 @@ private:
     bool Occupato();
     void MostraPasso();
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     MatriceRGB MediaIMG;  // the background, as the launcher or the data initialisation loaded it
     TFotoPrecedente* fotoPrecedente_ = nullptr;
     TVediFotogrammi* vediFotogrammi_ = nullptr;

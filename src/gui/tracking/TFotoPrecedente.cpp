@@ -1,12 +1,11 @@
 #include "gui/tracking/TFotoPrecedente.h"
 
-#include "gui/tracking/TElaborazione.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/VistaFotogramma.h"
 
 #include <QVBoxLayout>
 
-TFotoPrecedente::TFotoPrecedente(TElaborazione& elaborazione) : QDialog(&elaborazione)
+TFotoPrecedente::TFotoPrecedente(QWidget& genitore) : QDialog(&genitore)
 {
     setWindowTitle(QStringLiteral("Veicoli nel fotogramma precedente"));
     setModal(false);
@@ -16,7 +15,6 @@ TFotoPrecedente::TFotoPrecedente(TElaborazione& elaborazione) : QDialog(&elabora
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 0);
     colonna->addWidget(Contenitore);
-    elaborazione.ImpostaFotoPrecedente(this);
 }
 
 void TFotoPrecedente::Consegna(const QImage& fotogramma, const QImage& lucido)

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class QImage;
-class TElaborazione;
 class VistaFotogramma;
 
 // The previous-step window: the frame the last forward step left, with the boxes and
@@ -11,7 +10,7 @@ class VistaFotogramma;
 class TFotoPrecedente : public QDialog {
     Q_OBJECT
 public:
-    explicit TFotoPrecedente(TElaborazione& elaborazione);
+    explicit TFotoPrecedente(QWidget& genitore);
 
     // The frame being left and the drawing layer over it, as the processing screen had them.
     void Consegna(const QImage& fotogramma, const QImage& lucido);

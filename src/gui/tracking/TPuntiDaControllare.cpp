@@ -1,12 +1,11 @@
 #include "gui/tracking/TPuntiDaControllare.h"
 
-#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
-#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
-#include "gui/tracking/TElaborazione.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 
 #include <QCheckBox>
@@ -23,13 +22,14 @@ QString TestoPunto(const PuntoDaControllare& p)
     return QStringLiteral("fotogramma %1 - veicolo %2: %3")
         .arg(p.Fotogramma)
         .arg(p.Numero)
-        .arg(QTesto(NomeControllo(p.Tipo)));
+        .arg(QTesto(NomeDelControllo(p)));
 }
 
 }  // namespace
 
-TPuntiDaControllare::TPuntiDaControllare(TElaborazione& elaborazione)
-    : QDialog(&elaborazione), elaborazione_(elaborazione), menu_(elaborazione.menu())
+TPuntiDaControllare::TPuntiDaControllare(ContestoSchermate& menu, QWidget& genitore,
+                                         std::function<void(const PuntoDaControllare&)> mostraPunto)
+    : QDialog(&genitore), mostraPunto_(std::move(mostraPunto)), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Punti da controllare"));
     AspettoSchermata(*this, ColoreGiallo);
@@ -86,7 +86,7 @@ void TPuntiDaControllare::Elenco_LSTClick(int riga)
 {
     if (riga < 0 || static_cast<size_t>(riga) >= punti_.size())
         return;
-    elaborazione_.MostraPuntoDaControllare(punti_[static_cast<size_t>(riga)]);
+    mostraPunto_(punti_[static_cast<size_t>(riga)]);
 }
 
 void TPuntiDaControllare::SalvaCsv_IMGClick()
@@ -100,9 +100,5 @@ void TPuntiDaControllare::SalvaCsv_IMGClick()
     const auto file = menu_.dialoghi().SalvaFile(d);
     if (!file)
         return;
-    try {
-        ScriviFileTesto(*file, TestoControlliCsv(punti_));
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    EseguiComando(menu_.dialoghi(), [&] { ScriviPuntiDaControllare(*file, punti_); });
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "tracking/Controlli.h"
+#include "rilievo/VeicoliRilievo.h"
 
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QCheckBox;
 class QListWidget;
-class TElaborazione;
-class TMenuGEN;
 
 // "Punti da controllare": the kinds of event that stop a run to the end, and the list of the
 // events found, each a frame and a vehicle number. A click on an entry shows that frame in the
@@ -19,7 +19,9 @@ class TMenuGEN;
 class TPuntiDaControllare : public QDialog {
     Q_OBJECT
 public:
-    explicit TPuntiDaControllare(TElaborazione& elaborazione);
+    // mostraPunto: a click on an entry, to show that frame with the vehicle's box.
+    TPuntiDaControllare(ContestoSchermate& menu, QWidget& genitore,
+                        std::function<void(const PuntoDaControllare&)> mostraPunto);
 
     ControlliAttivi Attivi() const;
     void Aggiungi(const std::vector<PuntoDaControllare>& punti);
@@ -33,7 +35,7 @@ public:
     BottoneImmagine* SalvaCsv_IMG;
 
 private:
-    TElaborazione& elaborazione_;
-    TMenuGEN& menu_;
+    std::function<void(const PuntoDaControllare&)> mostraPunto_;
+    ContestoSchermate& menu_;
     std::vector<PuntoDaControllare> punti_;
 };

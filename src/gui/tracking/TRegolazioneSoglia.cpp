@@ -1,15 +1,15 @@
 #include "gui/tracking/TRegolazioneSoglia.h"
 
-#include "gui/app/TMenuGEN.h"
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "rilievo/Anteprima.h"
-#include "gui/tracking/TElaborazione.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/tracking/TVediFotogrammi.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/Anteprima.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TRegolazioneSoglia::TRegolazioneSoglia(TElaborazione& elaborazione)
-    : QDialog(&elaborazione), menu_(elaborazione.menu())
+TRegolazioneSoglia::TRegolazioneSoglia(ContestoSchermate& menu, QWidget& genitore)
+    : QDialog(&genitore), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Regola la soglia da applicare al fotogramma"));
     AspettoSchermata(*this, ColoreGiallo);
@@ -62,7 +62,6 @@ TRegolazioneSoglia::TRegolazioneSoglia(TElaborazione& elaborazione)
         pausa_->stop();
         Passo(0);
     });
-    elaborazione.ImpostaRegolazioneSoglia(this);
 }
 
 void TRegolazioneSoglia::Prepara(const QImage& fotogramma, const MatriceRGB& media, const std::string& numero,

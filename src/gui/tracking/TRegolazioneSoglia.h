@@ -7,13 +7,12 @@
 #include <string>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QCheckBox;
 class QImage;
 class QLabel;
 class QLineEdit;
 class QTimer;
-class TElaborazione;
-class TMenuGEN;
 class VistaFotogramma;
 
 // The threshold preview: steps through the frames on its own and shows in blue what a
@@ -22,7 +21,7 @@ class VistaFotogramma;
 class TRegolazioneSoglia : public QDialog {
     Q_OBJECT
 public:
-    explicit TRegolazioneSoglia(TElaborazione& elaborazione);
+    TRegolazioneSoglia(ContestoSchermate& menu, QWidget& genitore);
 
     // What the processing screen hands over before showing it: its frame on show (unmasked),
     // its background, the number to start from and its threshold text.
@@ -47,6 +46,6 @@ private:
 
     QTimer* pausa_;
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
     MatriceRGB MediaIMG;
 };

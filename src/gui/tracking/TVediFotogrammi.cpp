@@ -1,17 +1,15 @@
 #include "gui/tracking/TVediFotogrammi.h"
 
-#include "gui/app/TMenuGEN.h"
-#include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "imaging/FileImmagine.h"
-#include "rilievo/Anteprima.h"
-#include "survey/NomiFotogrammi.h"
-#include "gui/tracking/TElaborazione.h"
+#include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/Anteprima.h"
+#include "rilievo/Immagini.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -27,7 +25,7 @@ void MostraConStringi(VistaFotogramma& vista, const QImage& immagine, bool strin
         vista.Mostra(immagine);
 }
 
-TVediFotogrammi::TVediFotogrammi(TElaborazione& elaborazione) : QDialog(&elaborazione), menu_(elaborazione.menu())
+TVediFotogrammi::TVediFotogrammi(ContestoSchermate& menu, QWidget& genitore) : QDialog(&genitore), menu_(menu)
 {
     setWindowTitle(QStringLiteral("Vedi la sequenza dei fotogrammi"));
     setModal(false);
@@ -53,7 +51,6 @@ TVediFotogrammi::TVediFotogrammi(TElaborazione& elaborazione) : QDialog(&elabora
 
     connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TVediFotogrammi::Avanti_IMGClick);
     connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TVediFotogrammi::Indietro_IMGClick);
-    elaborazione.ImpostaVediFotogrammi(this);
 }
 
 void TVediFotogrammi::Prepara(const QImage& fotogramma, const std::string& numero)
@@ -64,17 +61,15 @@ void TVediFotogrammi::Prepara(const QImage& fotogramma, const std::string& numer
 
 void TVediFotogrammi::MostraPunto(const PuntoDaControllare& punto)
 {
-    try {
-        QImage immagine = ImmagineDaMatrice(FotogrammiDelRilievo(menu_.rilievo()).Carica(punto.Fotogramma));
+    EseguiComando(menu_.dialoghi(), [&] {
+        QImage immagine = ImmagineDaMatrice(CaricaFotogrammaRilievo(menu_.rilievo(), punto.Fotogramma));
         QPainter pittore(&immagine);
         pittore.setPen(QPen(Qt::magenta, 3));
         pittore.drawRect(QRect(QPoint(punto.Sinistra, punto.Alto), QPoint(punto.Destra, punto.Basso)).adjusted(-3, -3, 3, 3));
         pittore.end();
         NumeroAttualeTXT->setText(QTesto(TestoIntero(punto.Fotogramma)));
         MostraConStringi(*Contenitore, immagine, Stringi->isChecked());
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 void TVediFotogrammi::Avanti_IMGClick()
@@ -89,15 +84,13 @@ void TVediFotogrammi::Indietro_IMGClick()
 
 void TVediFotogrammi::Passo(int passo)
 {
-    const DatiGenerali& g = menu_.rilievo().Generali;
-    try {
-        const auto f = FotogrammaDelPasso(g, TestoUtf8(NumeroAttualeTXT->text()), passo);
+    EseguiComando(menu_.dialoghi(), [&] {
+        const Rilievo& r = menu_.rilievo();
+        const auto f = FotogrammaDelPasso(r.Generali, TestoUtf8(NumeroAttualeTXT->text()), passo);
         if (!f)
             return;
-        const MatriceRGB fotogramma = FotogrammiDelRilievo(menu_.rilievo()).Carica(*f);
+        const MatriceRGB fotogramma = CaricaFotogrammaRilievo(r, *f);
         NumeroAttualeTXT->setText(QTesto(TestoIntero(*f)));
         MostraConStringi(*Contenitore, ImmagineDaMatrice(fotogramma), Stringi->isChecked());
-    } catch (const Errore& e) {
-        menu_.dialoghi().MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "tracking/Controlli.h"
+#include "rilievo/VeicoliRilievo.h"
 
 #include <QDialog>
 
 #include <string>
 
 class BottoneImmagine;
+class ContestoSchermate;
 class QCheckBox;
 class QImage;
 class QLabel;
-class TElaborazione;
-class TMenuGEN;
 class VistaFotogramma;
 
 // Shows a picture in a frame view, stretched to fill the view's visible area when stringi is
@@ -23,7 +22,7 @@ void MostraConStringi(VistaFotogramma& vista, const QImage& immagine, bool strin
 class TVediFotogrammi : public QDialog {
     Q_OBJECT
 public:
-    explicit TVediFotogrammi(TElaborazione& elaborazione);
+    TVediFotogrammi(ContestoSchermate& menu, QWidget& genitore);
 
     // The processing screen's current frame and its number.
     void Prepara(const QImage& fotogramma, const std::string& numero);
@@ -41,5 +40,5 @@ public:
 private:
     void Passo(int passo);
 
-    TMenuGEN& menu_;
+    ContestoSchermate& menu_;
 };

@@ -1,5 +1,6 @@
 #include "gui/ui/Dialoghi.h"
 
+#include "base/Errore.h"
 #include "gui/ui/Testi.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,19 @@ std::optional<std::filesystem::path> EseguiDialogoFile(QWidget* genitore, const 
 }
 
 }  // namespace
+
+bool EseguiComando(Dialoghi& dialoghi, const std::function<void()>& corpo, const std::function<void()>& rifiuto)
+{
+    try {
+        corpo();
+        return true;
+    } catch (const Errore& e) {
+        if (rifiuto)
+            rifiuto();
+        dialoghi.MessaggioErrore(QTesto(e.what()));
+        return false;
+    }
+}
 
 QWidget* DialoghiQt::finestra() const
 {
@@ -175,82 +190,5 @@ void DialoghiQt::CopiaNegliAppunti(const QString& testo)
 
 void DialoghiQt::LasciaCorrereEventi()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-std::vector<QString> DialoghiCopione::testi() const
-{
-    std::vector<QString> t;
-    for (const Mostrato& m : mostrati)
-        t.push_back(m.testo);
-    return t;
-}
-
-void DialoghiCopione::Messaggio(const QString& testo)
-{
-    mostrati.push_back({Mostrato::Avviso, testo});
-}
-
-void DialoghiCopione::MessaggioErrore(const QString& testo)
-{
-    mostrati.push_back({Mostrato::Errore, testo});
-}
-
-bool DialoghiCopione::ConfermaUscita()
-{
-    mostrati.push_back({Mostrato::Domanda, TestoUscita});
-    if (risposteUscita.empty())
-        return false;
-    const bool si = risposteUscita.front();
-    risposteUscita.pop_front();
-    return si;
-}
-
-Risposta DialoghiCopione::Domanda(const QString& testo, const QString& si, const QString& no)
-{
-    mostrati.push_back({Mostrato::Domanda, testo});
-    bottoniDomanda.push_back({si, no});
-    if (risposteDomanda.empty())
-        return Risposta::Annulla;
-    const Risposta r = risposteDomanda.front();
-    risposteDomanda.pop_front();
-    return r;
-}
-
-std::optional<std::filesystem::path> DialoghiCopione::ApriFile(const DialogoFile& dialogo)
-{
-    dialoghiFile.push_back(dialogo);
-    if (fileDaAprire.empty())
-        return std::nullopt;
-    auto file = fileDaAprire.front();
-    fileDaAprire.pop_front();
-    return file;
-}
-
-std::optional<std::filesystem::path> DialoghiCopione::SalvaFile(const DialogoFile& dialogo)
-{
-    dialoghiFile.push_back(dialogo);
-    if (fileDaSalvare.empty())
-        return std::nullopt;
-    auto file = fileDaSalvare.front();
-    fileDaSalvare.pop_front();
-    return file;
-}
-
-void DialoghiCopione::MostraModale(QDialog& schermata)
-{
-    schermateModali.push_back(&schermata);
-    schermata.show();
-}
-
-void DialoghiCopione::MostraDialogo(QDialog& dialogo)
-{
-    dialoghiModali.push_back(&dialogo);
-    dialogo.show();
-}
-
-void DialoghiCopione::LasciaCorrereEventi()
-{
-    ++eventi;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -1,6 +1,5 @@
-#include "gui/corrections/Correzione.h"
+#include "gui/corrections/SchermataCorrezione.h"
 
-#include "base/Errore.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Dialoghi.h"
@@ -125,7 +124,7 @@ void MostraColore(const CampioniColore& c, const ColoreVeicolo& colore)
 void EseguiCorrezione(QDialog& dialogo, Dialoghi& dialoghi, const LegameElaborazione& legame,
                       const std::function<EsitoCorrezioneVeicoli()>& operazione)
 {
-    try {
+    EseguiComando(dialoghi, [&] {
         const EsitoCorrezioneVeicoli esito = operazione();
         if (!esito.Eseguita) {
             if (!esito.Messaggio.empty())
@@ -134,9 +133,7 @@ void EseguiCorrezione(QDialog& dialogo, Dialoghi& dialoghi, const LegameElaboraz
         }
         MostraCorrezione(legame, esito);
         dialogo.close();
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 CampiOperazioni CampiVeicolo::Leggi() const
@@ -195,14 +192,12 @@ CampiVeicolo CreaCampiVeicolo(QWidget* genitore)
 void RiproporzionaCampi(const CampiVeicolo& campi, Dialoghi& dialoghi,
                         const std::function<void(CampiOperazioni&)>& riproporziona)
 {
-    try {
+    EseguiComando(dialoghi, [&] {
         CampiOperazioni c = campi.Leggi();
         riproporziona(c);
         campi.Lnp_TXT->setText(QTesto(c.Lnp));
         campi.Anp_TXT->setText(QTesto(c.Anp));
-    } catch (const Errore& e) {
-        dialoghi.MessaggioErrore(QTesto(e.what()));
-    }
+    });
 }
 
 bool TastoVeicolo(QDialog& dialogo, const CampiVeicolo& campi, const ComandiVeicolo& comandi, QObject* oggetto,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "corrections/Correzioni.h"
+#include "rilievo/CorrezioniRilievo.h"
 
 #include <QColor>
 #include <QString>
