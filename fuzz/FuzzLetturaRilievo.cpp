@@ -175,7 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione)
 
     Rilievo rilievo = RilievoPieno();
     const size_t righePrima = rilievo.Stato.ListaVeicoli.size();
-    ApplicaLettura(lettura, rilievo);
+    try {
+        ApplicaLettura(lettura, rilievo);
+    } catch (const Errore&) {
+        // A tracking method no longer known: refused before anything changed.
+        Verifica(rilievo.Stato.ListaVeicoli.size() == righePrima, "un rifiuto lascia il rilievo com'era");
+        return 0;
+    }
     Verifica(rilievo.Stato.ListaVeicoli.size() ==
                  (lettura.AzzeraListaVeicoli ? 0 : righePrima) + lettura.ListaVeicoli.size(),
              "ListaVeicoli sostituita o accodata");

@@ -48,4 +48,6 @@ EsitoApertura ApriRilievo(const std::filesystem::path& file, Rilievo& rilievo);
 // Not done here: the survey text and folder, loading pictures, fitting the transform and
 // the rest of the data initialisation (a caller running it does so before this, since it
 // empties ListaVeicoli and sets UltimoNumero to 0).
+// A tracking method that no method of the table has is refused first, with the survey
+// unchanged; what the survey's method kept is forgotten.
 void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo);
