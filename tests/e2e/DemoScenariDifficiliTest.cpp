@@ -185,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Scenari, DemoScenarioDifficile,
                              return nome;
                          });
 
-// Near vehicles move more than their length per frame, so their boxes in consecutive frames
-// never touch, at motorway speeds; the far lane's scale makes no difference on the ground.
+// Every vehicle moves more than its length per frame at motorway speeds, so a near car's boxes
+// in consecutive frames never touch (a lorry's box, widened by the view's shear at the picture's
+// sides, may still touch its last one).
 TEST(DemoScenariDifficili, IntervalloLungoPortaIVeicoliViciniFuoriDalRiquadroDiPrima)
 {
     const Demo d = FaiDemo("lungo", "intervallo-lungo", 120, 1);
@@ -204,7 +205,7 @@ TEST(DemoScenariDifficili, IntervalloLungoPortaIVeicoliViciniFuoriDalRiquadroDiP
         for (size_t i = 1; i < righe.size(); ++i) {
             ASSERT_EQ(righe[i]->fotogramma, righe[i - 1]->fotogramma + 1);
             EXPECT_GT(std::fabs(righe[i]->X - righe[i - 1]->X), righe[i]->lunghezza) << "veicolo " << id;
-            if (righe[i]->Y == Yvicina && righe[i]->intero && righe[i - 1]->intero) {
+            if (righe[i]->Y == Yvicina && righe[i]->lunghezza < 5000 && righe[i]->intero && righe[i - 1]->intero) {
                 ++coppieVicine;
                 EXPECT_FALSE(d.Riquadro(*righe[i]).Tocca(d.Riquadro(*righe[i - 1])))
                     << "veicolo " << id << " al fotogramma " << righe[i]->fotogramma;
