@@ -179,10 +179,10 @@ const std::vector<std::array<int, 3>> kColori = {{
     {235, 30, 35}, {30, 60, 240}, {240, 240, 235}, {235, 205, 40},
     {170, 20, 240}, {245, 125, 20}, {20, 200, 245},
 }};
-// Greys and dull tints 20 to 40 from the asphalt: what a haze leaves of ordinary cars.
+// Greys and dull tints 25 to 40 from the asphalt in their farthest channel: ordinary cars.
 const std::vector<std::array<int, 3>> kColoriSpenti = {{
-    {128, 128, 132}, {70, 72, 78}, {122, 112, 98}, {80, 92, 110},
-    {136, 132, 122}, {66, 68, 70}, {112, 84, 80},
+    {132, 132, 136}, {62, 64, 70}, {130, 116, 96}, {72, 90, 118},
+    {140, 136, 126}, {58, 60, 62}, {124, 80, 76},
 }};
 
 // The road across the picture: its edges, the solid lines along its verges, and the marks of
@@ -245,8 +245,8 @@ Scena ScenaDi(ScenarioDemo scenario)
         break;
     case ScenarioDemo::Foschia:
         s.colori = &kColoriSpenti;
-        s.foschiaVicina = 0.3;
-        s.foschiaLontana = 0.65;
+        s.foschiaVicina = 0.2;
+        s.foschiaLontana = 0.5;
         s.sigmaRumore = 2;
         break;
     case ScenarioDemo::CinqueCorsie: {
