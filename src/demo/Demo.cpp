@@ -184,6 +184,11 @@ const std::vector<std::array<int, 3>> kColoriSpenti = {{
     {132, 132, 136}, {62, 64, 70}, {130, 116, 96}, {72, 90, 118},
     {140, 136, 126}, {58, 60, 62}, {124, 80, 76},
 }};
+// A car park's mix: white, black, silver and greys, some near the asphalt, a few bright.
+const std::vector<std::array<int, 3>> kColoriComuni = {{
+    {235, 235, 230}, {30, 30, 34}, {170, 172, 176}, {60, 62, 66},
+    {132, 132, 136}, {200, 30, 35}, {30, 60, 200},
+}};
 
 // The road across the picture: its edges, the solid lines along its verges, and the marks of
 // the fixed points.
@@ -251,7 +256,7 @@ Scena ScenaDi(ScenarioDemo scenario)
         break;
     case ScenarioDemo::CinqueCorsie: {
         // Five lanes of 3,6 m eastward between verge lines at 18,5 and 36,5 m, at congested
-        // speeds, 2,5 m between bumpers at least: a car moves 0,6 to 1,3 of its length per frame.
+        // speeds, 1,5 m between bumpers at least: a car moves 0,6 to 1,3 of its length per frame.
         s.dallAlto = true;
         s.intervallo = 0.3;
         s.corsie.clear();
@@ -262,9 +267,10 @@ Scena ScenaDi(ScenarioDemo scenario)
                 s.divisorie.push_back(18500 + 3600.0 * i);
         }
         s.velocita = {35, 65, 30, 50};
-        s.distaccoMinimo = 2500;
-        s.entrataDa = 0.8;
-        s.entrataA = 2.2;
+        s.colori = &kColoriComuni;
+        s.distaccoMinimo = 1500;
+        s.entrataDa = 0.6;
+        s.entrataA = 1.8;
         s.strada.bordo = 17000;
         s.strada.fine = 38000;
         s.strada.lineaVicina = 18500;

@@ -285,7 +285,7 @@ TEST(DemoScenariDifficili, CinqueCorsieFitteDiVeicoliPiccoli)
             vicini += spazio < 6000;
         }
     }
-    EXPECT_GE(distaccoMinimo, 2400);
+    EXPECT_GE(distaccoMinimo, 1400);
     EXPECT_GE(vicini, 20);
     fs::remove_all(d.cartella);
 }
