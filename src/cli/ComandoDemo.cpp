@@ -18,7 +18,8 @@ int ComandoDemo(int argc, char** argv)
     if (auto v = a.valore("--scenario")) {
         const auto scenario = ScenarioDaNome(*v);
         if (!scenario)
-            throw ErroreUso("--scenario vuole due-sensi, tre-corsie, coda, 10fps, obliqua o rumore");
+            throw ErroreUso("--scenario vuole due-sensi, tre-corsie, coda, 10fps, obliqua, rumore, intervallo-lungo, "
+                            "foschia o cinque-corsie");
         o.scenario = *scenario;
     }
     if (auto v = a.valore("--frames"))

@@ -36,6 +36,17 @@ struct Camera {
         y0 = 0.03 * H;
         g = 0.57 * H * (1 + k * 16000) / 16000;  // Y = 16 m lies at 0.6 H above the bottom
     }
+    // Seen from high up, nearly straight down: 96 m across the bottom edge, the scale at 50 m
+    // away 0.9 of the near one, the bottom edge at Y = 0 and Y = 55 m at the top.
+    static Camera DallAlto(int larghezza, int altezza)
+    {
+        Camera c(larghezza, altezza);
+        c.s0 = c.W / 96000.0;
+        c.k = (1 / 0.9 - 1) / 50000.0;
+        c.y0 = 0;
+        c.g = c.H * (1 + c.k * 55000) / 55000;
+        return c;
+    }
     // (x, y_up) of a world point; y_up counts from the bottom edge.
     std::array<double, 2> pixel(double X, double Y) const
     {
@@ -59,8 +70,8 @@ struct Vista {
     double coseno = 1, seno = 0, zoom = 1;
     double Px = 0, Py = 0;  // the pivot, in the unturned picture
 
-    Vista(int larghezza, int altezza, double gradi, double ingrandimento, double Ymedio)
-        : cam(larghezza, altezza), ruotata(gradi != 0)
+    Vista(const Camera& camera, double gradi, double ingrandimento, double Ymedio)
+        : cam(camera), ruotata(gradi != 0)
     {
         if (!ruotata)
             return;
@@ -156,6 +167,37 @@ struct Corsia {
     bool est;  // driven toward growing X
 };
 
+// Speeds drawn for a new vehicle, km/h.
+struct Velocita {
+    double autoDa = 60, autoA = 110, autocarroDa = 55, autocarroA = 80;
+};
+
+// Every colour differs from the asphalt (100 +- 10) by more than 100 in some channel even at
+// the extremes of the vehicle's texture (+- 17), so that the default threshold (a difference
+// above 75) finds whole bodies through the JPEG's colour blur.
+const std::vector<std::array<int, 3>> kColori = {{
+    {235, 30, 35}, {30, 60, 240}, {240, 240, 235}, {235, 205, 40},
+    {170, 20, 240}, {245, 125, 20}, {20, 200, 245},
+}};
+// Greys and dull tints 25 to 40 from the asphalt in their farthest channel: ordinary cars.
+const std::vector<std::array<int, 3>> kColoriSpenti = {{
+    {132, 132, 136}, {62, 64, 70}, {130, 116, 96}, {72, 90, 118},
+    {140, 136, 126}, {58, 60, 62}, {124, 80, 76},
+}};
+// A car park's mix: white, black, silver and greys, some near the asphalt, a few bright.
+const std::vector<std::array<int, 3>> kColoriComuni = {{
+    {235, 235, 230}, {30, 30, 34}, {170, 172, 176}, {60, 62, 66},
+    {132, 132, 136}, {200, 30, 35}, {30, 60, 200},
+}};
+
+// The road across the picture: its edges, the solid lines along its verges, and the marks of
+// the fixed points.
+struct Carreggiata {
+    double bordo = kBordoStrada, fine = kFineStrada;
+    double lineaVicina = 1500, lineaLontana = 12500;
+    PuntiSuolo punti = kPuntiFissi;
+};
+
 // What tells one scenario from another.
 struct Scena {
     double intervallo = 0.2;
@@ -165,6 +207,16 @@ struct Scena {
     double gradi = 0;         // the camera turned off the road's axis
     double sigmaRumore = 0;   // sensor noise, grey levels
     int qualita = 90;         // JPEG
+    Velocita velocita;
+    const std::vector<std::array<int, 3>>* colori = &kColori;
+    // Dense traffic: free space kept behind the vehicle ahead, mm, and the time between entries.
+    double distaccoMinimo = 6000, entrataDa = 1.5, entrataA = 4.5;
+    // Haze: each pixel drawn toward grigioFoschia by a share from foschiaVicina at Y = 0 up to
+    // foschiaLontana at foschiaDa and beyond.
+    double foschiaVicina = 0, foschiaLontana = 0, foschiaDa = 16000;
+    std::array<int, 3> grigioFoschia = {188, 190, 194};
+    bool dallAlto = false;
+    Carreggiata strada;
 };
 
 Scena ScenaDi(ScenarioDemo scenario)
@@ -191,21 +243,57 @@ Scena ScenaDi(ScenarioDemo scenario)
         s.sigmaRumore = 3;
         s.qualita = 60;
         break;
+    case ScenarioDemo::IntervalloLungo:
+        // 80 to 130 km/h is 11 to 18 m per frame, against 3,9 to 7 m of vehicle.
+        s.intervallo = 0.5;
+        s.velocita = {100, 130, 80, 95};
+        break;
+    case ScenarioDemo::Foschia:
+        s.colori = &kColoriSpenti;
+        s.foschiaVicina = 0.2;
+        s.foschiaLontana = 0.5;
+        s.sigmaRumore = 2;
+        break;
+    case ScenarioDemo::CinqueCorsie: {
+        // Five lanes of 3,6 m eastward between verge lines at 18,5 and 36,5 m, at congested
+        // speeds, 1,5 m between bumpers at least: a car moves 0,6 to 1,3 of its length per frame.
+        s.dallAlto = true;
+        s.intervallo = 0.3;
+        s.corsie.clear();
+        s.divisorie.clear();
+        for (int i = 0; i < 5; ++i) {
+            s.corsie.push_back({20300 + 3600.0 * i, true});
+            if (i > 0)
+                s.divisorie.push_back(18500 + 3600.0 * i);
+        }
+        s.velocita = {35, 65, 30, 50};
+        s.colori = &kColoriComuni;
+        s.distaccoMinimo = 1500;
+        s.entrataDa = 0.6;
+        s.entrataA = 1.8;
+        s.strada.bordo = 17000;
+        s.strada.fine = 38000;
+        s.strada.lineaVicina = 18500;
+        s.strada.lineaLontana = 36500;
+        s.strada.punti = {{30000, 18500}, {75000, 18500}, {120000, 18500}, {30000, 36500},
+                          {75000, 36500}, {120000, 36500}, {52500, 27500}, {97500, 27500}};
+        break;
+    }
     }
     return s;
 }
 
 std::array<uint8_t, 3> ColoreSuolo(double X, double Y, uint32_t seme, const PuntiSuolo& punti,
-                                   const std::vector<double>& divisorie)
+                                   const std::vector<double>& divisorie, const Carreggiata& strada)
 {
     for (const auto& p : punti)
         if (std::fabs(X - p[0]) <= 250 && std::fabs(Y - p[1]) <= 250)
             return {235, 235, 235};
-    if (Y < kBordoStrada || Y > kFineStrada) {
+    if (Y < strada.bordo || Y > strada.fine) {
         const int n = Rumore(int64_t(std::floor(X / 300)), int64_t(std::floor(Y / 300)), seme, 14);
         return {Byte(62 + n), Byte(112 + n), Byte(48 + n / 2)};
     }
-    const bool lineaBordo = std::fabs(Y - 1500) < 75 || std::fabs(Y - 12500) < 75;
+    const bool lineaBordo = std::fabs(Y - strada.lineaVicina) < 75 || std::fabs(Y - strada.lineaLontana) < 75;
     bool lineaCorsia = false;
     for (double d : divisorie)
         lineaCorsia = lineaCorsia || (std::fabs(Y - d) < 75 && std::fmod(std::fabs(X), 9000) < 3000);
@@ -229,23 +317,10 @@ struct Veicolo {
     double X(double t) const { return X0 + velocita * (t - t0); }
 };
 
-// Every colour differs from the asphalt (100 +- 10) by more than 100 in some channel even at
-// the extremes of the vehicle's texture (+- 17), so that the default threshold (a difference
-// above 75) finds whole bodies through the JPEG's colour blur.
-constexpr std::array<std::array<int, 3>, 7> kColori = {{
-    {235, 30, 35}, {30, 60, 240}, {240, 240, 235}, {235, 205, 40},
-    {170, 20, 240}, {245, 125, 20}, {20, 200, 245},
-}};
-
-// Speeds drawn for a new vehicle, km/h.
-struct Velocita {
-    double autoDa = 60, autoA = 110, autocarroDa = 55, autocarroA = 80;
-};
-
 // A vehicle of random kind, size, speed and look entering its lane at time t: its centre
 // starts just outside the picture and leaves it at t1.
 Veicolo NuovoVeicolo(const Vista& vista, int numero, const Corsia& corsia, double t, Generatore& gen,
-                     const Velocita& vel = {})
+                     const Velocita& vel = {}, const std::vector<std::array<int, 3>>& colori = kColori)
 {
     Veicolo v{};
     v.numero = numero;
@@ -277,7 +352,7 @@ Veicolo NuovoVeicolo(const Vista& vista, int numero, const Corsia& corsia, doubl
     v.X0 = est ? Xmin - margine : Xmax + margine;
     v.t0 = t;
     v.t1 = t + (Xmax - Xmin + 2 * margine) / std::fabs(v.velocita);
-    v.colore = kColori[size_t(gen.intero(int(kColori.size())))];
+    v.colore = colori[size_t(gen.intero(int(colori.size())))];
     v.ampiezza = 6 + gen.intero(12);
     return v;
 }
@@ -292,7 +367,7 @@ std::vector<Veicolo> TrafficoUnoAllaVolta(const Vista& cam, const Scena& scena, 
     double t = (senzaTraffico + 0.5) * intervallo;
     const double fine = fotogrammi * intervallo;
     for (int k = 0; t < fine; ++k) {
-        veicoli.push_back(NuovoVeicolo(cam, k + 1, scena.corsie[size_t(k) % 2], t, gen));
+        veicoli.push_back(NuovoVeicolo(cam, k + 1, scena.corsie[size_t(k) % 2], t, gen, scena.velocita, *scena.colori));
         t = veicoli.back().t1 + intervallo;
     }
     return veicoli;
@@ -313,7 +388,7 @@ double Distacco(const Veicolo& davanti, const Veicolo& dietro, double t)
 std::vector<Veicolo> TrafficoDenso(const Vista& cam, const Scena& scena, int fotogrammi, int senzaTraffico,
                                    Generatore& gen)
 {
-    constexpr double kDistaccoMinimo = 6000;
+    const double kDistaccoMinimo = scena.distaccoMinimo;
     const double intervallo = scena.intervallo;
     const double fine = fotogrammi * intervallo;
     std::vector<Veicolo> veicoli;
@@ -326,7 +401,7 @@ std::vector<Veicolo> TrafficoDenso(const Vista& cam, const Scena& scena, int fot
         if (prossimo[size_t(corsia)] >= fine)
             break;
         Veicolo v = NuovoVeicolo(cam, int(veicoli.size()) + 1, scena.corsie[size_t(corsia)], prossimo[size_t(corsia)],
-                                 gen);
+                                 gen, scena.velocita, *scena.colori);
         if (ultimo[size_t(corsia)] >= 0) {
             const Veicolo& davanti = veicoli[size_t(ultimo[size_t(corsia)])];
             while (Distacco(davanti, v, v.t0) < kDistaccoMinimo || Distacco(davanti, v, davanti.t1) < kDistaccoMinimo) {
@@ -337,7 +412,7 @@ std::vector<Veicolo> TrafficoDenso(const Vista& cam, const Scena& scena, int fot
         if (v.t0 >= fine)
             break;
         ultimo[size_t(corsia)] = int(veicoli.size());
-        prossimo[size_t(corsia)] = v.t0 + gen.reale(1.5, 4.5);
+        prossimo[size_t(corsia)] = v.t0 + gen.reale(scena.entrataDa, scena.entrataA);
         veicoli.push_back(v);
     }
     return veicoli;
@@ -355,7 +430,7 @@ std::vector<Veicolo> TrafficoCoda(const Vista& cam, const Scena& scena, int foto
         const Velocita vel{kmh, kmh, kmh, kmh};
         double t = (senzaTraffico + 0.5) * scena.intervallo + gen.reale(0, 1);
         for (size_t davanti = SIZE_MAX; t < fine;) {
-            Veicolo v = NuovoVeicolo(cam, 0, scena.corsie[c], t, gen, vel);
+            Veicolo v = NuovoVeicolo(cam, 0, scena.corsie[c], t, gen, vel, *scena.colori);
             if (davanti != SIZE_MAX) {
                 // Same speed: the gap at entry holds all the way.
                 const double spazio = gen.reale(1500, 3000);
@@ -434,6 +509,17 @@ void AggiungiRumore(MatriceRGB& img, double sigma, uint32_t seme, int fotogramma
             }
 }
 
+// A veil of haze: each pixel drawn toward grigio by its share.
+void Vela(MatriceRGB& img, const std::vector<double>& quota, const std::array<int, 3>& grigio)
+{
+    for (int r = 0; r < img.altezza(); ++r)
+        for (int c = 0; c < img.larghezza(); ++c) {
+            const double a = quota[size_t(r) * size_t(img.larghezza()) + size_t(c)];
+            for (int ch = 0; ch < 3; ++ch)
+                img.at(r, c, ch) = Byte(int(std::lround(img.at(r, c, ch) * (1 - a) + grigio[size_t(ch)] * a)));
+        }
+}
+
 }  // namespace
 
 std::string_view NomeScenario(ScenarioDemo scenario)
@@ -451,6 +537,12 @@ std::string_view NomeScenario(ScenarioDemo scenario)
         return "obliqua";
     case ScenarioDemo::Rumore:
         return "rumore";
+    case ScenarioDemo::IntervalloLungo:
+        return "intervallo-lungo";
+    case ScenarioDemo::Foschia:
+        return "foschia";
+    case ScenarioDemo::CinqueCorsie:
+        return "cinque-corsie";
     }
     return {};
 }
@@ -458,6 +550,9 @@ std::string_view NomeScenario(ScenarioDemo scenario)
 std::optional<ScenarioDemo> ScenarioDaNome(std::string_view nome)
 {
     for (ScenarioDemo s : ScenariDemo)
+        if (NomeScenario(s) == nome)
+            return s;
+    for (ScenarioDemo s : ScenariDemoDifficili)
         if (NomeScenario(s) == nome)
             return s;
     return std::nullopt;
@@ -478,7 +573,8 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         throw Errore("Impossibile creare la cartella \"" + TestoDaPercorso(o.cartella) + "\"");
 
     // Turned, the picture is magnified by 1,3 about the road's middle.
-    const Vista cam(o.larghezza, o.altezza, scena.gradi, 1.3, (kBordoStrada + kFineStrada) / 2);
+    const Vista cam(scena.dallAlto ? Camera::DallAlto(o.larghezza, o.altezza) : Camera(o.larghezza, o.altezza),
+                    scena.gradi, 1.3, (kBordoStrada + kFineStrada) / 2);
     const double intervallo = scena.intervallo;
     Generatore gen(o.seme);
     EsitoDemo esito;
@@ -491,7 +587,7 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     // Turned, the marks of the fixed points lie where the picture shows them: on the verge
     // lines at a sixth, half and five sixths of their stretch in view, and on the centre line
     // at a third and two thirds.
-    PuntiSuolo punti = kPuntiFissi;
+    PuntiSuolo punti = scena.strada.punti;
     if (cam.ruotata) {
         punti.clear();
         const double margine = 0.06 * std::min(o.larghezza, o.altezza);
@@ -523,10 +619,22 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     for (int r = 0; r < o.altezza; ++r)
         for (int c = 0; c < o.larghezza; ++c) {
             const auto w = cam.mondo(c + 0.5, o.altezza - (r + 0.5));
-            const auto col = ColoreSuolo(w[0], w[1], o.seme, punti, scena.divisorie);
+            const auto col = ColoreSuolo(w[0], w[1], o.seme, punti, scena.divisorie, scena.strada);
             for (int ch = 0; ch < 3; ++ch)
                 suolo.at(r, c, ch) = col[size_t(ch)];
         }
+    // The haze's share at each pixel, by the distance of the ground it shows.
+    std::vector<double> foschia;
+    if (scena.foschiaLontana > 0) {
+        foschia.resize(size_t(o.altezza) * size_t(o.larghezza));
+        for (int r = 0; r < o.altezza; ++r)
+            for (int c = 0; c < o.larghezza; ++c) {
+                const double Y = std::max(0.0, cam.mondo(c + 0.5, o.altezza - (r + 0.5))[1]);
+                foschia[size_t(r) * size_t(o.larghezza) + size_t(c)] =
+                    scena.foschiaVicina +
+                    (scena.foschiaLontana - scena.foschiaVicina) * std::min(1.0, Y / scena.foschiaDa);
+            }
+    }
 
     std::string verita = "veicolo\ttipo\tvelocita [km/h]\tlunghezza [mm]\tlarghezza [mm]\tfotogramma\ttempo [s]\tX [mm]\tY [mm]\tintero\n";
     MatriceRGB fotogramma;
@@ -543,6 +651,8 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
                       TestoReale(v.larghezza) + '\t' + TestoIntero(n) + '\t' + TestoReale(t) + '\t' +
                       TestoReale(v.X(t)) + '\t' + TestoReale(v.corsia) + '\t' + (q.intero ? "1" : "0") + '\n';
         }
+        if (!foschia.empty())
+            Vela(fotogramma, foschia, scena.grigioFoschia);
         if (scena.sigmaRumore > 0)
             AggiungiRumore(fotogramma, scena.sigmaRumore, o.seme, n);
         if (scena.qualita != 90)
@@ -580,9 +690,9 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         // The scan area: the road between its two verges, over the stretch seen whole at the
         // near verge, so that its rectangle in millimetres lies inside the picture.
         const Camera& c = cam.cam;
-        const double yVicino = c.pixel(0, kBordoStrada)[1];
+        const double yVicino = c.pixel(0, scena.strada.bordo)[1];
         const double Xa = c.mondo(0, yVicino)[0], Xb = c.mondo(o.larghezza - 1, yVicino)[0];
-        const auto lontanoA = c.pixel(Xa, kFineStrada), lontanoB = c.pixel(Xb, kFineStrada);
+        const auto lontanoA = c.pixel(Xa, scena.strada.fine), lontanoB = c.pixel(Xb, scena.strada.fine);
         rilievo.AreaScansione.Xp = {"0", TestoIntero(o.larghezza - 1), intero(lontanoB[0]), intero(lontanoA[0])};
         rilievo.AreaScansione.Yp = {intero(yVicino), intero(yVicino), intero(lontanoB[1]), intero(lontanoA[1])};
     } else {

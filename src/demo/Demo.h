@@ -16,12 +16,21 @@ enum class ScenarioDemo {
     DieciAlSecondo,  // the two-way road at 10 frames/s
     Obliqua,         // the camera turned 25 degrees off the road's axis
     Rumore,          // sensor noise on every pixel of every frame, JPEG quality 60
+    IntervalloLungo, // motorway speeds 0,5 s apart: a near vehicle moves more than its length
+    Foschia,         // haze thickening with distance, vehicles close to the road's grey, mild noise
+    CinqueCorsie,    // seen from high up: five lanes one way, dense, 30-pixel cars 0,3 s apart
 };
 inline constexpr std::array<ScenarioDemo, 6> ScenariDemo = {
     ScenarioDemo::DueSensi, ScenarioDemo::TreCorsie, ScenarioDemo::Coda,
     ScenarioDemo::DieciAlSecondo, ScenarioDemo::Obliqua, ScenarioDemo::Rumore,
 };
-// "due-sensi", "tre-corsie", "coda", "10fps", "obliqua", "rumore".
+// The scenes a tracker must not yet be held to: the suites that judge tracking on ScenariDemo
+// keep their cases while these stay open.
+inline constexpr std::array<ScenarioDemo, 3> ScenariDemoDifficili = {
+    ScenarioDemo::IntervalloLungo, ScenarioDemo::Foschia, ScenarioDemo::CinqueCorsie,
+};
+// "due-sensi", "tre-corsie", "coda", "10fps", "obliqua", "rumore", "intervallo-lungo",
+// "foschia", "cinque-corsie".
 std::string_view NomeScenario(ScenarioDemo scenario);
 std::optional<ScenarioDemo> ScenarioDaNome(std::string_view nome);
 
