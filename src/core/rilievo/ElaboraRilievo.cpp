@@ -43,6 +43,13 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
     AvviaMetodo(rilievo);
 }
 
+ParametriElaborazione* ParametriDellaCorsa(const Rilievo& rilievo, std::optional<ParametriElaborazione>& letti)
+{
+    if (!letti && RifiutoDelPasso(rilievo).empty())
+        letti = LeggiParametriElaborazione(rilievo.Impostazioni, rilievo.Generali);
+    return letti ? &*letti : nullptr;
+}
+
 EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata* lettura,
                                              const ControlliAttivi& attivi, ParametriElaborazione* parametri)
 {
@@ -57,23 +64,15 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
         return esito;
     }
     const VeicoliPrima prima = FotografaVeicoli(stato);
+    std::optional<ParametriElaborazione> propri;
+    if (!parametri)
+        parametri = ParametriDellaCorsa(rilievo, propri);
     esito.Passo = parametri ? PassoAvanti(rilievo, *parametri, lettura) : PassoAvanti(rilievo, lettura);
-    if (esito.Passo.Eseguito) {
-        const ImpostazioniElaborazione& imp = rilievo.Impostazioni;
-        const double sogliaErrore =
-            parametri ? parametri->SogliaErrore : LeggiRealeCampo(imp.SogliaErrore, CampoSogliaErrore);
-        esito.Punti = ControllaPasso(prima, stato, esito.Passo.Fotogramma, sogliaErrore,
-                                     parametri ? parametri->Criteri : imp.Criteri,
-                                     parametri ? parametri->ePosizione : imp.ePosizione, attivi);
-    }
+    // A step taken has read its settings.
+    if (esito.Passo.Eseguito)
+        esito.Punti = ControllaPasso(prima, stato, esito.Passo.Fotogramma, parametri->SogliaErrore, parametri->Criteri,
+                                     parametri->ePosizione, attivi);
     return esito;
-}
-
-ParametriElaborazione* ParametriDellaCorsa(const Rilievo& rilievo, std::optional<ParametriElaborazione>& letti)
-{
-    if (!letti && !RifiutaPasso(rilievo))
-        letti = LeggiParametriElaborazione(rilievo.Impostazioni, rilievo.Generali);
-    return letti ? &*letti : nullptr;
 }
 
 EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,

@@ -37,7 +37,7 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
                                              ParametriElaborazione* parametri = nullptr);
 
 // The settings of a run of steps in letti, read at the first step that gets as far as reading
-// them (RifiutaPasso: a step refused before that is refused as a single step is); none then.
+// them (RifiutoDelPasso: a step refused before that is refused as a single step is); none then.
 ParametriElaborazione* ParametriDellaCorsa(const Rilievo& rilievo, std::optional<ParametriElaborazione>& letti);
 
 // Steps forward until the current frame is fine (nothing when it already is); after each step

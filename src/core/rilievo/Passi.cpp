@@ -50,25 +50,34 @@ void CaricaFotogramma(const Rilievo& rilievo, int32_t n, MatriceRGB& destinazion
     FotogrammiDelRilievo(rilievo).Carica(n, destinazione);
 }
 
+// The refusals of a step from frame n of numeroFotogrammi, in the order a step meets them.
+std::string RifiutoDelPasso(const Rilievo& rilievo, int32_t n, int32_t numeroFotogrammi)
+{
+    if (!rilievo.AvvisoVideo.empty())
+        return rilievo.AvvisoVideo;
+    if (NumerazioneUguale(rilievo.Stato))
+        return std::string(MessaggioNumerazioneUguale);
+    if (n >= numeroFotogrammi)
+        return std::string(MessaggioFotogrammiFiniti);
+    return {};
+}
+
 }  // namespace
 
-bool RifiutaPasso(const Rilievo& rilievo)
+std::string RifiutoDelPasso(const Rilievo& rilievo)
 {
-    return !rilievo.AvvisoVideo.empty() || NumerazioneUguale(rilievo.Stato) ||
-           LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale) >=
-               LeggiInteroCampo(rilievo.Generali.NumeroFotogrammi, CampoNumeroFotogrammi);
+    // The refusals that need no frame number come before the numbers are read (frame 0 of 1
+    // is never over).
+    if (std::string rifiuto = RifiutoDelPasso(rilievo, 0, 1); !rifiuto.empty())
+        return rifiuto;
+    return RifiutoDelPasso(rilievo, LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale),
+                           LeggiInteroCampo(rilievo.Generali.NumeroFotogrammi, CampoNumeroFotogrammi));
 }
 
 EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
 {
-    // The refusals come before the settings are read, as a run's steps meet them.
-    if (!rilievo.AvvisoVideo.empty())
-        return Rifiutato(rilievo.AvvisoVideo);
-    if (NumerazioneUguale(rilievo.Stato))
-        return Rifiutato(MessaggioNumerazioneUguale);
-    const int32_t n = LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale);
-    if (n >= LeggiInteroCampo(rilievo.Generali.NumeroFotogrammi, CampoNumeroFotogrammi))
-        return Rifiutato(MessaggioFotogrammiFiniti);
+    if (std::string rifiuto = RifiutoDelPasso(rilievo); !rifiuto.empty())
+        return Rifiutato(rifiuto);
     ParametriElaborazione parametri = LeggiParametriElaborazione(rilievo.Impostazioni, rilievo.Generali);
     return PassoAvanti(rilievo, parametri, lettura);
 }
@@ -76,15 +85,10 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura)
 EsitoPasso PassoAvanti(Rilievo& rilievo, ParametriElaborazione& parametri, LetturaAnticipata* lettura)
 {
     StatoElaborazione& stato = rilievo.Stato;
-
-    if (!rilievo.AvvisoVideo.empty())
-        return Rifiutato(rilievo.AvvisoVideo);
-    if (NumerazioneUguale(stato))
-        return Rifiutato(MessaggioNumerazioneUguale);
     const int32_t n = parametri.Attuale;
     const int32_t numeroFotogrammi = parametri.NumeroFotogrammi;
-    if (n >= numeroFotogrammi)
-        return Rifiutato(MessaggioFotogrammiFiniti);
+    if (std::string rifiuto = RifiutoDelPasso(rilievo, n, numeroFotogrammi); !rifiuto.empty())
+        return Rifiutato(rifiuto);
 
     // Everything that can fail comes before the commit of the frame being left, so that a
     // failed step can be repeated without committing the same vehicles twice.

@@ -38,9 +38,10 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura = nullptr);
 // steps parses nothing per frame. parametri.Attuale follows the current frame.
 EsitoPasso PassoAvanti(Rilievo& rilievo, ParametriElaborazione& parametri, LetturaAnticipata* lettura = nullptr);
 
-// Whether the next forward step would be refused before its settings are read: the video is
-// not the one recorded, the current vehicles share a number, or the frames are over.
-bool RifiutaPasso(const Rilievo& rilievo);
+// Why the next forward step would be refused before its settings are read, "" when it would
+// not: the video is not the one recorded, the current vehicles share a number, or the frames
+// are over.
+std::string RifiutoDelPasso(const Rilievo& rilievo);
 
 // Goes back to the frame before the current one with the vehicles it had when it was left
 // (frame 1 is the first). A frame that cannot be loaded throws Errore with nothing changed.
