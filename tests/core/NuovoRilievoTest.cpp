@@ -53,17 +53,18 @@ TEST(NuovoRilievo, ScriveIlFileEImpostaCartellaEFlag)
     NuovoRilievo(r, file);
 
     // The 63 lines, then what a new survey gets beyond them: the median of 100 frames spread
-    // over the survey, and the predictive method.
+    // over the survey, and the predictive method on the road plane.
     TestoRilievo atteso = TestoNuovoRilievo(DatiDiProva());
     atteso.insert(atteso.end(), {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0", "Sfondo", "mediana",
                                  "Raggruppamento", "catena", "Distanza di unione", "2", "Tracciamento", "predittivo",
-                                 "Fotogrammi dello sfondo", "100"});
+                                 "Fotogrammi dello sfondo", "100", "Inseguimento a terra", "1"});
     EXPECT_EQ(r.Testo, atteso);
     // The processing settings are the new text's, so the first store keeps them.
     EXPECT_EQ(r.Impostazioni.Soglia, "180");
     EXPECT_EQ(r.Impostazioni.Tracciamento, std::string(ValorePredittivo));
     EXPECT_EQ(r.Impostazioni.Sfondo, MetodoSfondo::Mediana);
     EXPECT_EQ(r.Impostazioni.FotogrammiSfondo, 100);
+    EXPECT_TRUE(r.Impostazioni.InseguimentoATerra);
     EXPECT_EQ(LeggiFileRilievo(file), r.Testo);
     EXPECT_EQ(r.Generali.FotogrammaSfondo, "no");
     EXPECT_FALSE(r.Generali.Raddrizzati);

@@ -90,6 +90,7 @@ std::string MetodoPredittivo::Avanti(ContestoMetodo& c, int32_t n, int32_t f)
     ParametriInseguimento inseguimento = Parametri;
     inseguimento.LargMin = c.Parametri.Rilevamento.LargMin;
     inseguimento.AltezMin = c.Parametri.Rilevamento.AltezMin;
+    inseguimento.ATerra = c.Parametri.InseguimentoATerra;
 
     if (!Storia.empty() && Storia.back().A != n)
         Storia.clear();
