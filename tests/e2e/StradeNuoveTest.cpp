@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -153,5 +155,139 @@ TEST_P(StradeNgsim, RiquadriSulleCarreggiate)
 
 INSTANTIATE_TEST_SUITE_P(Sequenze, StradeNgsim, ::testing::Values(0, 1, 2),
                          [](const auto& info) { return std::string(kSequenze[info.param].cartella); });
+
+// ---------------------------------------------------------------------------------------------
+// bgslib motorway: a dual carriageway seen along the road, no truth; vehicles counted by eye
+// across a line on each carriageway.
+
+const fs::path kAutostrada = kDati / "bgslib-motorway";
+constexpr int kFotogrammiAutostrada = 374;
+// The crop keeps rows 40 to 239: above them are the data table and clock, the camera label and
+// the box at the top right.
+constexpr int kPrimaRigaRitaglio = 40, kAltezzaRitagliata = 200;
+// From frame 253 a label at the left edge (rows 82 to 89, columns 0 to 75 of the whole frame)
+// lies on the far carriageway: cleaned away, with a pixel of margin.
+constexpr int kLabelX1 = 77, kLabelY0 = 81 - kPrimaRigaRitaglio, kLabelY1 = 90 - kPrimaRigaRitaglio;
+
+// The lines across each carriageway, in pixels of the cropped frames (row from the top).
+constexpr const char* kLineaVicina = "VICINA:120,110,265,110";
+constexpr const char* kLineaLontana = "LONTANA:100,8,100,64";
+
+// A mark and its gap along the road, mm. The marks of the centre line are about 0,7 of their
+// cycle, not the 2 of 9 of British lane lines: a 3 m mark with a 1,33 m gap fits them, and the
+// cars' median speed across the lines comes out near 100 km/h (at 9 m it would be 215).
+constexpr long long kCicloSegni = 4330;
+// Vehicles counted by eye across each line (contact sheets of the frames around it, and the
+// line's pixels stacked frame after frame), and today's numbers per vehicle, one number more,
+// as upper bounds.
+constexpr long kVeicoliVicina = 22, kVeicoliLontana = 21;
+constexpr double kMassimoVicina = 1.19, kMassimoLontana = 1.24;
+
+class StradaAutostrada : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kAutostrada / "cam (374).jpg"))
+            GTEST_SKIP() << "motorway footage not found at " << kAutostrada.string()
+                         << " (it lives beside the project, not in it)";
+        for (int n = 1; n <= kFotogrammiAutostrada; ++n) {
+            const std::string nome = "cam (" + std::to_string(n) + ").jpg";
+            std::error_code e;
+            fs::create_symlink(kAutostrada / nome, cartella_.percorso() / nome, e);
+            if (e)
+                GTEST_SKIP() << "cannot link the frames: " << e.message();
+        }
+    }
+
+    CartellaTemporanea cartella_;
+};
+
+// Crossings per line, and the distinct numbers that cross each one, from Attraversamenti.csv.
+struct Attraversamenti {
+    std::map<std::string, long> righe;
+    std::map<std::string, std::set<std::string>> numeri;
+    double velocitaMediana = 0;  // km/h, over every crossing: a check of the fixed points
+};
+
+Attraversamenti LeggiAttraversamenti(const fs::path& file)
+{
+    Attraversamenti a;
+    const auto righe = LeggiTabella(file, ',');
+    std::vector<double> velocita;
+    for (size_t i = 1; i < righe.size(); ++i) {  // sezione,numero,t_s,direzione,velocita_kmh,...
+        if (righe[i].size() < 5)
+            continue;
+        ++a.righe[righe[i][0]];
+        a.numeri[righe[i][0]].insert(righe[i][1]);
+        velocita.push_back(std::fabs(std::stod(righe[i][4])));
+    }
+    if (!velocita.empty()) {
+        std::nth_element(velocita.begin(), velocita.begin() + velocita.size() / 2, velocita.end());
+        a.velocitaMediana = velocita[velocita.size() / 2];
+    }
+    return a;
+}
+
+TEST_F(StradaAutostrada, NumeriAttraversoLeLineeDelleDueCarreggiate)
+{
+    Rilievo r;
+    r.Generali.Luogo = "bgslib motorway";
+    r.Generali.NumeroFotogrammi = TestoIntero(kFotogrammiAutostrada);
+    r.Generali.Intervallo = "0,08";  // every second frame of 25 fps, as SOURCE.md says
+    r.Generali.NomeFotogrammi = "cam";
+    const fs::path file = cartella_.percorso() / "Rilievo.vrn";
+    NuovoRilievo(r, file);
+    // The box of the vertices ends before its last column and row.
+    r.AreaRitaglio = {{"0", "320", "320", "0"},
+                      {TestoIntero(kPrimaRigaRitaglio), TestoIntero(kPrimaRigaRitaglio), "240", "240"}};
+    TagliaTuttiFotogrammi(r, "0");
+    MatriceRGB pulitore = PulitoreVuoto(kAltezzaRitagliata, 320);
+    for (int riga = kLabelY0; riga <= kLabelY1; ++riga)
+        for (int colonna = 0; colonna <= kLabelX1; ++colonna) {
+            pulitore.at(riga, colonna, Canale::Rosso) = 255;
+            pulitore.at(riga, colonna, Canale::Verde) = 0;
+            pulitore.at(riga, colonna, Canale::Blu) = 255;
+        }
+    PulisciTuttiFotogrammi(r, pulitore);
+
+    // On the near carriageway, clicked on the cropped frame: the near ends of the centre line's
+    // marks 0, 4 and 7 cycles up the road, and the edge lines level with them, 3,65 m either side.
+    const long long ciclo = kCicloSegni;
+    const Punto punti[] = {
+        {40, 180, 0, 7300},          {139, 180, 0, 3650},          {234, 180, 0, 0},
+        {122, 113, 4 * ciclo, 7300}, {194, 113, 4 * ciclo, 3650}, {264, 113, 4 * ciclo, 0},
+        {160, 83, 7 * ciclo, 7300},  {219, 83, 7 * ciclo, 3650},  {277, 83, 7 * ciclo, 0},
+    };
+    for (const Punto& p : punti) {
+        r.Punti.Xp.push_back(TestoIntero(p.colonna));
+        r.Punti.Yp.push_back(TestoIntero(kAltezzaRitagliata - p.riga));
+        r.Punti.Xr.push_back(TestoIntero(p.X));
+        r.Punti.Yr.push_back(TestoIntero(p.Y));
+    }
+    MemorizzaPuntiFissi(r.Testo, r.Punti);
+    SalvaFileRilievo(r.Testo, file);
+    Elabora(file);
+
+    ASSERT_EQ(Esegui("results \"" + file.string() + "\" --line " + kLineaVicina + " --line " + kLineaLontana +
+                     " > \"" + (cartella_.percorso() / "risultati.txt").string() + "\" 2>&1"),
+              0);
+    const Attraversamenti a = LeggiAttraversamenti(cartella_.percorso() / "Attraversamenti.csv");
+    const auto vicina = a.numeri.find("VICINA"), lontana = a.numeri.find("LONTANA");
+    ASSERT_NE(vicina, a.numeri.end());
+    ASSERT_NE(lontana, a.numeri.end());
+    // A line that merged vehicles would lower the figure as well: at most one may go unnumbered.
+    EXPECT_GE(long(vicina->second.size()), kVeicoliVicina - 1);
+    EXPECT_GE(long(lontana->second.size()), kVeicoliLontana - 1);
+    const double perVicina = double(vicina->second.size()) / kVeicoliVicina;
+    const double perLontana = double(lontana->second.size()) / kVeicoliLontana;
+    std::cout << "[ autostrada ] carreggiata vicina: " << vicina->second.size() << " numeri ("
+              << a.righe.at("VICINA") << " attraversamenti) per " << kVeicoliVicina << " veicoli contati a occhio, "
+              << TestoReale(perVicina) << " per veicolo; lontana: " << lontana->second.size() << " numeri ("
+              << a.righe.at("LONTANA") << ") per " << kVeicoliLontana << ", " << TestoReale(perLontana)
+              << "; velocità mediana " << TestoReale(a.velocitaMediana) << " km/h; punti da controllare "
+              << LeggiTabella(cartella_.percorso() / "Controlli.csv", ',').size() - 1 << '\n';
+    EXPECT_LE(perVicina, kMassimoVicina);
+    EXPECT_LE(perLontana, kMassimoLontana);
+}
 
 }  // namespace
