@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -41,27 +42,36 @@ struct Punto {
     long long X, Y;
 };
 
-// Links the frames into the folder (they are read where they lie) and makes a new survey
-// there with the general data, the fixed points and nothing else chosen.
-fs::path NuovoRilievoSu(const fs::path& filmato, const fs::path& cartella, int fotogrammi, const char* intervallo,
-                        int altezza, const std::vector<Punto>& punti, std::string& motivoSalto)
+// Links frames 1..fotogrammi into the folder, as they are read where they lie; "" when done,
+// else why they cannot be linked.
+std::string CollegaFotogrammi(const fs::path& filmato, const fs::path& cartella, int fotogrammi)
 {
     for (int n = 1; n <= fotogrammi; ++n) {
         const std::string nome = "cam (" + std::to_string(n) + ").jpg";
         std::error_code e;
         fs::create_symlink(filmato / nome, cartella / nome, e);
-        if (e) {
-            motivoSalto = "cannot link the frames: " + e.message();
-            return {};
-        }
+        if (e)
+            return "cannot link the frames: " + e.message();
     }
+    return "";
+}
+
+// A new survey cartella/"Rilievo.vrn" on those frames with the general data typed and nothing
+// else chosen.
+Rilievo NuovoRilievoSu(const fs::path& cartella, const std::string& luogo, int fotogrammi, const char* intervallo)
+{
     Rilievo r;
-    r.Generali.Luogo = filmato.filename().string();
+    r.Generali.Luogo = luogo;
     r.Generali.NumeroFotogrammi = TestoIntero(fotogrammi);
     r.Generali.Intervallo = intervallo;
     r.Generali.NomeFotogrammi = "cam";
-    const fs::path file = cartella / "Rilievo.vrn";
-    NuovoRilievo(r, file);
+    NuovoRilievo(r, cartella / "Rilievo.vrn");
+    return r;
+}
+
+// The fixed points stored and the survey saved, on frames of that height.
+void MemorizzaPuntiESalva(Rilievo& r, const std::vector<Punto>& punti, int altezza)
+{
     for (const Punto& p : punti) {
         r.Punti.Xp.push_back(TestoIntero(p.colonna));
         // The survey counts a pixel's y upward from the bottom edge.
@@ -70,8 +80,7 @@ fs::path NuovoRilievoSu(const fs::path& filmato, const fs::path& cartella, int f
         r.Punti.Yr.push_back(TestoIntero(p.Y));
     }
     MemorizzaPuntiFissi(r.Testo, r.Punti);
-    SalvaFileRilievo(r.Testo, file);
-    return file;
+    SalvaFileRilievo(r.Testo, r.File);
 }
 
 // `process` with no option, as a new user runs it.
@@ -93,7 +102,7 @@ struct Sequenza {
     // line three lanes over (3 x 3,66 m) square across from them in the picture.
     std::vector<Punto> punti;
     std::vector<Poligono> regione;
-    const char* motivoRegione;
+    const char* motivoRegione;  // what the region keeps and leaves out
 };
 
 // Frames exported far apart: a car moves 31 to 37 px a frame, 3,5 to 4 m at the lane marks'
@@ -129,11 +138,11 @@ TEST_P(StradeNgsim, RiquadriSulleCarreggiate)
         GTEST_SKIP() << "footage with COCO truth not found at " << filmato.string()
                      << " (it lives beside the project, not in it)";
     CartellaTemporanea cartella;
-    std::string salto;
-    const fs::path rilievo =
-        NuovoRilievoSu(filmato, cartella.percorso(), s.fotogrammi, kIntervalloNgsim, 480, s.punti, salto);
-    if (rilievo.empty())
+    if (const std::string salto = CollegaFotogrammi(filmato, cartella.percorso(), s.fotogrammi); !salto.empty())
         GTEST_SKIP() << salto;
+    Rilievo r = NuovoRilievoSu(cartella.percorso(), s.cartella, s.fotogrammi, kIntervalloNgsim);
+    MemorizzaPuntiESalva(r, s.punti, 480);
+    const fs::path rilievo = r.File;
     Elabora(rilievo);
 
     // The first step is frame 2; the last frame is the current one, never committed.
@@ -141,7 +150,7 @@ TEST_P(StradeNgsim, RiquadriSulleCarreggiate)
     const Punteggio p = CalcolaPunteggioCoco(rilievo, filmato / "GT.json", opzioni);
     opzioni.Regione.clear();
     const Punteggio tutto = CalcolaPunteggioCoco(rilievo, filmato / "GT.json", opzioni);
-    std::cout << "[ ngsim ] " << s.cartella << " (" << s.motivoRegione << "): precisione "
+    std::cout << "[ ngsim ] " << s.cartella << " sulle carreggiate: precisione "
               << TestoReale(p.Precisione) << ", richiamo " << TestoReale(p.Richiamo) << ", F1 " << TestoReale(p.F1)
               << " (" << p.Corrispondenze << " di " << p.Veicoli << " veicoli, " << p.Rilevamenti
               << " rilevamenti, divisioni " << p.Divisioni << ", unioni " << p.Unioni
@@ -180,6 +189,11 @@ constexpr long long kCicloSegni = 4330;
 // Vehicles counted by eye across each line (contact sheets of the frames around it, and the
 // line's pixels stacked frame after frame), and today's numbers per vehicle, one number more,
 // as upper bounds.
+// The frame where each one's middle crosses:
+// - near: 15, 35, 41, 55, 83, 95, 133, 152, 178, 197, 211, 226 (the lorry, across it from 215 to 236),
+//   231, 240, 247, 260, 262, 270, 282, 329, 344, 356 (the cyclist on the shoulder is left out);
+// - far: 22, 39, 51, 87, 109, 122, 131, 142, 143, 157, 161, 174, 190, 231, 241, 295, 320, 344,
+//   354, 356, 372.
 constexpr long kVeicoliVicina = 22, kVeicoliLontana = 21;
 constexpr double kMassimoVicina = 1.19, kMassimoLontana = 1.24;
 
@@ -190,13 +204,9 @@ protected:
         if (!fs::exists(kAutostrada / "cam (374).jpg"))
             GTEST_SKIP() << "motorway footage not found at " << kAutostrada.string()
                          << " (it lives beside the project, not in it)";
-        for (int n = 1; n <= kFotogrammiAutostrada; ++n) {
-            const std::string nome = "cam (" + std::to_string(n) + ").jpg";
-            std::error_code e;
-            fs::create_symlink(kAutostrada / nome, cartella_.percorso() / nome, e);
-            if (e)
-                GTEST_SKIP() << "cannot link the frames: " << e.message();
-        }
+        if (const std::string salto = CollegaFotogrammi(kAutostrada, cartella_.percorso(), kFotogrammiAutostrada);
+            !salto.empty())
+            GTEST_SKIP() << salto;
     }
 
     CartellaTemporanea cartella_;
@@ -219,7 +229,10 @@ Attraversamenti LeggiAttraversamenti(const fs::path& file)
             continue;
         ++a.righe[righe[i][0]];
         a.numeri[righe[i][0]].insert(righe[i][1]);
-        velocita.push_back(std::fabs(std::stod(righe[i][4])));
+        const std::string& testo = righe[i][4];
+        double v = 0;
+        std::from_chars(testo.data(), testo.data() + testo.size(), v);  // point decimals, any locale
+        velocita.push_back(std::fabs(v));
     }
     if (!velocita.empty()) {
         std::nth_element(velocita.begin(), velocita.begin() + velocita.size() / 2, velocita.end());
@@ -228,15 +241,25 @@ Attraversamenti LeggiAttraversamenti(const fs::path& file)
     return a;
 }
 
+// "under 1 s of N" for the line's busier direction, from Intertempi.csv (sezione, direzione,
+// intertempi, intertempo_medio_s, da_0_a_1_s, ...).
+std::string IntertempiSottoUnSecondo(const fs::path& cartella, const std::string& linea)
+{
+    std::string testo = "?";
+    long piu = -1;
+    for (const auto& riga : LeggiTabella(cartella / "Intertempi.csv", ','))
+        if (riga.size() >= 5 && riga[0] == linea && std::stol(riga[2]) > piu) {
+            piu = std::stol(riga[2]);
+            testo = riga[4] + " di " + riga[2];
+        }
+    return testo;
+}
+
 TEST_F(StradaAutostrada, NumeriAttraversoLeLineeDelleDueCarreggiate)
 {
-    Rilievo r;
-    r.Generali.Luogo = "bgslib motorway";
-    r.Generali.NumeroFotogrammi = TestoIntero(kFotogrammiAutostrada);
-    r.Generali.Intervallo = "0,08";  // every second frame of 25 fps, as SOURCE.md says
-    r.Generali.NomeFotogrammi = "cam";
-    const fs::path file = cartella_.percorso() / "Rilievo.vrn";
-    NuovoRilievo(r, file);
+    // Every second frame of 25 fps, as SOURCE.md says.
+    Rilievo r = NuovoRilievoSu(cartella_.percorso(), "bgslib motorway", kFotogrammiAutostrada, "0,08");
+    const fs::path file = r.File;
     // The box of the vertices ends before its last column and row.
     r.AreaRitaglio = {{"0", "320", "320", "0"},
                       {TestoIntero(kPrimaRigaRitaglio), TestoIntero(kPrimaRigaRitaglio), "240", "240"}};
@@ -253,19 +276,11 @@ TEST_F(StradaAutostrada, NumeriAttraversoLeLineeDelleDueCarreggiate)
     // On the near carriageway, clicked on the cropped frame: the near ends of the centre line's
     // marks 0, 4 and 7 cycles up the road, and the edge lines level with them, 3,65 m either side.
     const long long ciclo = kCicloSegni;
-    const Punto punti[] = {
-        {40, 180, 0, 7300},          {139, 180, 0, 3650},          {234, 180, 0, 0},
-        {122, 113, 4 * ciclo, 7300}, {194, 113, 4 * ciclo, 3650}, {264, 113, 4 * ciclo, 0},
-        {160, 83, 7 * ciclo, 7300},  {219, 83, 7 * ciclo, 3650},  {277, 83, 7 * ciclo, 0},
-    };
-    for (const Punto& p : punti) {
-        r.Punti.Xp.push_back(TestoIntero(p.colonna));
-        r.Punti.Yp.push_back(TestoIntero(kAltezzaRitagliata - p.riga));
-        r.Punti.Xr.push_back(TestoIntero(p.X));
-        r.Punti.Yr.push_back(TestoIntero(p.Y));
-    }
-    MemorizzaPuntiFissi(r.Testo, r.Punti);
-    SalvaFileRilievo(r.Testo, file);
+    MemorizzaPuntiESalva(r,
+                         {{40, 180, 0, 7300}, {139, 180, 0, 3650}, {234, 180, 0, 0},
+                          {122, 113, 4 * ciclo, 7300}, {194, 113, 4 * ciclo, 3650}, {264, 113, 4 * ciclo, 0},
+                          {160, 83, 7 * ciclo, 7300}, {219, 83, 7 * ciclo, 3650}, {277, 83, 7 * ciclo, 0}},
+                         kAltezzaRitagliata);
     Elabora(file);
 
     ASSERT_EQ(Esegui("results \"" + file.string() + "\" --line " + kLineaVicina + " --line " + kLineaLontana +
@@ -284,6 +299,7 @@ TEST_F(StradaAutostrada, NumeriAttraversoLeLineeDelleDueCarreggiate)
               << a.righe.at("VICINA") << " attraversamenti) per " << kVeicoliVicina << " veicoli contati a occhio, "
               << TestoReale(perVicina) << " per veicolo; lontana: " << lontana->second.size() << " numeri ("
               << a.righe.at("LONTANA") << ") per " << kVeicoliLontana << ", " << TestoReale(perLontana)
+              << "; intertempi sotto 1 s sulla vicina " << IntertempiSottoUnSecondo(cartella_.percorso(), "VICINA")
               << "; velocità mediana " << TestoReale(a.velocitaMediana) << " km/h; punti da controllare "
               << LeggiTabella(cartella_.percorso() / "Controlli.csv", ',').size() - 1 << '\n';
     EXPECT_LE(perVicina, kMassimoVicina);
