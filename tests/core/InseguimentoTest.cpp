@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -29,8 +30,7 @@ protected:
     std::map<int, std::vector<std::array<double, 3>>> Segui(const std::vector<std::vector<Rettangolo>>& fotogrammi)
     {
         MatriceRGB immagine(H, W);
-        const Coefficienti coeff = {1, 0, 0, 0, 1, 0, 0, 0};
-        const ContestoInseguimento contesto{immagine, coeff, false, 0, 1.0};
+        const ContestoInseguimento contesto{immagine, coeff_, false, 0, intervallo_};
         std::map<int, std::vector<std::array<double, 3>>> righe;
         for (size_t k = 0; k < fotogrammi.size(); ++k) {
             MascheraCompatta maschera;
@@ -45,7 +45,7 @@ protected:
                            {.Tracce = tracce_, .UltimoNumero = ultimo_, .Trovati = trovati_, .Misure = misure_,
                             .Arretrate = arretrate, .Segmenti = segmenti_});
             for (const RigaLista& a : arretrate)
-                righe[int(a[L::Tempo])].push_back({a[L::Numero], a[L::Xb], a[L::Yb]});
+                righe[int(std::lround(a[L::Tempo] / intervallo_))].push_back({a[L::Numero], a[L::Xb], a[L::Yb]});
             for (size_t i = 0; i < trovati_.size(); ++i)
                 righe[f].push_back({misure_[i][M::Num], double(trovati_[i][ColVeicoliTrovati::Xb]),
                                     double(trovati_[i][ColVeicoliTrovati::Yb])});
@@ -62,6 +62,8 @@ protected:
     }
 
     ParametriInseguimento parametri_;
+    Coefficienti coeff_ = {1, 0, 0, 0, 1, 0, 0, 0};
+    double intervallo_ = 1.0;
     std::vector<Segmento> segmenti_;
     StatoTracce tracce_;
     int32_t ultimo_ = 0;
@@ -71,6 +73,74 @@ protected:
 
 // A 20 x 10 vehicle moving right by 4 px a frame, at row y.
 Rettangolo Auto(int frame, int x, int y) { return {x + 4 * frame, y, x + 4 * frame + 19, y + 9}; }
+
+// On the road plane: 100 mm a pixel, 0,2 s a frame (a 2 m by 1 m car).
+class InseguimentoATerra : public Inseguimento {
+protected:
+    void SetUp() override
+    {
+        coeff_ = {100, 0, 0, 0, 100, 0, 0, 0};
+        intervallo_ = 0.2;
+    }
+    void ATerra(bool si) { parametri_.ATerra = si; }
+};
+
+TEST_F(InseguimentoATerra, UnVeicoloCheSiSpostaPiuDellaSuaLunghezzaPrendeUnNumero)
+{
+    // 40 px a frame (72 km/h) against 20 px of car: no two boxes of it overlap, nor reach
+    // each other's wide box.
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 4; ++k)
+        f.push_back({{2 + 40 * k, 50, 21 + 40 * k, 59}});
+    ATerra(false);
+    for (const auto& [k, r] : Segui(f))
+        EXPECT_TRUE(r.empty()) << "frame " << k;  // in pixels it is never confirmed
+    tracce_ = {};
+    ultimo_ = 0;
+    ATerra(true);
+    const auto righe = Segui(f);
+    for (int k = 1; k <= 4; ++k) {
+        ASSERT_TRUE(righe.count(k)) << "frame " << k;
+        EXPECT_EQ(Numeri(righe.at(k)), (std::set<double>{1})) << "frame " << k;
+    }
+    // Beyond what a vehicle can cover in a frame (200 km/h), it is not followed.
+    f.clear();
+    for (int k = 0; k < 3; ++k)
+        f.push_back({{2 + 70 * k, 50, 21 + 70 * k, 59}});
+    tracce_ = {};
+    ultimo_ = 0;
+    for (const auto& [k, r] : Segui(f))
+        EXPECT_TRUE(r.empty()) << "frame " << k;
+}
+
+TEST_F(InseguimentoATerra, UnNumeroPersoEPoiRitrovatoSulSuoCammino)
+{
+    // A car at 4 px a frame, lost for 12 frames (longer than a track is kept), then seen
+    // again where its motion brings it: on the ground the track that continues it has its number.
+    // A car coming the other way, in the lane beside, is not taken for it.
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 26; ++k) {
+        std::vector<Rettangolo> q;
+        if (k < 6 || k >= 18)
+            q.push_back(Auto(k, 2, 50));
+        if (k >= 18)
+            q.push_back({150 - 4 * (k - 18) - 19, 80, 150 - 4 * (k - 18), 89});
+        f.push_back(q);
+    }
+    for (const bool aTerra : {false, true}) {
+        tracce_ = {};
+        ultimo_ = 0;
+        ATerra(aTerra);
+        const auto righe = Segui(f);
+        std::set<double> numeriAuto;
+        for (const auto& [k, r] : righe)
+            for (const auto& v : r)
+                if (v[2] < 70)
+                    numeriAuto.insert(v[0]);
+        EXPECT_EQ(numeriAuto, (aTerra ? std::set<double>{1} : std::set<double>{1, 2})) << aTerra;
+        EXPECT_EQ(Numeri(righe.at(26)).size(), 2u) << aTerra;
+    }
+}
 
 TEST_F(Inseguimento, UnaCodaUnitaDallaMascheraRestaDueVeicoli)
 {
@@ -278,6 +348,39 @@ TEST(PrimoPiano, LaParteScuraDiUnVeicoloRestaLOmbraAccantoNo)
         EXPECT_TRUE(maschera.primoPiano(20, c)) << c;
     for (int c : {45, 55, 65})
         EXPECT_FALSE(maschera.primoPiano(20, c)) << c;
+}
+
+// Asked to, a dark vehicle of the road's hue with nothing beside it is kept whole, across a
+// word of the mask's bits; the shadow of the bright vehicle beside it stays background.
+TEST(PrimoPiano, UnVeicoloScuroDaSoloRestaSeRichiesto)
+{
+    const std::array<uint8_t, 3> strada = {140, 138, 126}, scuro = {90, 88, 80}, chiaro = {230, 230, 230};
+    MatriceRGB sfondo(40, 140), fotogramma(40, 140);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 140; ++c) {
+            const bool riga = r >= 10 && r < 30;
+            // A dark car at columns 50..79, a bright one at 100..114 with its shadow to 129.
+            const auto& colore = !riga                      ? strada
+                                 : c >= 50 && c < 80        ? scuro
+                                 : c >= 100 && c < 115      ? chiaro
+                                 : c >= 115 && c < 130      ? scuro
+                                                            : strada;
+            for (int k = 0; k < 3; ++k) {
+                sfondo.at(r, c, k) = strada[size_t(k)];
+                fotogramma.at(r, c, k) = colore[size_t(k)];
+            }
+        }
+    std::vector<uint8_t> soglie;
+    SogliePerPixel(MatriceRGB(), 40, 140, soglie);
+    for (const int veicoliScuri : {0, 30}) {
+        MascheraCompatta maschera, lavoro;
+        CalcolaPrimoPiano(fotogramma, sfondo, soglie, maschera, lavoro, veicoliScuri);
+        for (int c : {52, 63, 64, 77})
+            EXPECT_EQ(maschera.primoPiano(20, c), veicoliScuri > 0) << veicoliScuri << " " << c;
+        EXPECT_TRUE(maschera.primoPiano(20, 105)) << veicoliScuri;
+        for (int c : {118, 125})
+            EXPECT_FALSE(maschera.primoPiano(20, c)) << veicoliScuri << " " << c;
+    }
 }
 
 // The clean-up clears the two outer rows and columns; a vehicle cut by the picture's edge
