@@ -177,7 +177,13 @@ INSTANTIATE_TEST_SUITE_P(Scenari, DemoScenariTracciamento,
                                            Scenario{"coda", 200, 1, true}, Scenario{"coda", 200, 2, true},
                                            Scenario{"10fps", 300, 1, false}, Scenario{"10fps", 300, 2, false},
                                            Scenario{"obliqua", 200, 1, false}, Scenario{"obliqua", 200, 2, false},
-                                           Scenario{"rumore", 200, 1, false}, Scenario{"rumore", 200, 2, false}),
+                                           Scenario{"rumore", 200, 1, false}, Scenario{"rumore", 200, 2, false},
+                                           // A vehicle or two of 55 takes a second number.
+                                           Scenario{"intervallo-lungo", 200, 1, true},
+                                           // Most hazy vehicles stay under the least threshold of a pixel.
+                                           Scenario{"foschia", 200, 1, true},
+                                           // Bumpers 1,5 m apart: some queues stay one piece.
+                                           Scenario{"cinque-corsie", 200, 1, true}),
                          [](const auto& info) {
                              std::string nome = info.param.nome;
                              std::replace(nome.begin(), nome.end(), '-', '_');
