@@ -451,6 +451,28 @@ public:
         }
     }
 
+    // On the road plane, a track not yet confirmed whose pieces lie within what an older track
+    // holds this frame is a band of that vehicle the mask parted: two vehicles do not stand on
+    // one footprint. Its pieces go to the older one, and it is missed.
+    void UnisciNidificate()
+    {
+        if (!terra_)
+            return;
+        for (size_t j = 0; j < tracce_.size(); ++j) {
+            if (tracce_[j].Numero != 0 || osservato_[j].pixel == 0)
+                continue;
+            for (size_t i = 0; i < tracce_.size(); ++i) {
+                if (i == j || osservato_[i].pixel == 0 || tracce_[i].Viste <= tracce_[j].Viste ||
+                    Intersezione(osservato_[j].box, osservato_[i].box) < p_.InclusioneNidificata * osservato_[j].box.area())
+                    continue;
+                for (const Tratto& t : osservato_[j].tratti)
+                    osservato_[i].aggiungi(t);
+                osservato_[j] = {};
+                break;
+            }
+        }
+    }
+
     // The filter of every track that observed something takes its box; every other track
     // counts one more frame missed.
     void Aggiorna()
@@ -840,6 +862,7 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
     passo.Condividi();
     passo.Assegna();
     passo.UnisciFrammenti();
+    passo.UnisciNidificate();
     passo.Aggiorna();
     passo.Chiudi();
     passo.AvviaTracce();

@@ -140,6 +140,7 @@ struct ParametriInseguimento {
     double GiunzioneSecondi = 3.0;   // s a lost number waits for a track that continues it
     double AccordoGiunzione = 0.8;   // least cosine between the two tracks' ground velocities
     double VelocitaGiunzione = 0.4;  // most relative difference of their ground speeds
+    double InclusioneNidificata = 0.8;  // share of a new track's box inside an older one's that makes it a part of it
 };
 
 // The frame of the method and how its pixels become millimetres.
