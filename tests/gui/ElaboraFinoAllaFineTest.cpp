@@ -213,7 +213,7 @@ TEST_F(ElaboraFinoAllaFine, SiFermaSugliEventiPiantatiLiElencaEMostraIlFotogramm
     schermata->puntiDaControllare().Elenco_LSTClick(riga);
     EXPECT_TRUE(vedi->isVisible());
     EXPECT_EQ(vedi->NumeroAttualeTXT->text(), QString::number(nascosto));
-    const PuntoDaControllare& p = schermata->puntiDaControllare().Punti()[static_cast<size_t>(riga)];
+    const PuntoDaControllare& p = schermata->puntiDaControllare().Voci()[static_cast<size_t>(riga)].Punto;
     const QImage mostrata = vedi->Contenitore->fotogramma();
     EXPECT_EQ(mostrata.pixel(p.Sinistra - 3, (p.Alto + p.Basso) / 2) | 0xff000000u, qRgb(255, 0, 255));
 
@@ -223,5 +223,5 @@ TEST_F(ElaboraFinoAllaFine, SiFermaSugliEventiPiantatiLiElencaEMostraIlFotogramm
     schermata->puntiDaControllare().SalvaCsv_IMG->click();
     std::ifstream in(csv, std::ios::binary);
     const std::string scritto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(scritto, TestoControlliCsv(schermata->puntiDaControllare().Punti()));
+    EXPECT_EQ(scritto, TestoControlliCsv(menu->rilievo().Controlli.Punti()));
 }
