@@ -9,7 +9,10 @@
 #include "tracking/Assegnazione.h"
 #include "tracking/StatoElaborazione.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -197,6 +200,7 @@ bool Prima(const Coppia& x, const Coppia& y)
 
 // Work buffers of one frame's count, kept from one frame to the next.
 struct ConteggioFotogramma {
+    int64_t sogliaNumeratore = kSogliaNumeratore, sogliaDenominatore = kSogliaDenominatore;
     std::vector<RiquadroPixel> rilevamenti, veicoli;
     std::vector<Coppia> coppie;
     std::vector<uint8_t> rilevamentoPreso, veicoloPreso;
@@ -216,7 +220,7 @@ struct ConteggioFotogramma {
                                               std::min(r.Destra, q.Destra), std::min(r.Basso, q.Basso)};
                 const int64_t intersezione = Area(comune);
                 const int64_t unione = Area(r) + Area(q) - intersezione;
-                if (unione > 0 && intersezione * kSogliaDenominatore >= unione * kSogliaNumeratore)
+                if (unione > 0 && intersezione * sogliaDenominatore >= unione * sogliaNumeratore)
                     coppie.push_back({intersezione, unione, d, v});
             }
         std::sort(coppie.begin(), coppie.end(), Prima);
@@ -244,7 +248,132 @@ struct ConteggioFotogramma {
     }
 };
 
+void Rapporti(Punteggio& p)
+{
+    p.Precisione = p.Rilevamenti > 0 ? double(p.Corrispondenze) / double(p.Rilevamenti) : 0.0;
+    p.Richiamo = p.Veicoli > 0 ? double(p.Corrispondenze) / double(p.Veicoli) : 0.0;
+    p.F1 = p.Rilevamenti + p.Veicoli > 0 ? 2.0 * double(p.Corrispondenze) / double(p.Rilevamenti + p.Veicoli) : 0.0;
+}
+
+[[noreturn]] void RifiutaCoco(const fs::path& file, const std::string& motivo)
+{
+    throw Errore("Impossibile leggere la verità COCO " + Nome(file) + ": " + motivo);
+}
+
+// Columns (or rows) whose pixel centre c + 0.5 lies in [inizio, inizio + lato).
+std::pair<int64_t, int64_t> PixelCoperti(double inizio, double lato)
+{
+    return {static_cast<int64_t>(std::ceil(inizio - 0.5)), static_cast<int64_t>(std::ceil(inizio + lato - 0.5)) - 1};
+}
+
+// The truth boxes of every COCO image named "k.jpg", by k; images of other names are left out.
+std::map<long long, std::vector<RiquadroPixel>> LeggiCoco(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        RifiutaCoco(file, fs::exists(file) ? "impossibile aprire il file" : "il file non esiste");
+    nlohmann::json coco;
+    try {
+        coco = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        RifiutaCoco(file, std::string("non è JSON valido (") + e.what() + ")");
+    }
+    std::map<long long, std::vector<RiquadroPixel>> riquadri;
+    try {
+        std::map<long long, long long> fileDi;  // image id -> k
+        for (const auto& immagine : coco.at("images")) {
+            const std::string nome = immagine.at("file_name").get<std::string>();
+            const std::string_view numero = std::string_view(nome).substr(0, nome.size() - std::min<size_t>(4, nome.size()));
+            if (!nome.ends_with(".jpg") || numero.empty() ||
+                !std::all_of(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            long long k = 0;
+            if (std::from_chars(numero.data(), numero.data() + numero.size(), k).ec != std::errc{})
+                continue;  // too large for any frame
+            fileDi[immagine.at("id").get<long long>()] = k;
+            riquadri[k];
+        }
+        for (const auto& annotazione : coco.at("annotations")) {
+            const auto k = fileDi.find(annotazione.at("image_id").get<long long>());
+            if (k == fileDi.end())
+                continue;
+            const auto& b = annotazione.at("bbox");
+            const std::array<double, 4> v = {b.at(0).get<double>(), b.at(1).get<double>(), b.at(2).get<double>(),
+                                             b.at(3).get<double>()};
+            if (!std::all_of(v.begin(), v.end(), [](double x) { return std::fabs(x) <= kMassimoPixel; }))
+                RifiutaCoco(file, "un riquadro è fuori misura");
+            const auto [sinistra, destra] = PixelCoperti(v[0], v[2]);
+            const auto [alto, basso] = PixelCoperti(v[1], v[3]);
+            // A box that covers no pixel centre is no vehicle one can find.
+            if (destra >= sinistra && basso >= alto)
+                riquadri[k->second].push_back({sinistra, alto, destra, basso});
+        }
+    } catch (const nlohmann::json::exception& e) {
+        RifiutaCoco(file, std::string("manca un campo COCO (") + e.what() + ")");
+    }
+    return riquadri;
+}
+
 }  // namespace
+
+bool DentroPoligono(const Poligono& poligono, int64_t x, int64_t y)
+{
+    bool dentro = false;
+    for (size_t i = 0, j = poligono.size() - 1; i < poligono.size(); j = i++) {
+        const auto [xi, yi] = poligono[i];
+        const auto [xj, yj] = poligono[j];
+        if ((yi > y) == (yj > y))
+            continue;
+        // The edge crosses row y right of x: (x - xi) < (xj - xi) (y - yi) / (yj - yi), kept exact.
+        const int64_t sinistra = (x - xi) * (yj - yi), destra = (xj - xi) * (y - yi);
+        if (yj > yi ? sinistra < destra : sinistra > destra)
+            dentro = !dentro;
+    }
+    return dentro;
+}
+
+Punteggio CalcolaPunteggioCoco(const fs::path& rilievo, const fs::path& coco, const OpzioniPunteggioCoco& opzioni)
+{
+    if (opzioni.Da < 1 || opzioni.A < opzioni.Da)
+        throw Errore("L'intervallo di fotogrammi " + TestoIntero(opzioni.Da) + ":" + TestoIntero(opzioni.A) +
+                     " è vuoto");
+    for (const Poligono& p : opzioni.Regione)
+        if (p.size() < 3)
+            throw Errore("Un poligono della regione ha meno di 3 vertici");
+
+    const std::vector<Rilevamento> rilevamenti = LeggiRilevamenti(rilievo, opzioni.Da, opzioni.A);
+    const std::map<long long, std::vector<RiquadroPixel>> verita = LeggiCoco(coco);
+    const auto fuori = [&](const RiquadroPixel& r) {
+        if (opzioni.Regione.empty())
+            return false;
+        return std::none_of(opzioni.Regione.begin(), opzioni.Regione.end(),
+                            [&](const Poligono& p) { return DentroPoligono(p, CentroX(r), CentroY(r)); });
+    };
+
+    Punteggio p;
+    ConteggioFotogramma conteggio;
+    conteggio.sogliaNumeratore = SogliaCocoNumeratore;
+    conteggio.sogliaDenominatore = SogliaCocoDenominatore;
+    auto prossimo = rilevamenti.begin();
+    for (long long n = opzioni.Da; n <= opzioni.A; ++n) {
+        const long long k = n - 1 + opzioni.FilePrimo;
+        const auto immagine = verita.find(k);
+        if (immagine == verita.end())
+            throw Errore("Il fotogramma \"" + NomeFotogrammaVerita(n) + "\" non ha l'immagine \"" + TestoIntero(k) +
+                         ".jpg\" nella verità COCO " + Nome(coco));
+        conteggio.veicoli.clear();
+        for (const RiquadroPixel& v : immagine->second)
+            if (!fuori(v))
+                conteggio.veicoli.push_back(v);
+        conteggio.rilevamenti.clear();
+        for (; prossimo != rilevamenti.end() && prossimo->fotogramma == n; ++prossimo)
+            if (!fuori(prossimo->riquadro))
+                conteggio.rilevamenti.push_back(prossimo->riquadro);
+        conteggio.Conta(p);
+    }
+    Rapporti(p);
+    return p;
+}
 
 const std::vector<RiquadroPixel>& VeicoliVerita::Trova(const MatriceRGB& maschera)
 {
@@ -429,7 +558,6 @@ Punteggio CalcolaPunteggio(const fs::path& rilievo, const fs::path& cartellaVeri
         p.NumeriPerTracciaAttraverso =
             p.TracceAttraverso > 0 ? double(numeriDiTracceAttraverso) / double(p.TracceAttraverso) : 0.0;
     }
-    p.Precisione = p.Rilevamenti > 0 ? double(p.Corrispondenze) / double(p.Rilevamenti) : 0.0;
-    p.Richiamo = p.Veicoli > 0 ? double(p.Corrispondenze) / double(p.Veicoli) : 0.0;
+    Rapporti(p);
     return p;
 }

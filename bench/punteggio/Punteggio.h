@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-// Scores a processed survey's vehicle observations against per-pixel ground truth masks:
-// the boxes of ListaVeicoli (as the processing screen draws them) against the boxes of the
-// moving objects of each mask.
+// Scores a processed survey's vehicle observations against ground truth: the boxes of
+// ListaVeicoli (as the processing screen draws them) against the boxes of the moving objects of
+// per-pixel masks, or against the boxes of a COCO file.
 
 struct Punteggio {
     long Rilevamenti = 0;     // detections scored
@@ -20,6 +20,7 @@ struct Punteggio {
     long Unioni = 0;          // detections whose box holds the centres of two or more vehicles
     double Precisione = 0;    // Corrispondenze / Rilevamenti, 0 without detections
     double Richiamo = 0;      // Corrispondenze / Veicoli, 0 without vehicles
+    double F1 = 0;            // 2 Corrispondenze / (Rilevamenti + Veicoli), 0 without either
 
     // Tracking. Truth tracks link each frame's vehicles to the next frame's by the largest
     // box overlap, one to one; a number's observations are its track.
@@ -70,3 +71,29 @@ private:
 // frame range or ignored rectangle that is empty.
 Punteggio CalcolaPunteggio(const std::filesystem::path& rilievo, const std::filesystem::path& cartellaVerita,
                            const OpzioniPunteggio& opzioni);
+
+// A polygon in frame pixels (column, row from the top), its vertices in order.
+using Poligono = std::vector<std::array<int64_t, 2>>;
+
+struct OpzioniPunteggioCoco {
+    int Da = 1, A = 1;          // survey frames, inclusive
+    long long FilePrimo = 1;    // survey frame n is the COCO image "(n - 1 + FilePrimo).jpg"
+    // Only what has its box centre inside one of these polygons counts; none: the whole frame.
+    std::vector<Poligono> Regione;
+};
+
+// Minimum intersection over union of a match against COCO boxes, as the fraction 1/2.
+inline constexpr int64_t SogliaCocoNumeratore = 1, SogliaCocoDenominatore = 2;
+
+// Whether pixel (x, y) lies inside the polygon (even-odd rule, exact in integers); a point on
+// an edge may fall either way.
+bool DentroPoligono(const Poligono& poligono, int64_t x, int64_t y);
+
+// The survey's boxes of frames da..a matched one to one with IoU >= 1/2 against the COCO file's
+// "bbox" ([x, y, width, height], top-left origin) of the image of each frame; a COCO box holds
+// the pixels whose centre it covers. Fills the box figures (detections, vehicles, matches,
+// splits, merges, precision, recall, F1): COCO boxes have no identities. Errore naming the file:
+// an unreadable survey or one without a positive interval, a file that is not COCO JSON, a
+// frame whose image is not in it, an empty frame range or a polygon of fewer than 3 vertices.
+Punteggio CalcolaPunteggioCoco(const std::filesystem::path& rilievo, const std::filesystem::path& coco,
+                               const OpzioniPunteggioCoco& opzioni);

@@ -1,5 +1,5 @@
 // varnelo-score: precision, recall, splits and merges of a processed survey's vehicle boxes
-// against per-pixel ground truth masks.
+// against per-pixel ground truth masks or the boxes of a COCO file.
 #include "Argomenti.h"
 #include "Punteggio.h"
 
@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kUso =
     "Uso: varnelo-score RILIEVO.vrn CARTELLA_VERITA --frames DA:A [--ignore X0,Y0,X1,Y1] [--line Y]\n"
+    "     varnelo-score RILIEVO.vrn VERITA.json --frames DA:A [--first-file K] [--region X1,Y1,X2,Y2,X3,Y3...]...\n"
     "\n"
     "  confronta i riquadri dei veicoli di LISTA VEICOLI nei fotogrammi da DA ad A (compresi)\n"
     "  con le maschere di CARTELLA_VERITA (groundtruth/frames.csv dà la maschera di \"cam (k).jpg\")\n"
@@ -25,6 +26,12 @@ constexpr const char* kUso =
     "  con --ignore non conta ciò che ha il centro del riquadro nel rettangolo (pixel compresi);\n"
     "  poi le cifre del tracciamento (tracce vere, numeri, IDF1, cambi di identità, numeri per\n"
     "  traccia) e, con --line, le tracce e i numeri il cui centro attraversa la riga Y\n"
+    "\n"
+    "  con un file COCO (.json) confronta i riquadri con i \"bbox\" dell'immagine di ogni fotogramma\n"
+    "  (il fotogramma n è l'immagine \"(n - 1 + K).jpg\", K 1 se non dato), IoU almeno 0,5, e stampa\n"
+    "  rilevamenti, veicoli, corrispondenze, precisione, richiamo, F1, divisioni e unioni; con\n"
+    "  --region (ripetibile) conta solo ciò che ha il centro del riquadro in uno dei poligoni\n"
+    "  (vertici in pixel del fotogramma, riga dall'alto)\n"
     "\n"
     "Errori: messaggio su stderr e stato 1; errori d'uso: stato 2.\n";
 
@@ -69,6 +76,36 @@ OpzioniPunteggio LeggiOpzioni(const Argomenti& a)
     return opzioni;
 }
 
+OpzioniPunteggioCoco LeggiOpzioniCoco(const Argomenti& a)
+{
+    if (a.valore("--ignore") || a.valore("--line"))
+        throw ErroreUso("--ignore e --line valgono solo con le maschere");
+    OpzioniPunteggioCoco opzioni;
+    const auto fotogrammi = a.valore("--frames");
+    if (!fotogrammi)
+        throw ErroreUso("manca --frames DA:A");
+    const auto da_a = Parti(*fotogrammi, ':');
+    if (da_a.size() != 2)
+        throw ErroreUso("--frames vuole DA:A");
+    opzioni.Da = static_cast<int>(InteroOpzione("--frames", da_a[0], 1, kMassimo));
+    opzioni.A = static_cast<int>(InteroOpzione("--frames", da_a[1], opzioni.Da, kMassimo));
+    if (const auto primo = a.valore("--first-file"))
+        opzioni.FilePrimo = InteroOpzione("--first-file", *primo, 0, kMassimo);
+    for (const std::string& regione : a.valori("--region")) {
+        const auto v = Parti(regione, ',');
+        if (v.size() < 6 || v.size() % 2 != 0)
+            throw ErroreUso("--region vuole almeno tre vertici X,Y");
+        Poligono poligono;
+        for (size_t i = 0; i < v.size(); i += 2)
+            poligono.push_back({InteroOpzione("--region", v[i], -kMassimo, kMassimo),
+                                InteroOpzione("--region", v[i + 1], -kMassimo, kMassimo)});
+        opzioni.Regione.push_back(std::move(poligono));
+    }
+    return opzioni;
+}
+
+bool FileCoco(const std::string& verita) { return verita.size() > 5 && verita.ends_with(".json"); }
+
 // Three decimals are enough for a figure; the text is a project real text.
 std::string Frazione(double valore) { return TestoReale(ArrotondaPari(valore * 1000.0) / 1000.0); }
 
@@ -77,9 +114,25 @@ std::string Frazione(double valore) { return TestoReale(ArrotondaPari(valore * 1
 int main(int argc, char** argv)
 {
     try {
-        const Argomenti a(argc, argv, 1, {"--frames", "--ignore", "--line"}, {});
+        const Argomenti a(argc, argv, 1, {"--frames", "--ignore", "--line", "--first-file", "--region"}, {});
         if (a.posizionali().size() != 2)
             throw ErroreUso("servono il file di rilievo e la cartella della verità");
+        if (FileCoco(a.posizionali()[1])) {
+            const OpzioniPunteggioCoco opzioni = LeggiOpzioniCoco(a);
+            const Punteggio p = CalcolaPunteggioCoco(PercorsoDaTesto(a.posizionali()[0]),
+                                                     PercorsoDaTesto(a.posizionali()[1]), opzioni);
+            std::cout << "Rilevamenti: " << TestoIntero(p.Rilevamenti) << '\n'
+                      << "Veicoli: " << TestoIntero(p.Veicoli) << '\n'
+                      << "Corrispondenze: " << TestoIntero(p.Corrispondenze) << '\n'
+                      << "Precisione: " << Frazione(p.Precisione) << '\n'
+                      << "Richiamo: " << Frazione(p.Richiamo) << '\n'
+                      << "F1: " << Frazione(p.F1) << '\n'
+                      << "Divisioni: " << TestoIntero(p.Divisioni) << '\n'
+                      << "Unioni: " << TestoIntero(p.Unioni) << '\n';
+            return 0;
+        }
+        if (a.valore("--first-file") || !a.valori("--region").empty())
+            throw ErroreUso("--first-file e --region valgono solo con un file COCO (.json)");
         const OpzioniPunteggio opzioni = LeggiOpzioni(a);
         const Punteggio p =
             CalcolaPunteggio(PercorsoDaTesto(a.posizionali()[0]), PercorsoDaTesto(a.posizionali()[1]), opzioni);

@@ -674,6 +674,7 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     // Each vehicle followed by its own motion, over a foreground tested against each pixel's noise.
     rilievo.Impostazioni.Tracciamento = std::string(ValorePredittivo);
     rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
+    rilievo.Impostazioni.InseguimentoATerra = true;
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     rilievo.Controlli = PuntiDaControllareNuovoRilievo();
     MemorizzaControlli(rilievo.Testo, rilievo.Controlli);

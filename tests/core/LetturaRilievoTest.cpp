@@ -509,3 +509,27 @@ TEST(LetturaRilievo, FotogrammiDelloSfondoLettiEScrittiSoloSeScelti)
     EXPECT_EQ(std::find(testo.begin(), testo.end(), "Fotogrammi dello sfondo")[1], "0");
 }
 
+
+TEST(LetturaRilievo, InseguimentoATerraSoloConLEtichettaEScrittoSoloSeScelto)
+{
+    const auto leggi = [](const std::string& valore) {
+        return LeggiRilievo({"*****PARAMETRI*****", "*****PARAMETRI AGGIUNTIVI*****", "Inseguimento a terra", valore})
+            .Impostazioni->InseguimentoATerra;
+    };
+    EXPECT_FALSE(LeggiRilievo({"*****PARAMETRI*****"}).Impostazioni->InseguimentoATerra);
+    EXPECT_TRUE(leggi("1"));
+    EXPECT_FALSE(leggi("0"));
+    EXPECT_FALSE(leggi("sì"));
+
+    TestoRilievo testo = {"*****PARAMETRI*****"};
+    ImpostazioniElaborazione imp;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::count(testo.begin(), testo.end(), "Inseguimento a terra"), 0);
+    imp.InseguimentoATerra = true;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::find(testo.begin(), testo.end(), "Inseguimento a terra")[1], "1");
+    // Once chosen, turning it off is written too, so that the survey says what it uses.
+    imp.InseguimentoATerra = false;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::find(testo.begin(), testo.end(), "Inseguimento a terra")[1], "0");
+}

@@ -420,3 +420,177 @@ TEST(PunteggioFootage, IRiquadriDellaVeritaSonoPerfetti)
     EXPECT_EQ(p.Precisione, 1.0);
     EXPECT_EQ(p.Richiamo, 1.0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// COCO truth: boxes per image, no identities.
+namespace {
+
+// A COCO file with one image "k.jpg" per entry (ids from 1) and its boxes [x, y, w, h].
+void ScriviCoco(const fs::path& file, const std::vector<std::pair<int, std::vector<std::array<double, 4>>>>& immagini)
+{
+    std::ostringstream immaginiJson, annotazioni;
+    int id = 0, annotazione = 0;
+    for (const auto& [k, riquadri] : immagini) {
+        immaginiJson << (id ? "," : "") << "{\"id\":" << ++id << ",\"width\":40,\"height\":30,\"file_name\":\"" << k
+                     << ".jpg\"}";
+        for (const auto& b : riquadri)
+            annotazioni << (annotazione ? "," : "") << "{\"id\":" << ++annotazione << ",\"image_id\":" << id
+                        << ",\"category_id\":3,\"bbox\":[" << b[0] << "," << b[1] << "," << b[2] << "," << b[3]
+                        << "],\"iscrowd\":0}";
+    }
+    std::ofstream(file, std::ios::binary) << "{\"images\":[" << immaginiJson.str() << "],\"annotations\":["
+                                          << annotazioni.str() << "],\"categories\":[{\"id\":3,\"name\":\"car\"}]}";
+}
+
+}  // namespace
+
+TEST(DentroPoligono, RegolaPariDispari)
+{
+    const Poligono quadrato = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Poligono elle = {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+    const Poligono triangoloOrario = {{0, 0}, {0, 10}, {10, 0}};
+    const struct {
+        const Poligono* poligono;
+        int64_t x, y;
+        bool dentro;
+        const char* nome;
+    } casi[] = {
+        {&quadrato, 5, 5, true, "centro del quadrato"},     {&quadrato, 15, 5, false, "a destra"},
+        {&quadrato, -1, 5, false, "a sinistra"},           {&quadrato, 5, 11, false, "sotto"},
+        {&elle, 2, 8, true, "braccio lungo della L"},      {&elle, 8, 2, true, "braccio corto della L"},
+        {&elle, 8, 8, false, "nell'incavo della L"},       {&triangoloOrario, 2, 2, true, "triangolo orario"},
+        {&triangoloOrario, 8, 8, false, "oltre l'ipotenusa"},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(DentroPoligono(*c.poligono, c.x, c.y), c.dentro) << c.nome;
+}
+
+// Each case is one frame with its COCO image "k.jpg", k = frame number, scored alone.
+TEST_F(PunteggioTest, CocoCorrispondenzeARiquadri)
+{
+    const Poligono sinistra = {{0, 0}, {20, 0}, {20, 30}, {0, 30}};
+    const struct Caso {
+        const char* nome;
+        std::vector<std::array<double, 4>> verita;
+        std::vector<Rilevato> rilevati;
+        std::vector<Poligono> regione;
+        Atteso atteso;
+    } casi[] = {
+        // The detection {13, 8, 6, 6} holds columns 10..16 and rows 5..11.
+        {"riquadro identico", {{10, 5, 7, 7}}, {{13, 8, 6, 6}}, {}, {1, 1, 1, 0, 0}},
+        // Columns 10..18, rows 5..9 against columns 14..19: 25 / 50.
+        {"IoU 1/2 esatto conta", {{14, 5, 6, 5}}, {{14, 7, 8, 4}}, {}, {1, 1, 1, 0, 0}},
+        {"IoU 25/55 appena sotto", {{14, 5, 7, 5}}, {{14, 7, 8, 4}}, {}, {1, 1, 0, 0, 0}},
+        // 0,3 matches against masks, not against COCO boxes.
+        {"IoU 0,4 non basta", {{10, 5, 7, 7}}, {{13, 11, 6, 6}}, {}, {1, 1, 0, 0, 0}},
+        // A box holds the pixels whose centre it covers: x 14,4..20,4 holds columns 14..19, so
+        // 25 / 50 as above (as a continuous box it would be 23 / 52); 14,6..20,6 holds 15..20.
+        {"riquadro fratto: 14,4 copre la colonna 14", {{14.4, 5, 6, 5}}, {{14, 7, 8, 4}}, {}, {1, 1, 1, 0, 0}},
+        {"riquadro fratto: 14,6 non la copre", {{14.6, 5, 6, 5}}, {{14, 7, 8, 4}}, {}, {1, 1, 0, 0, 0}},
+        {"un riquadro che non copre centri non è un veicolo", {{10.6, 5, 0.8, 3}}, {}, {}, {0, 0, 0, 0, 0}},
+        {"divisione e unione", {{5, 5, 20, 10}, {30, 20, 4, 4}, {35, 20, 4, 4}}, {{10, 10, 8, 8}, {20, 10, 8, 8}, {34, 22, 8, 4}},
+         {}, {3, 3, 0, 1, 1}},
+        // The vehicle and detection on the right (centre column 32) are left out.
+        {"regione", {{5, 5, 7, 7}, {29, 5, 7, 7}}, {{8, 8, 6, 6}, {32, 8, 6, 6}}, {sinistra}, {1, 1, 1, 0, 0}},
+        {"regione di due poligoni", {{5, 5, 7, 7}, {29, 5, 7, 7}}, {{8, 8, 6, 6}, {32, 8, 6, 6}},
+         {sinistra, {{25, 0}, {39, 0}, {39, 29}}}, {2, 2, 2, 0, 0}},
+    };
+    std::vector<std::pair<int, std::vector<std::array<double, 4>>>> immagini;
+    std::vector<RigaLista> righe;
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        immagini.push_back({static_cast<int>(i + 1), casi[i].verita});
+        for (const Rilevato& r : casi[i].rilevati)
+            righe.push_back(Riga(static_cast<int>(i + 1), 0.3, r));
+    }
+    const fs::path coco = temporanea / "GT.json";
+    ScriviCoco(coco, immagini);
+    ScriviRilievo(rilievo, "0,3", righe);
+
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        OpzioniPunteggioCoco opzioni;
+        opzioni.Da = opzioni.A = static_cast<int>(i + 1);
+        opzioni.Regione = casi[i].regione;
+        Confronta(CalcolaPunteggioCoco(rilievo, coco, opzioni), casi[i].atteso, casi[i].nome);
+    }
+
+    // Summed over frames 1..3: 3 detections, 3 vehicles, 2 matches.
+    const Punteggio p = CalcolaPunteggioCoco(rilievo, coco, {1, 3, 1, {}});
+    EXPECT_DOUBLE_EQ(p.Precisione, 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(p.Richiamo, 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(p.F1, 2.0 / 3.0);
+    EXPECT_EQ(p.TracceVerita, 0);  // no identities in COCO boxes
+}
+
+// Frame n is the image "(n - 1 + K).jpg": a truth numbered from 0 is one image off.
+TEST_F(PunteggioTest, CocoPrimoFile)
+{
+    const fs::path coco = temporanea / "GT.json";
+    ScriviCoco(coco, {{0, {}}, {1, {{10, 5, 7, 7}}}, {2, {}}});
+    ScriviRilievo(rilievo, "0,3", {Riga(2, 0.3, {13, 8, 6, 6})});
+    EXPECT_EQ(CalcolaPunteggioCoco(rilievo, coco, {2, 2, 0, {}}).Corrispondenze, 1);
+    const Punteggio uno = CalcolaPunteggioCoco(rilievo, coco, {2, 2, 1, {}});
+    EXPECT_EQ(uno.Corrispondenze, 0);
+    EXPECT_EQ(uno.Veicoli, 0);
+}
+
+TEST_F(PunteggioTest, CocoErroriNominanoIlFile)
+{
+    ScriviRilievo(rilievo, "0,3", {});
+    const fs::path coco = temporanea / "GT.json";
+    ScriviCoco(coco, {{1, {}}});
+    const fs::path rotto = temporanea / "Rotto.json", senzaCampi = temporanea / "Campi.json";
+    std::ofstream(rotto, std::ios::binary) << "{\"images\": [";
+    std::ofstream(senzaCampi, std::ios::binary) << "{\"images\": [{\"id\": 1, \"file_name\": \"1.jpg\"}]}";
+
+    const struct {
+        fs::path verita;
+        OpzioniPunteggioCoco opzioni;
+        std::string inizio;  // the message, up to what the JSON library adds
+    } casi[] = {
+        {coco, {1, 2, 1, {}}, "Il fotogramma \"cam (2).jpg\" non ha l'immagine \"2.jpg\" nella verità COCO \"GT.json\""},
+        {temporanea / "Manca.json", {1, 1, 1, {}}, "Impossibile leggere la verità COCO \"Manca.json\": il file non esiste"},
+        {rotto, {1, 1, 1, {}}, "Impossibile leggere la verità COCO \"Rotto.json\": non è JSON valido ("},
+        {senzaCampi, {1, 1, 1, {}}, "Impossibile leggere la verità COCO \"Campi.json\": manca un campo COCO ("},
+        {coco, {1, 1, 1, {{{0, 0}, {5, 5}}}}, "Un poligono della regione ha meno di 3 vertici"},
+        {coco, {2, 1, 1, {}}, "L'intervallo di fotogrammi 2:1 è vuoto"},
+    };
+    for (const auto& c : casi) {
+        try {
+            CalcolaPunteggioCoco(rilievo, c.verita, c.opzioni);
+            ADD_FAILURE() << "nessun errore: " << c.inizio;
+        } catch (const Errore& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.inizio.size()), c.inizio);
+        }
+    }
+}
+
+#ifdef VARNELO_SCORE
+TEST_F(PunteggioTest, StrumentoConVeritaCoco)
+{
+    // Frame 1: a match at the left and a false detection at the right; frame 2: a missed vehicle.
+    const fs::path coco = temporanea / "GT.json";
+    ScriviCoco(coco, {{0, {{10, 5, 7, 7}}}, {1, {{10, 5, 7, 7}}}});
+    ScriviRilievo(rilievo, "0,3", {Riga(1, 0.3, {13, 8, 6, 6}), Riga(1, 0.3, {35, 8, 2, 2})});
+    const fs::path uscita = temporanea / "uscita.txt";
+    const std::string file = "\"" + rilievo.string() + "\" \"" + coco.string() + "\"";
+
+    ASSERT_EQ(EseguiScore(file + " --frames 1:2 --first-file 0", uscita), 0) << Leggi(uscita);
+    EXPECT_EQ(Leggi(uscita), "Rilevamenti: 2\nVeicoli: 2\nCorrispondenze: 1\nPrecisione: 0,5\nRichiamo: 0,5\n"
+                             "F1: 0,5\nDivisioni: 0\nUnioni: 0\n");
+    ASSERT_EQ(EseguiScore(file + " --frames 1:2 --first-file 0 --region 0,0,20,0,20,29 --region 0,0,20,29,0,29", uscita),
+              0)
+        << Leggi(uscita);
+    EXPECT_NE(Leggi(uscita).find("Precisione: 1\n"), std::string::npos) << Leggi(uscita);
+
+    for (const char* uso : {" --frames 1:1 --region 0,0,1,1", " --frames 1:1 --region 0,0,1,1,2", " --frames 1:1 --line 3",
+                            " --frames 1:1 --ignore 0,0,1,1", " --first-file 0", " --frames 1:1 --first-file -1"})
+        EXPECT_EQ(EseguiScore(file + uso, uscita), 2) << uso << '\n' << Leggi(uscita);
+    // Without a COCO file the COCO options are a mistake of use.
+    const fs::path cartella = temporanea / "verita";
+    ScriviVerita(cartella, {Maschera({})});
+    EXPECT_EQ(EseguiScore("\"" + rilievo.string() + "\" \"" + cartella.string() + "\" --frames 1:1 --first-file 0", uscita),
+              2);
+    EXPECT_EQ(EseguiScore(file + " --frames 1:3", uscita), 1);
+    EXPECT_NE(Leggi(uscita).find("\"2.jpg\""), std::string::npos) << Leggi(uscita);
+}
+#endif

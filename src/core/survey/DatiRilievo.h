@@ -141,6 +141,9 @@ struct ImpostazioniElaborazione {
     // How many frames of the background's range build it, spread evenly from its first to its
     // last; 0: every frame of the range.
     int32_t FotogrammiSfondo = 0;
+    // The predictive method reasons on the road plane (the survey's transform and interval);
+    // without the label it follows the boxes in pixels.
+    bool InseguimentoATerra = false;
 };
 
 // What a survey made new gets: a background that no stretch of traffic spoils and the
@@ -153,5 +156,6 @@ inline ImpostazioniElaborazione ImpostazioniNuovoRilievo()
     impostazioni.Sfondo = MetodoSfondo::Mediana;
     impostazioni.Tracciamento = ValorePredittivo;
     impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
+    impostazioni.InseguimentoATerra = true;
     return impostazioni;
 }

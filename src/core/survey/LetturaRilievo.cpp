@@ -190,6 +190,8 @@ private:
                 p.Tracciamento = valore;
             else if (etichetta == EtichettaFotogrammiSfondo)
                 p.FotogrammiSfondo = LeggiFotogrammiSfondo(valore, h, i + 1);
+            else if (etichetta == EtichettaInseguimentoATerra)
+                p.InseguimentoATerra = valore == "1";
             else if (std::string* campo = CampoVideo(etichetta, video))
                 *campo = valore;
         }
@@ -345,6 +347,7 @@ void ParametriAggiuntivi::Applica(ImpostazioniElaborazione& impostazioni) const
     impostazioni.DistanzaUnione = DistanzaUnione;
     impostazioni.Tracciamento = Tracciamento;
     impostazioni.FotogrammiSfondo = FotogrammiSfondo;
+    impostazioni.InseguimentoATerra = InseguimentoATerra;
 }
 
 void VerificaRilievoIntero(const TestoRilievo& testo, const LetturaRilievo& lettura)

@@ -20,6 +20,7 @@ struct ParametriAggiuntivi {
     std::string DistanzaUnione = ImpostazioniElaborazione{}.DistanzaUnione;
     std::string Tracciamento{ValoreCriteri};  // any text: the open checks it against the methods
     int32_t FotogrammiSfondo = 0;
+    bool InseguimentoATerra = false;
 
     void Applica(ImpostazioniElaborazione& impostazioni) const;
 };

@@ -244,6 +244,9 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
     if (impostazioni.FotogrammiSfondo != 0 ||
         std::find(sezione.begin(), sezione.end(), EtichettaFotogrammiSfondo) != sezione.end())
         ScriviCoppia(sezione, EtichettaFotogrammiSfondo, TestoIntero(impostazioni.FotogrammiSfondo));
+    if (impostazioni.InseguimentoATerra ||
+        std::find(sezione.begin(), sezione.end(), EtichettaInseguimentoATerra) != sezione.end())
+        ScriviCoppia(sezione, EtichettaInseguimentoATerra, impostazioni.InseguimentoATerra ? "1" : "0");
     testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
 }
 

@@ -1,6 +1,7 @@
 #include "tracking/Inseguimento.h"
 
 #include "base/TestoNumeri.h"
+#include "georef/Trasformazione.h"
 #include "tracking/Assegnazione.h"
 #include "tracking/EstrazioneVeicoli.h"
 #include "tracking/MascheraCompatta.h"
@@ -289,6 +290,8 @@ TracciaVeicolo TracciaDaRiga(const RigaTrovati& t, int32_t numero, double vx, do
     v.Larghezza = t[T::Lung];
     v.Altezza = t[T::Alt];
     v.Mossa = true;  // a vehicle of the rows or added by hand is a vehicle
+    v.VistaX = t[T::Xb];
+    v.VistaY = t[T::Yb];
     return v;
 }
 
@@ -297,12 +300,14 @@ TracciaVeicolo TracciaDaRiga(const RigaTrovati& t, int32_t numero, double vx, do
 // are updated, ended and started, and the observed ones written as rows and confirmed.
 class PassoInseguimento {
 public:
-    PassoInseguimento(const ParametriInseguimento& parametri, int32_t W, int32_t H, std::vector<TracciaVeicolo>& tracce,
-                      std::vector<Pezzo> pezzi)
-        : p_(parametri), W_(W), H_(H), tracce_(tracce), pezzi_(std::move(pezzi)), previsti_(tracce.size()),
-          larghi_(tracce.size()), osservato_(tracce.size()), preso_(pezzi_.size(), 0), assegnata_(tracce.size(), 0),
-          aParte_(tracce.size(), 0)
+    PassoInseguimento(const ParametriInseguimento& parametri, const ContestoInseguimento& contesto, int32_t W,
+                      int32_t H, int32_t f, StatoTracce& stato, std::vector<Pezzo> pezzi)
+        : p_(parametri), c_(contesto), W_(W), H_(H), f_(f), tracce_(stato.Tracce), concluse_(stato.Concluse),
+          flusso_(stato.Flusso), pezzi_(std::move(pezzi)), previsti_(tracce_.size()), larghi_(tracce_.size()),
+          osservato_(tracce_.size()), preso_(pezzi_.size(), 0), assegnata_(tracce_.size(), 0),
+          aParte_(tracce_.size(), 0)
     {
+        terra_ = p_.ATerra && TerraValida();
     }
 
     // Every track moves on to this frame; a piece is looked for in its predicted box, and may
@@ -374,6 +379,14 @@ public:
             return;
         const size_t n = std::max(righe.size(), colonne.size());
         std::vector<double> costi(n * n, 0.0);
+        // A piece inside an established vehicle's wide box is its fragment, not where a new
+        // track's vehicle went.
+        std::vector<char> diAltra(pezzi_.size(), 0);
+        if (terra_)
+            for (size_t j = 0; j < pezzi_.size(); ++j)
+                for (size_t i = 0; i < tracce_.size() && !diAltra[j]; ++i)
+                    diAltra[j] = tracce_[i].Viste >= 2 &&
+                                 Intersezione(pezzi_[j].box, larghi_[i]) >= p_.CoperturaFrammento * pezzi_[j].box.area();
         for (size_t r = 0; r < righe.size(); ++r)
             for (size_t c = 0; c < colonne.size(); ++c) {
                 const Riquadro& b = pezzi_[colonne[c]].box;
@@ -384,6 +397,8 @@ public:
                 if (s >= p_.CoperturaAssegnazione)
                     costi[r * n + c] = -(p_.ValoreCoppia + IoU(b, previsti_[righe[r]]) +
                                          (tracce_[righe[r]].Numero > 0 ? p_.PremioConfermata : 0.0));
+                else if (terra_ && !diAltra[colonne[c]])
+                    costi[r * n + c] = -ValoreATerra(tracce_[righe[r]], pezzi_[colonne[c]]);
             }
         const std::vector<int> scelta = AssegnazioneOttima(costi, int(n), int(n));
         for (size_t r = 0; r < righe.size(); ++r) {
@@ -451,8 +466,22 @@ public:
                 continue;
             }
             const Riquadro& b = osservato_[i].box;
-            CorreggiAsse(t.X, (b.x0 + b.x1) * 0.5, p_.RumoreMisura);
-            CorreggiAsse(t.Y, (b.y0 + b.y1) * 0.5, p_.RumoreMisura);
+            const double cx = (b.x0 + b.x1) * 0.5, cy = (b.y0 + b.y1) * 0.5;
+            if (terra_ && t.Viste == 1) {
+                // A second sighting gives the motion outright: a prior of rest would keep a fast
+                // vehicle's prediction behind it.
+                const double passi = std::max(1, f_ - t.UltimoVisto);
+                t.X = NuovoAsse(cx, (cx - t.VistaX) / passi, p_.RumoreMisura, 2 * p_.RumoreMisura);
+                t.Y = NuovoAsse(cy, (cy - t.VistaY) / passi, p_.RumoreMisura, 2 * p_.RumoreMisura);
+            } else {
+                CorreggiAsse(t.X, cx, p_.RumoreMisura);
+                CorreggiAsse(t.Y, cy, p_.RumoreMisura);
+            }
+            t.VistaX = cx;
+            t.VistaY = cy;
+            t.UltimoVisto = f_;
+            if (terra_ && t.Numero > 0)
+                ImparaFlusso(cx, cy, t.X.Velocita, t.Y.Velocita);
             t.Larghezza = b.x1 - b.x0 + 1;
             t.Altezza = b.y1 - b.y0 + 1;
             t.Mossa = t.Mossa || std::abs((b.x0 + b.x1) * 0.5 - t.OrigineX) > p_.SpostamentoMosso ||
@@ -471,8 +500,12 @@ public:
         for (size_t i = 0; i < tracce_.size(); ++i) {
             const TracciaVeicolo& t = tracce_[i];
             const bool fuori = t.X.Posizione < 0 || t.X.Posizione >= W_ || t.Y.Posizione < 0 || t.Y.Posizione >= H_;
-            if (t.Perse > 0 && (t.Numero == 0 || fuori || t.Perse > p_.PerseMassime))
+            if (t.Perse > 0 && (t.Numero == 0 || fuori || t.Perse > p_.PerseMassime)) {
+                // Lost in the picture: a later track may yet continue it.
+                if (terra_ && t.Numero > 0 && !fuori)
+                    concluse_.push_back(t);
                 continue;
+            }
             if (tenute != i) {
                 tracce_[tenute] = std::move(tracce_[i]);
                 osservato_[tenute] = std::move(osservato_[i]);
@@ -481,6 +514,8 @@ public:
         }
         tracce_.erase(tracce_.begin() + std::ptrdiff_t(tenute), tracce_.end());
         osservato_.erase(osservato_.begin() + std::ptrdiff_t(tenute), osservato_.end());
+        const int32_t attesa = FotogrammiGiunzione();
+        std::erase_if(concluse_, [&](const TracciaVeicolo& t) { return !terra_ || t.UltimoVisto < f_ - attesa; });
     }
 
     // The pieces no track took start tracks of their own, those whose boxes come within
@@ -515,6 +550,14 @@ public:
             t.Altezza = g.box.y1 - g.box.y0 + 1;
             t.OrigineX = t.X.Posizione;
             t.OrigineY = t.Y.Posizione;
+            t.VistaX = t.X.Posizione;
+            t.VistaY = t.Y.Posizione;
+            t.PrimoVisto = t.UltimoVisto = f_;
+            // Where confirmed vehicles have moved one way, a new one most likely moves the same.
+            if (const CellaFlusso* cella = terra_ ? Cella(t.VistaX, t.VistaY) : nullptr) {
+                t.X.Velocita = cella->VX;
+                t.Y.Velocita = cella->VY;
+            }
             t.Viste = 1;
             tracce_.push_back(std::move(t));
             osservato_.push_back(std::move(g));
@@ -550,7 +593,9 @@ public:
         for (size_t r = 0; r < diChi_.size(); ++r) {
             TracciaVeicolo& t = tracce_[diChi_[r]];
             if (t.Numero == 0 && t.Viste >= p_.VisteConferma) {
-                t.Numero = ++dati.UltimoNumero;
+                t.Numero = terra_ ? Continua(t) : 0;
+                if (t.Numero == 0)
+                    t.Numero = ++dati.UltimoNumero;
                 for (RigaLista& l : t.InAttesa) {
                     l[L::Numero] = t.Numero;
                     dati.Arretrate.push_back(l);
@@ -569,10 +614,166 @@ public:
         }
         trovati.resize(scritte);
         misure.resize(scritte);
+        // A lost track a new one continued is that one now.
+        std::erase_if(tracce_, [](const TracciaVeicolo& t) { return t.Numero < 0; });
         return scritte;
     }
 
 private:
+    PuntoReale Terra(double x, double y) const
+    {
+        return ConvertiPixelInMillimetri(c_.Coeff, x, y, H_, c_.Raddrizzati, c_.ISOpixel);
+    }
+
+    // A transform that tells distances apart at the picture's centre, and an interval to
+    // turn them into speeds; a survey not yet georeferenced has neither.
+    bool TerraValida() const
+    {
+        if (!(c_.Intervallo > 0))
+            return false;
+        const double x = W_ / 2.0, y = H_ / 2.0;
+        const PuntoReale o = Terra(x, y), a = Terra(x + 1, y), b = Terra(x, y + 1);
+        const double det = (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+        return std::isfinite(det) && std::fabs(det) > 1e-9;
+    }
+
+    double DistanzaATerra(double x0, double y0, double x1, double y1) const
+    {
+        const PuntoReale a = Terra(x0, y0), b = Terra(x1, y1);
+        return std::hypot(b.X - a.X, b.Y - a.Y);
+    }
+
+    // mm per frame on the ground of a pixel velocity at a place.
+    PuntoReale VelocitaATerra(double x, double y, double vx, double vy) const
+    {
+        const PuntoReale a = Terra(x, y), b = Terra(x + vx, y + vy);
+        return {b.X - a.X, b.Y - a.Y};
+    }
+
+    int32_t FotogrammiGiunzione() const
+    {
+        return c_.Intervallo > 0 ? int32_t(std::ceil(p_.GiunzioneSecondi / c_.Intervallo)) : 0;
+    }
+
+    CellaFlusso* CellaDi(double x, double y)
+    {
+        if (flusso_.empty())
+            return nullptr;
+        const int32_t cx = std::clamp(int32_t(x * ColonneFlusso / std::max(W_, 1)), 0, ColonneFlusso - 1);
+        const int32_t cy = std::clamp(int32_t(y * RigheFlusso / std::max(H_, 1)), 0, RigheFlusso - 1);
+        return &flusso_[size_t(cy) * ColonneFlusso + size_t(cx)];
+    }
+
+    // The cell's motion, when enough vehicles have gone through it the same way.
+    const CellaFlusso* Cella(double x, double y)
+    {
+        const CellaFlusso* c = CellaDi(x, y);
+        if (!c || c->Peso < p_.PesoFlusso || std::hypot(c->UX, c->UY) < p_.CoerenzaFlusso)
+            return nullptr;
+        return c;
+    }
+
+    void ImparaFlusso(double x, double y, double vx, double vy)
+    {
+        const double v = std::hypot(vx, vy);
+        if (v < 0.5)
+            return;  // a vehicle at rest tells nothing of the way
+        if (flusso_.empty())
+            flusso_.resize(size_t(ColonneFlusso) * RigheFlusso);
+        CellaFlusso& c = *CellaDi(x, y);
+        c.Peso = std::min(c.Peso + 1, p_.PesoMassimoFlusso);
+        const double a = 1 / c.Peso;
+        c.VX += (vx - c.VX) * a;
+        c.VY += (vy - c.VY) * a;
+        c.UX += (vx / v - c.UX) * a;
+        c.UY += (vy / v - c.UY) * a;
+    }
+
+    // The worth of a piece the wide box does not reach, for a track on the ground: one just
+    // started may have gone anywhere a vehicle can go in a frame (the way its cell's traffic
+    // goes, when known); one in motion may be found off its prediction by as much as a joined
+    // track may start off its path. Always below a pair the boxes make.
+    double ValoreATerra(const TracciaVeicolo& t, const Pezzo& pezzo) const
+    {
+        const Riquadro& b = pezzo.box;
+        const double px = (b.x0 + b.x1) * 0.5, py = (b.y0 + b.y1) * 0.5;
+        const bool nuova = t.Viste == 1;
+        const double ox = nuova ? t.VistaX : t.X.Posizione, oy = nuova ? t.VistaY : t.Y.Posizione;
+        const double passi = std::max(1, f_ - t.UltimoVisto);
+        double raggio = p_.VelocitaMassima * c_.Intervallo * passi;
+        if (!nuova) {
+            const PuntoReale v = VelocitaATerra(t.VistaX, t.VistaY, t.X.Velocita, t.Y.Velocita);
+            raggio = std::min(raggio, p_.ErroreGiunzione + p_.QuotaErroreGiunzione * std::hypot(v.X, v.Y) * passi);
+        }
+        const double d = DistanzaATerra(ox, oy, px, py);
+        if (!(d <= raggio))
+            return 0;
+        if (nuova) {
+            const double dx = px - t.VistaX, dy = py - t.VistaY, lungo = std::hypot(dx, dy);
+            const CellaFlusso* cella = const_cast<PassoInseguimento*>(this)->Cella(t.VistaX, t.VistaY);
+            if (cella && lungo > 1 &&
+                (dx * cella->UX + dy * cella->UY) / (lungo * std::hypot(cella->UX, cella->UY)) < p_.AccordoDirezione)
+                return 0;
+        }
+        const double aT = std::max(t.Larghezza * t.Altezza, 1.0), aP = b.area();
+        const double somiglianza = std::sqrt(std::min(aT, aP) / std::max(aT, aP));
+        if (somiglianza < p_.SomiglianzaMinima)
+            return 0;
+        return p_.ValoreCoppia * (1 - d / std::max(raggio, 1.0)) * somiglianza;
+    }
+
+    // The number of a lost track that t continues: last seen before t was first, moving the
+    // same way at about the same speed, with t starting near where it would be by then. The
+    // nearest such; 0 when none. A lost track still kept is ended (number -1).
+    int32_t Continua(const TracciaVeicolo& t)
+    {
+        const int32_t durata = f_ - t.PrimoVisto;
+        if (durata <= 0)
+            return 0;
+        const PuntoReale inizio = Terra(t.OrigineX, t.OrigineY), fine = Terra(t.VistaX, t.VistaY);
+        const PuntoReale vn{(fine.X - inizio.X) / durata, (fine.Y - inizio.Y) / durata};
+        const double sn = std::hypot(vn.X, vn.Y);
+        const double ferma = 500 * c_.Intervallo;  // mm per frame: 0,5 m/s, a vehicle at rest
+        TracciaVeicolo* migliore = nullptr;
+        double scarto = std::numeric_limits<double>::infinity();
+        const auto prova = [&](TracciaVeicolo& o) {
+            if (o.Numero <= 0 || o.UltimoVisto >= t.PrimoVisto || o.UltimoVisto < t.PrimoVisto - FotogrammiGiunzione())
+                return;
+            for (const TracciaVeicolo& a : tracce_)
+                if (&a != &o && a.Numero == o.Numero)
+                    return;  // carried on by another already
+            const int32_t k = t.PrimoVisto - o.UltimoVisto;
+            const PuntoReale g = Terra(o.VistaX, o.VistaY);
+            const PuntoReale vo = VelocitaATerra(o.VistaX, o.VistaY, o.X.Velocita, o.Y.Velocita);
+            const double so = std::hypot(vo.X, vo.Y);
+            const double errore = std::hypot(g.X + vo.X * k - inizio.X, g.Y + vo.Y * k - inizio.Y);
+            const double tolleranza = p_.ErroreGiunzione + p_.QuotaErroreGiunzione * so * k;
+            if (!(errore <= tolleranza))
+                return;
+            if (std::max(sn, so) > ferma) {
+                if (std::fabs(sn - so) > p_.VelocitaGiunzione * std::max(sn, so))
+                    return;
+                if (std::min(sn, so) > ferma && (vn.X * vo.X + vn.Y * vo.Y) < p_.AccordoGiunzione * sn * so)
+                    return;
+            }
+            if (errore / tolleranza < scarto) {
+                scarto = errore / tolleranza;
+                migliore = &o;
+            }
+        };
+        for (TracciaVeicolo& o : tracce_)
+            if (o.Perse > 0)
+                prova(o);
+        for (TracciaVeicolo& o : concluse_)
+            prova(o);
+        if (!migliore)
+            return 0;
+        const int32_t numero = migliore->Numero;
+        migliore->Numero = -1;
+        std::erase_if(concluse_, [](const TracciaVeicolo& o) { return o.Numero < 0; });
+        return numero;
+    }
+
     // Track i takes piece j. A piece far larger than an established vehicle's box holds
     // something else too (a vehicle not yet followed, joined by the mask): the vehicle keeps
     // what lies in its box, the rest is left for others as a piece of its own.
@@ -612,8 +813,12 @@ private:
     }
 
     const ParametriInseguimento& p_;
-    const int32_t W_, H_;
+    const ContestoInseguimento& c_;
+    const int32_t W_, H_, f_;
+    bool terra_ = false;  // the ground is known: gates, motion and joins on it
     std::vector<TracciaVeicolo>& tracce_;
+    std::vector<TracciaVeicolo>& concluse_;
+    std::vector<CellaFlusso>& flusso_;
     std::vector<Pezzo> pezzi_;  // grows by what a cut leaves over
     // Per track, until Chiudi: the boxes predicted, what it observes in this frame, whether it
     // took something, and whether a piece it took lay apart from the rest.
@@ -629,7 +834,7 @@ void InseguiVeicoli(const MascheraCompatta& maschera, const ContestoInseguimento
                     const ParametriInseguimento& parametri, int32_t f, const DatiInseguimento& dati)
 {
     EstraiSegmentiCompatta(maschera, 0, dati.Segmenti);
-    PassoInseguimento passo(parametri, maschera.larghezza(), maschera.altezza(), dati.Tracce.Tracce,
+    PassoInseguimento passo(parametri, contesto, maschera.larghezza(), maschera.altezza(), f, dati.Tracce,
                             Pezzi(dati.Segmenti));
     passo.Prevedi();
     passo.Condividi();
@@ -658,6 +863,8 @@ void AllineaTracce(const std::vector<RigaTrovati>& trovati, const std::vector<Ri
                 std::fabs(r[T::Yb] - t.Y.Posizione) > parametri.ToleranzaCorrezione) {
                 t.X.Posizione = r[T::Xb];
                 t.Y.Posizione = r[T::Yb];
+                t.VistaX = r[T::Xb];
+                t.VistaY = r[T::Yb];
             }
             t.Larghezza = r[T::Lung];
             t.Altezza = r[T::Alt];
@@ -670,6 +877,7 @@ void AllineaTracce(const std::vector<RigaTrovati>& trovati, const std::vector<Ri
                                              parametri.VarianzaVelocitaIniziale);
             t.Viste = 1;
             t.Riga = int32_t(i);
+            t.PrimoVisto = t.UltimoVisto = stato.Fotogramma;
             tenute.push_back(std::move(t));
         }
     // A number the operator gave to a row belongs to that row's track alone.
@@ -740,6 +948,7 @@ void RicostruisciTracce(const std::vector<RigaTrovati>& trovati, const std::vect
         TracciaVeicolo t = TracciaDaRiga(trovati[i], numero, vx, vy, parametri.RumoreMisura, var);
         t.Viste = parametri.VisteConferma;
         t.Riga = int32_t(i);
+        t.PrimoVisto = t.UltimoVisto = n;
         stato.Tracce.push_back(std::move(t));
     }
     for (const auto& [numero, u] : numeri) {
@@ -759,6 +968,9 @@ void RicostruisciTracce(const std::vector<RigaTrovati>& trovati, const std::vect
         t.Mossa = true;
         t.Viste = parametri.VisteConferma;
         t.Perse = perse;
+        t.VistaX = u.r[0][L::Xb];
+        t.VistaY = u.r[0][L::Yb];
+        t.PrimoVisto = t.UltimoVisto = n - perse;
         stato.Tracce.push_back(std::move(t));
     }
 }

@@ -34,13 +34,29 @@ struct TracciaVeicolo {
     bool Mossa = false;
     // Observations of a track not yet confirmed, written into the history when it is.
     std::vector<RigaLista> InAttesa;
+    // The frames it was first and last observed in, and its centre then: where a later track
+    // that continues it must come from.
+    int32_t PrimoVisto = 0, UltimoVisto = 0;
+    double VistaX = 0, VistaY = 0;
     friend bool operator==(const TracciaVeicolo&, const TracciaVeicolo&) = default;
 };
+
+// The motion learnt per part of the picture from the confirmed vehicles: per cell, their mean
+// velocity (px per frame), the mean of their directions and how many frames it holds.
+struct CellaFlusso {
+    double VX = 0, VY = 0, UX = 0, UY = 0, Peso = 0;
+    friend bool operator==(const CellaFlusso&, const CellaFlusso&) = default;
+};
+inline constexpr int32_t ColonneFlusso = 16, RigheFlusso = 12;
 
 struct StatoTracce {
     std::vector<TracciaVeicolo> Tracce;
     int32_t Fotogramma = 0;  // the frame the tracks stand at; 0: none yet
     size_t RigheScritte = 0; // current vehicles the method wrote; rows after them came by hand
+    // On the road plane only: numbered tracks lost in the picture, kept a while for a later
+    // track to continue, and the motion learnt (empty until the first confirmed vehicle moves).
+    std::vector<TracciaVeicolo> Concluse;
+    std::vector<CellaFlusso> Flusso;
     friend bool operator==(const StatoTracce&, const StatoTracce&) = default;
 };
 
@@ -108,6 +124,22 @@ struct ParametriInseguimento {
     double ToleranzaCorrezione = 1.0;  // px a row may lie off its track; beyond, the row as the operator left it wins
     int32_t StoriaVelocita = 2;  // frames before the last PerseMassime searched for a rebuilt track's earlier position
     int32_t MargineProtetto = 4;  // px around a track's box the live background leaves alone: its edge and its motion
+
+    // On the road plane (the survey's transform and interval), when ATerra is set and the
+    // transform is a real one: a vehicle moves at most so fast, is at least so large, and
+    // a number lost awhile is taken up by the track that continues it.
+    bool ATerra = false;
+    double VelocitaMassima = 55600;  // mm/s, 200 km/h: the farthest a new track's vehicle can be one frame on
+    double SomiglianzaMinima = 0.4;  // least sqrt of the ratio of the areas of a new track's box and a piece
+    double CoerenzaFlusso = 0.8;     // least length of the mean direction of a cell for its motion to be known
+    double PesoFlusso = 3;           // frames of confirmed vehicles a cell needs for its motion to be known
+    double PesoMassimoFlusso = 30;   // frames a cell's mean stretches over: it follows a change of traffic
+    double AccordoDirezione = 0.7;   // least cosine between a new track's first move and its cell's direction
+    double ErroreGiunzione = 3000;   // mm a continuing track may start off the lost one's path, besides
+    double QuotaErroreGiunzione = 0.25;  // this share of the way the lost one went meanwhile
+    double GiunzioneSecondi = 3.0;   // s a lost number waits for a track that continues it
+    double AccordoGiunzione = 0.8;   // least cosine between the two tracks' ground velocities
+    double VelocitaGiunzione = 0.4;  // most relative difference of their ground speeds
 };
 
 // The frame of the method and how its pixels become millimetres.

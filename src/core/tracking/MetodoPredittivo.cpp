@@ -90,6 +90,8 @@ std::string MetodoPredittivo::Avanti(ContestoMetodo& c, int32_t n, int32_t f)
     ParametriInseguimento inseguimento = Parametri;
     inseguimento.LargMin = c.Parametri.Rilevamento.LargMin;
     inseguimento.AltezMin = c.Parametri.Rilevamento.AltezMin;
+    // Kept for the threshold preview, which shows the steps' own mask.
+    Parametri.ATerra = inseguimento.ATerra = c.Parametri.InseguimentoATerra;
 
     if (!Storia.empty() && Storia.back().A != n)
         Storia.clear();
@@ -129,7 +131,8 @@ std::string MetodoPredittivo::Avanti(ContestoMetodo& c, int32_t n, int32_t f)
         RiapprendiSfondo(stato.Fotogramma, f, protetti, fantasmi, Vivo, istantanea.SfondoPrima);
     }
     Vivo.Fotogramma = f;
-    CalcolaPrimoPiano(stato.Fotogramma, Vivo.Sfondo, Vivo.Soglie, stato.MascheraNuova, stato.MascheraLavoro);
+    CalcolaPrimoPiano(stato.Fotogramma, Vivo.Sfondo, Vivo.Soglie, stato.MascheraNuova, stato.MascheraLavoro,
+                      inseguimento.ATerra ? inseguimento.PixelMinimi : 0);
     if (stato.Maschera.stessaMisura(stato.MatriceDifferenza))
         AggiornaMatriceMaschera(stato.MascheraNuova, stato.Maschera, stato.MatriceDifferenza);
     else
@@ -221,7 +224,8 @@ void MetodoPredittivo::MascheraAnteprima(const DatiGenerali& generali, const Sta
         soglie = &proprie;
     }
     MascheraCompatta bit, lavoro;
-    CalcolaPrimoPiano(fotogramma, dalVivo ? Vivo.Sfondo : sfondo, *soglie, bit, lavoro);
+    CalcolaPrimoPiano(fotogramma, dalVivo ? Vivo.Sfondo : sfondo, *soglie, bit, lavoro,
+                      Parametri.ATerra ? Parametri.PixelMinimi : 0);
     EspandiMaschera(bit, maschera);
 }
 

@@ -20,5 +20,6 @@ ParametriElaborazione LeggiParametriElaborazione(const ImpostazioniElaborazione&
     p.Iniziale = LeggiInteroCampo(impostazioni.FotogrammaIniziale, CampoFotogrammaIniziale);
     p.Criteri = impostazioni.Criteri;
     p.ePosizione = impostazioni.ePosizione;
+    p.InseguimentoATerra = impostazioni.InseguimentoATerra;
     return p;
 }

@@ -16,6 +16,7 @@ struct ParametriElaborazione {
     double SogliaErrore = 5;
     CriteriConfronto Criteri{};
     bool ePosizione = false;
+    bool InseguimentoATerra = false;
 };
 
 // Every text of impostazioni, each refused with an Errore naming its field; the union distance

@@ -81,10 +81,110 @@ void RiempiOmbreRacchiuse(const uint64_t* ombre, uint64_t* riga, int W)
     }
 }
 
+struct TrattoBit {
+    int32_t riga, inizio, fine;
+};
+
+int32_t RadiceDi(std::vector<int32_t>& padre, int32_t i)
+{
+    while (padre[size_t(i)] != i) {
+        padre[size_t(i)] = padre[size_t(padre[size_t(i)])];
+        i = padre[size_t(i)];
+    }
+    return i;
+}
+
+// The pixels of a row's bits from inizio to fine.
+int64_t BitFra(const uint64_t* riga, int32_t inizio, int32_t fine)
+{
+    int64_t n = 0;
+    for (int32_t k = inizio >> 6; k <= fine >> 6; ++k) {
+        uint64_t parola = riga[k];
+        if (k == inizio >> 6)
+            parola &= ~uint64_t{0} << (inizio & 63);
+        if (k == fine >> 6 && (fine & 63) != 63)
+            parola &= (uint64_t{1} << ((fine & 63) + 1)) - 1;
+        n += std::popcount(parola);
+    }
+    return n;
+}
+
+// Gives back to the mask the shade of every 8-connected piece of changed pixels (mask or shade)
+// with less than `minimo` pixels of the mask, nor a fifth of its shade: nothing beside it cast it.
+void RendiVeicoliScuri(MascheraCompatta& maschera, const MascheraCompatta& ombre, int32_t minimo)
+{
+    const int H = maschera.altezza(), W = maschera.larghezza();
+    thread_local std::vector<TrattoBit> tratti;
+    thread_local std::vector<int32_t> padre;
+    thread_local std::vector<int64_t> pieni, scuri;
+    tratti.clear();
+    padre.clear();
+    size_t sopra = 0;  // first run of the row above
+    for (int r = 0; r < H; ++r) {
+        const uint64_t* m = maschera.riga(r);
+        const uint64_t* o = ombre.riga(r);
+        const auto bits = [&](int k) { return m[k] | o[k]; };
+        for (int c = 0; c < W;) {
+            const int k = c >> 6;
+            const uint64_t w = bits(k) >> (c & 63);
+            if (w == 0) {
+                c = 64 * (k + 1);
+                continue;
+            }
+            c += std::countr_zero(w);
+            int e = c;
+            for (;;) {
+                const int uni = std::countr_one(bits(e >> 6) >> (e & 63));
+                const int resto = 64 - (e & 63);
+                e += uni;
+                if (uni < resto || e >= W)
+                    break;
+            }
+            const int32_t fine = std::min(e, W) - 1;
+            const int32_t i = int32_t(tratti.size());
+            tratti.push_back({r, c, fine});
+            padre.push_back(i);
+            while (sopra < size_t(i) && tratti[sopra].riga < r - 1)
+                ++sopra;
+            for (size_t a = sopra; a < size_t(i) && tratti[a].riga == r - 1; ++a)
+                if (tratti[a].inizio <= fine + 1 && tratti[a].fine >= c - 1) {
+                    const int32_t ra = RadiceDi(padre, int32_t(a)), rb = RadiceDi(padre, i);
+                    if (ra != rb)
+                        padre[size_t(std::max(ra, rb))] = std::min(ra, rb);
+                }
+            c = e;
+        }
+    }
+    pieni.assign(tratti.size(), 0);
+    scuri.assign(tratti.size(), 0);
+    for (size_t i = 0; i < tratti.size(); ++i) {
+        const TrattoBit& t = tratti[i];
+        const size_t radice = size_t(RadiceDi(padre, int32_t(i)));
+        pieni[radice] += BitFra(maschera.riga(t.riga), t.inizio, t.fine);
+        scuri[radice] += BitFra(ombre.riga(t.riga), t.inizio, t.fine);
+    }
+    for (size_t i = 0; i < tratti.size(); ++i) {
+        const size_t radice = size_t(RadiceDi(padre, int32_t(i)));
+        if (scuri[radice] == 0 || pieni[radice] >= minimo || 5 * pieni[radice] >= scuri[radice])
+            continue;
+        const TrattoBit& t = tratti[i];
+        uint64_t* m = maschera.riga(t.riga);
+        const uint64_t* o = ombre.riga(t.riga);
+        for (int k = t.inizio >> 6; k <= t.fine >> 6; ++k) {
+            uint64_t entro = ~uint64_t{0};
+            if (k == t.inizio >> 6)
+                entro &= ~uint64_t{0} << (t.inizio & 63);
+            if (k == t.fine >> 6 && (t.fine & 63) != 63)
+                entro &= (uint64_t{1} << ((t.fine & 63) + 1)) - 1;
+            m[k] |= o[k] & entro;
+        }
+    }
+}
+
 }  // namespace
 
 void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie,
-                       MascheraCompatta& maschera, MascheraCompatta& lavoro)
+                       MascheraCompatta& maschera, MascheraCompatta& lavoro, int32_t veicoliScuri)
 {
     const int H = fotogramma.altezza(), W = fotogramma.larghezza();
     assert(sfondo.altezza() == H && sfondo.larghezza() == W && soglie.size() == size_t(H) * size_t(W));
@@ -142,6 +242,8 @@ void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, c
         }
         RiempiOmbreRacchiuse(ombre, out, W);
     }
+    if (veicoliScuri > 0)
+        RendiVeicoliScuri(maschera, lavoro, veicoliScuri);
     // The clean-up's 3 x 3 passes clear the two outer rows and columns. What passed its
     // threshold there is given back where the cleaned mask holds the pixel next to it inward,
     // so that a vehicle coming in reaches the picture's edge (but for the first and the last

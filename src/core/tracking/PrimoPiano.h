@@ -34,9 +34,11 @@ void SogliePerPixel(const MatriceRGB& dispersione, int altezza, int larghezza, s
 // vehicle), cleaned by an opening and a closing (lavoro is scratch), which clear the two
 // outer rows and columns: there a pixel past its threshold is given back when the cleaned
 // mask holds the one next to it inward (the first and the last column stay background).
-// maschera gets the frame's size.
+// maschera gets the frame's size. With veicoliScuri > 0, a piece of changed pixels that is
+// shade-coloured but for fewer than that many pixels (and a fifth of its shade) is a dark vehicle
+// of the road's hue, kept whole: cast shade lies beside the vehicle that casts it.
 void CalcolaPrimoPiano(const MatriceRGB& fotogramma, const MatriceRGB& sfondo, const std::vector<uint8_t>& soglie,
-                       MascheraCompatta& maschera, MascheraCompatta& lavoro);
+                       MascheraCompatta& maschera, MascheraCompatta& lavoro, int32_t veicoliScuri = 0);
 
 // The factor by which a cast shadow darkens the background: nearer 1 is a grey vehicle just
 // darker than the road, below the least a dark vehicle.
