@@ -55,12 +55,12 @@ std::vector<PuntoDaControllare> PuntiDaControllare::Punti() const
     return punti;
 }
 
-// Measured on the real motorway clip (374 frames, about 45 vehicles) with a new survey's
-// settings, points of each kind: numero sparito 254, numero ripreso 186, dimensione cambiata
-// 159, nuovo numero 75, errore sopra la soglia 0 (39 by the criteria), numero doppio 0. A
+// Measured on the real motorway clip surveyed new (cropped, fixed points on the road marks; 43
+// vehicles by eye, 374 frames), points of each kind: numero sparito 133, numero ripreso 79,
+// dimensione cambiata 76, nuovo numero 44, errore sopra la soglia and numero doppio none. A
 // vehicle appears and vanishes inside the picture where the road meets the horizon, and grows
 // as it comes closer: those kinds fire on ordinary traffic, and even once per event they would
-// stop the run about 150 times. Only two vehicles under one number keep the run from going on
+// stop the run about 110 times. Only two vehicles under one number keep the run from going on
 // without a person; every other point is listed for the review after the run.
 PuntiDaControllare PuntiDaControllareNuovoRilievo()
 {
