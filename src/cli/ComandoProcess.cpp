@@ -53,6 +53,30 @@ void LeggiCriteri(const std::string& lista, ImpostazioniElaborazione& impostazio
     }
 }
 
+// Each stop "Elabora fino alla fine" would make, as its status line names it, then the count and
+// the events that stopped it by kind.
+void StampaFermate(const std::vector<std::vector<PuntoDaControllare>>& fermate, int32_t passi)
+{
+    std::array<int, static_cast<size_t>(TipoControllo::NumeroTipi)> perTipo{};
+    for (const std::vector<PuntoDaControllare>& fermata : fermate) {
+        std::cout << "Fermata al fotogramma " << fermata.front().Fotogramma << ':';
+        for (size_t k = 0; k < fermata.size(); ++k) {
+            const PuntoDaControllare& p = fermata[k];
+            std::cout << (k == 0 ? " " : "; ") << "veicolo " << p.Numero << ", " << NomeControllo(p.Tipo);
+            ++perTipo[static_cast<size_t>(p.Tipo)];
+        }
+        std::cout << '\n';
+    }
+    std::cout << "Fermate: " << fermate.size() << " in " << passi << " passi";
+    const char* separatore = "; per tipo: ";
+    for (size_t k = 0; k < perTipo.size(); ++k)
+        if (perTipo[k] > 0) {
+            std::cout << separatore << NomeControllo(static_cast<TipoControllo>(k)) << ' ' << perTipo[k];
+            separatore = ", ";
+        }
+    std::cout << '\n';
+}
+
 }  // namespace
 
 int ComandoProcess(int argc, char** argv)
@@ -60,7 +84,7 @@ int ComandoProcess(int argc, char** argv)
     const Argomenti a(argc, argv, 2,
                       {"--background", "--background-median", "--scale", "--until", "--output", "--criteria",
                        "--grouping", "--merge-distance", "--tracking"},
-                      {"--rectify", "--verbose", "--accept-video"});
+                      {"--rectify", "--verbose", "--accept-video", "--stops"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("process vuole un file di rilievo");
     MessaggiDelVideo(a.presente("--verbose"));
@@ -173,7 +197,9 @@ int ComandoProcess(int argc, char** argv)
     Fase("l'elaborazione dei fotogrammi");
     Avanzamento avanzamento("fotogramma");
     std::vector<PuntoDaControllare> controlli;
-    const EsitoElaborazione corsa = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); }, &controlli);
+    std::vector<std::vector<PuntoDaControllare>> fermate;
+    const EsitoElaborazione corsa = ElaboraFinoA(rilievo, fine, [&](int32_t n) { avanzamento(n, fine); }, &controlli,
+                                                 a.presente("--stops") ? &fermate : nullptr);
     avanzamento.fine();
 
     // A run stopped by a frame keeps what it did up to the frame before: stored and saved as
@@ -194,6 +220,8 @@ int ComandoProcess(int argc, char** argv)
               << "Veicoli numerati: " << stato.UltimoNumero << ", osservazioni: " << stato.ListaVeicoli.size() << '\n'
               << "Punti da controllare: " << controlli.size() << " (" << TestoDaPercorso(fileControlli) << ")\n"
               << "Rilievo salvato: " << TestoDaPercorso(uscita) << '\n';
+    if (a.presente("--stops"))
+        StampaFermate(fermate, passi);
     if (!corsa.Interruzione.empty())
         throw Errore(corsa.Interruzione + " (elaborazione fermata al fotogramma " +
                      TestoIntero(LeggiIntero(rilievo.Impostazioni.NumeroAttuale)) + ", salvata fino a lì)");

@@ -676,6 +676,8 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
     rilievo.Impostazioni.InseguimentoATerra = true;
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
+    rilievo.Controlli = PuntiDaControllareNuovoRilievo();
+    MemorizzaControlli(rilievo.Testo, rilievo.Controlli);
     for (const auto& p : punti) {
         const auto px = cam.pixel(p[0], p[1]);
         // The operator clicks the pixel that holds the mark's centre; the survey names a pixel by

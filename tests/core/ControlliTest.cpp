@@ -70,6 +70,10 @@ TEST(ControllaPasso, TrovaOgniTipoLontanoDaiBordiEIgnoraIBordi)
         {"dimensione più che dimezzata", {{50, 40, 1, 60}}, {{52, 40, 1, 29}}, {{DimensioneCambiata, 1}}},
         {"dimensione cresciuta di metà esatta", {{50, 40, 1, 60}}, {{52, 40, 1, 90}}, {}},
         {"dimensione che cambia al bordo", {{93, 40, 1, 60}}, {{96, 40, 1, 10}}, {}},
+        {"numero ripreso al centro", {{50, 40, 3}}, {{52, 40, 3}, {30, 40, 2}}, {{NumeroRipreso, 2}}},
+        {"numero ripreso al bordo", {{50, 40, 3}}, {{52, 40, 3}, {4, 40, 2}}, {}},
+        {"numero ripreso da due veicoli", {{50, 40, 3}}, {{52, 40, 3}, {30, 40, 2}, {30, 20, 2}},
+         {{NumeroDoppio, 2}, {NumeroRipreso, 2}}},
     };
     for (const Caso& c : casi) {
         int32_t ultimo = 0;
@@ -117,6 +121,16 @@ TEST(TestoControlliCsv, IntestazioneEUnaRigaPerPunto)
     EXPECT_EQ(TestoControlliCsv({}), "fotogramma,numero,evento\r\n");
     EXPECT_EQ(TestoControlliCsv({{12, 4, TipoControllo::NumeroSparito}, {13, 7, TipoControllo::ErroreAlto}}),
               "fotogramma,numero,evento\r\n12,4,numero sparito\r\n13,7,errore sopra la soglia\r\n");
+}
+
+TEST(NomeControllo, OgniTipoHaUnNomeCheLoRitrova)
+{
+    for (int k = 0; k < static_cast<int>(TipoControllo::NumeroTipi); ++k) {
+        const auto tipo = static_cast<TipoControllo>(k);
+        EXPECT_EQ(ControlloDaNome(NomeControllo(tipo)), tipo) << NomeControllo(tipo);
+    }
+    EXPECT_EQ(NomeControllo(TipoControllo::NumeroRipreso), "numero ripreso");
+    EXPECT_FALSE(ControlloDaNome("numero"));
 }
 
 }  // namespace

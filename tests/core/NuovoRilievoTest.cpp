@@ -53,12 +53,18 @@ TEST(NuovoRilievo, ScriveIlFileEImpostaCartellaEFlag)
     NuovoRilievo(r, file);
 
     // The 63 lines, then what a new survey gets beyond them: the median of 100 frames spread
-    // over the survey, and the predictive method on the road plane.
+    // over the survey, the predictive method on the road plane, and runs that stop only on a
+    // number carried twice.
     TestoRilievo atteso = TestoNuovoRilievo(DatiDiProva());
     atteso.insert(atteso.end(), {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0", "Sfondo", "mediana",
                                  "Raggruppamento", "catena", "Distanza di unione", "2", "Tracciamento", "predittivo",
-                                 "Fotogrammi dello sfondo", "100", "Inseguimento a terra", "1"});
+                                 "Fotogrammi dello sfondo", "100", "Inseguimento a terra", "1",
+                                 "*****PUNTI DA CONTROLLARE*****", "Controllo\tnuovo numero\t0",
+                                 "Controllo\tnumero sparito\t0", "Controllo\tnumero doppio\t1",
+                                 "Controllo\tdimensione cambiata\t0", "Controllo\terrore sopra la soglia\t0",
+                                 "Controllo\tnumero ripreso\t0", "Fermate\tuna per evento"});
     EXPECT_EQ(r.Testo, atteso);
+    EXPECT_EQ(r.Controlli, PuntiDaControllareNuovoRilievo());
     // The processing settings are the new text's, so the first store keeps them.
     EXPECT_EQ(r.Impostazioni.Soglia, "180");
     EXPECT_EQ(r.Impostazioni.Tracciamento, std::string(ValorePredittivo));

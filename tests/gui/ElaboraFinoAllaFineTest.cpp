@@ -16,11 +16,13 @@
 #include "gui/tracking/TVediFotogrammi.h"
 #include "gui/ui/VistaFotogramma.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 
 #include <algorithm>
+#include <optional>
 #include <fstream>
 #include <iterator>
 
@@ -73,6 +75,16 @@ protected:
         schermata->ImpostaDati_IMG->click();
         ASSERT_EQ(dialoghi.testi().back(), "Inizializzazione dati riuscita");
         dialoghi.mostrati.clear();
+    }
+
+    // The review of a survey without the section: a run stops at every step with points of the
+    // kinds checked before there was a choice.
+    void ControlliComeSenzaSezione()
+    {
+        Rilievo r;
+        ApriRilievo(demo.rilievo, r);
+        MemorizzaControlli(r.Testo, PuntiDaControllare{});
+        SalvaFileRilievo(r.Testo, demo.rilievo);
     }
 
     // Lets the run go on until it stops by itself.
@@ -172,6 +184,7 @@ TEST_F(ElaboraFinoAllaFine, SiFermaSugliEventiPiantatiLiElencaEMostraIlFotogramm
                     f.at(y, x, c) = r.Stato.Sfondo.at(y, x, c);
         SalvaJpeg(FileFotogramma(r.Generali, nascosto), f);
     }
+    ControlliComeSenzaSezione();
     Apri();
     // Planted: two vehicles given one number, as a correction might leave them.
     const int32_t doppio = demo.fotogrammiSenzaTraffico + 20;
@@ -213,7 +226,7 @@ TEST_F(ElaboraFinoAllaFine, SiFermaSugliEventiPiantatiLiElencaEMostraIlFotogramm
     schermata->puntiDaControllare().Elenco_LSTClick(riga);
     EXPECT_TRUE(vedi->isVisible());
     EXPECT_EQ(vedi->NumeroAttualeTXT->text(), QString::number(nascosto));
-    const PuntoDaControllare& p = schermata->puntiDaControllare().Punti()[static_cast<size_t>(riga)];
+    const PuntoDaControllare& p = schermata->puntiDaControllare().Voci()[static_cast<size_t>(riga)].Punto;
     const QImage mostrata = vedi->Contenitore->fotogramma();
     EXPECT_EQ(mostrata.pixel(p.Sinistra - 3, (p.Alto + p.Basso) / 2) | 0xff000000u, qRgb(255, 0, 255));
 
@@ -223,5 +236,220 @@ TEST_F(ElaboraFinoAllaFine, SiFermaSugliEventiPiantatiLiElencaEMostraIlFotogramm
     schermata->puntiDaControllare().SalvaCsv_IMG->click();
     std::ifstream in(csv, std::ios::binary);
     const std::string scritto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(scritto, TestoControlliCsv(schermata->puntiDaControllare().Punti()));
+    EXPECT_EQ(scritto, TestoControlliCsv(menu->rilievo().Controlli.Punti()));
+}
+
+namespace {
+
+// Paints one vehicle over with the background in the frames listed (in order, each past the
+// second), where its motion from the frames it was last seen in puts it: the vehicle away from
+// the edges the survey's tracking follows in the frame before the first. Its number.
+int32_t NascondiVeicolo(Rilievo r, std::initializer_list<int32_t> fotogrammi)
+{
+    MatriceRGB media;
+    InizializzaDati(r, media);
+    const auto avanti = [&](int32_t f) {
+        while (std::stoi(r.Impostazioni.NumeroAttuale) < f)
+            EXPECT_TRUE(PassoAvanti(r).Eseguito);
+    };
+    const auto riquadro = [&](int32_t numero) -> std::optional<RiquadroVeicolo> {
+        for (const RiquadroVeicolo& q : RiquadriVeicoli(r.Stato))
+            if (q.Numerato && r.Stato.VeicoliMisure[q.Riga][M::Num] == numero)
+                return q;
+        return std::nullopt;
+    };
+    const int32_t primo = *fotogrammi.begin();
+    avanti(primo - 1);
+    const auto riquadri = RiquadriVeicoli(r.Stato);
+    const auto lontano = std::find_if(riquadri.begin(), riquadri.end(), [&](const RiquadroVeicolo& q) {
+        return q.Numerato && q.Sinistra > 60 && q.Destra < r.Stato.LarghezzaFotogramma - 60;
+    });
+    EXPECT_NE(lontano, riquadri.end());
+    if (lontano == riquadri.end())
+        return 0;
+    const auto numero = static_cast<int32_t>(r.Stato.VeicoliMisure[lontano->Riga][M::Num]);
+    // Where it was two frames before, for its motion.
+    std::optional<RiquadroVeicolo> visto;
+    int32_t quando = 0;
+    {
+        Rilievo indietro = r;
+        PassoIndietro(indietro);
+        for (const RiquadroVeicolo& q : RiquadriVeicoli(indietro.Stato))
+            if (q.Numerato && indietro.Stato.VeicoliMisure[q.Riga][M::Num] == numero)
+                visto = q, quando = primo - 2;
+    }
+    EXPECT_TRUE(visto);
+    for (int32_t n : fotogrammi) {
+        avanti(n - 1);
+        const std::optional<RiquadroVeicolo> ora = riquadro(numero);
+        EXPECT_TRUE(ora) << n;
+        if (!ora || !visto)
+            return 0;
+        const int dx = (ora->Sinistra - visto->Sinistra) * (n - (n - 1)) / (n - 1 - quando);
+        const int dy = (ora->Alto - visto->Alto) / (n - 1 - quando);
+        MatriceRGB quadro = CaricaImmagine(FileFotogramma(r.Generali, n));
+        for (int y = std::max(0, ora->Alto + dy - 6); y <= std::min(quadro.altezza() - 1, ora->Basso + dy + 6); ++y)
+            for (int x = std::max(0, ora->Sinistra + dx - 10); x <= std::min(quadro.larghezza() - 1, ora->Destra + dx + 10);
+                 ++x)
+                for (int c = 0; c < 3; ++c)
+                    quadro.at(y, x, c) = r.Stato.Sfondo.at(y, x, c);
+        SalvaJpeg(FileFotogramma(r.Generali, n), quadro);
+        visto = ora;
+        quando = n - 1;
+    }
+    return numero;
+}
+
+}  // namespace
+
+// A vehicle hidden in two frames with one between, followed by the predictive method: its number
+// vanishes and comes back, and the review checks only those two kinds.
+class NumeroCheLampeggia : public ElaboraFinoAllaFine {
+protected:
+    NumeroCheLampeggia()
+    {
+        Rilievo r;
+        ApriRilievo(demo.rilievo, r);
+        r.Impostazioni.Tracciamento = std::string(ValorePredittivo);
+        MemorizzaParametriAggiuntivi(r.Testo, r.Impostazioni);
+        SalvaFileRilievo(r.Testo, demo.rilievo);
+        numero = NascondiVeicolo(std::move(r), {nascosto, nascosto + 2});
+    }
+
+    // The statuses of the stops of runs to the end, resumed until the last frame; the command
+    // line's count over the same frames is the same.
+    std::vector<QString> Fermate(bool unaPerEvento)
+    {
+        dialoghi.fileDaAprire.push_back(demo.rilievo);
+        menu->ApriRilievo_IMG->click();
+        menu->ElaboraFotogrammi_IMG->click();
+        schermata->ImpostaDati_IMG->click();
+        EXPECT_TRUE(dialoghi.testi().back().startsWith("Inizializzazione dati riuscita"));
+        TPuntiDaControllare& punti = schermata->puntiDaControllare();
+        for (size_t k = 0; k < punti.Tipi.size(); ++k)
+            punti.Tipi[k]->setChecked(k == size_t(TipoControllo::NumeroSparito) ||
+                                      k == size_t(TipoControllo::NumeroRipreso));
+        punti.UnaPerEvento->setChecked(unaPerEvento);
+        std::vector<QString> fermate;
+        while (menu->rilievo().Impostazioni.NumeroAttuale != std::to_string(kFotogrammi)) {
+            schermata->ElaboraFine_IMG->click();
+            Attendi();
+            if (schermata->StatoCorsa_TXT->text().startsWith("Fermata"))
+                fermate.push_back(schermata->StatoCorsa_TXT->text());
+        }
+        Rilievo senza;
+        ApriRilievo(demo.rilievo, senza);
+        MatriceRGB media;
+        InizializzaDati(senza, media);
+        senza.Controlli.Attivi = punti.Attivi();
+        senza.Controlli.UnaFermataPerEvento = unaPerEvento;
+        std::vector<std::vector<PuntoDaControllare>> contate;
+        ElaboraFinoA(senza, kFotogrammi, {}, nullptr, &contate);
+        EXPECT_EQ(contate.size(), fermate.size());
+        return fermate;
+    }
+
+    // The points of the hidden vehicle's number in the list.
+    std::vector<PuntoDaControllare> DelNumero() const
+    {
+        std::vector<PuntoDaControllare> punti;
+        for (const VoceControllo& v : menu->rilievo().Controlli.Voci)
+            if (v.Punto.Numero == numero)
+                punti.push_back(v.Punto);
+        return punti;
+    }
+
+    const int32_t nascosto = demo.fotogrammiSenzaTraffico + 40;
+    int32_t numero = 0;
+};
+
+TEST_F(NumeroCheLampeggia, UnaFermataPerLaScomparsaEIlRitorno)
+{
+    ASSERT_GT(numero, 0);
+    const std::vector<QString> fermate = Fermate(true);
+    ASSERT_EQ(fermate.size(), 1u);
+    EXPECT_EQ(fermate[0], QString("Fermata al fotogramma %1: veicolo %2, numero sparito").arg(nascosto).arg(numero));
+    // Listed all the same: gone, back, gone again.
+    const std::vector<PuntoDaControllare> punti = DelNumero();
+    ASSERT_GE(punti.size(), 3u);
+    const TipoControllo attesi[] = {TipoControllo::NumeroSparito, TipoControllo::NumeroRipreso,
+                                    TipoControllo::NumeroSparito};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(punti[k].Tipo, attesi[k]) << k;
+        EXPECT_EQ(punti[k].Fotogramma, nascosto + static_cast<int32_t>(k)) << k;
+    }
+}
+
+TEST_F(NumeroCheLampeggia, SenzaLaSceltaUnaFermataPerOgniPassoConPunti)
+{
+    ASSERT_GT(numero, 0);
+    const std::vector<QString> fermate = Fermate(false);
+    std::vector<int32_t> fotogrammi;
+    for (const VoceControllo& v : menu->rilievo().Controlli.Voci)
+        if (menu->rilievo().Controlli.Attivi[size_t(v.Punto.Tipo)] &&
+            std::find(fotogrammi.begin(), fotogrammi.end(), v.Punto.Fotogramma) == fotogrammi.end())
+            fotogrammi.push_back(v.Punto.Fotogramma);
+    EXPECT_EQ(fermate.size(), fotogrammi.size());
+    EXPECT_GE(fermate.size(), DelNumero().size());
+}
+
+// The review is kept with the survey: stored, saved and opened again, the screen shows the list
+// and the boxes as they were; a survey without the section stops as it always did.
+TEST_F(ElaboraFinoAllaFine, UnRilievoRiapertoMostraIlSuoElencoEISuoiSpuntati)
+{
+    {
+        Rilievo r;
+        ApriRilievo(demo.rilievo, r);
+        ASSERT_GT(NascondiVeicolo(std::move(r), {demo.fotogrammiSenzaTraffico + 40}), 0);
+    }
+    Apri();
+    TPuntiDaControllare& punti = schermata->puntiDaControllare();
+    // A survey made new stops only where the run cannot go on.
+    for (size_t k = 0; k < punti.Tipi.size(); ++k)
+        EXPECT_EQ(punti.Tipi[k]->isChecked(), k == size_t(TipoControllo::NumeroDoppio)) << k;
+    EXPECT_TRUE(punti.UnaPerEvento->isChecked());
+
+    punti.Tipi[size_t(TipoControllo::NuovoNumero)]->setChecked(true);
+    while (menu->rilievo().Impostazioni.NumeroAttuale != std::to_string(kFotogrammi)) {
+        schermata->ElaboraFine_IMG->click();
+        Attendi();
+    }
+    const std::vector<QString> voci = Voci();
+    ASSERT_FALSE(voci.empty());
+    const PuntiDaControllare salvati = menu->rilievo().Controlli;
+    schermata->MemorizzaVeicoli_IMG->click();
+    menu->SalvaRilievo_IMG->click();
+
+    // Another survey first, so that nothing is left on the screen by chance: the same without
+    // the section.
+    {
+        TestoRilievo testo = LeggiFileRilievo(demo.rilievo);
+        const auto h = std::find(testo.begin(), testo.end(), IntestazionePuntiDaControllare);
+        ASSERT_NE(h, testo.end());
+        testo.erase(h, std::find_if(h + 1, testo.end(), [](const std::string& r) { return r.starts_with('*'); }));
+        const auto senza = cartella.percorso() / "Senza.vrn";
+        SalvaFileRilievo(testo, senza);
+        dialoghi.fileDaAprire.push_back(senza);
+        menu->ApriRilievo_IMG->click();
+    }
+    for (size_t k = 0; k < punti.Tipi.size(); ++k)
+        EXPECT_EQ(punti.Tipi[k]->isChecked(), ControlliSenzaSezione[k]) << k;
+    EXPECT_FALSE(punti.UnaPerEvento->isChecked());
+    EXPECT_TRUE(Voci().empty());
+
+    dialoghi.fileDaAprire.push_back(demo.rilievo);
+    menu->ApriRilievo_IMG->click();
+    EXPECT_EQ(Voci(), voci);
+    EXPECT_TRUE(punti.Tipi[size_t(TipoControllo::NuovoNumero)]->isChecked());
+    EXPECT_TRUE(punti.UnaPerEvento->isChecked());
+    EXPECT_EQ(menu->rilievo().Controlli, salvati);
+
+    // A step back drops the points after the frame it goes back to.
+    menu->ElaboraFotogrammi_IMG->click();
+    const int32_t ultimo = menu->rilievo().Controlli.Voci.back().Punto.Fotogramma;
+    for (int giri = 0; std::stoi(menu->rilievo().Impostazioni.NumeroAttuale) >= ultimo && giri < 100; ++giri)
+        schermata->Indietro_IMG->click();
+    ASSERT_EQ(menu->rilievo().Impostazioni.NumeroAttuale, std::to_string(ultimo - 1));
+    EXPECT_LT(Voci().size(), voci.size());
+    EXPECT_EQ(Voci(), std::vector<QString>(voci.begin(), voci.begin() + static_cast<std::ptrdiff_t>(Voci().size())));
 }

@@ -47,9 +47,10 @@ TEST_F(Menu, NuovoRilievoScriveIlTestoNuovoEImpostaLaCartella)
     attesi.NumeroFotogrammi = "3";
     attesi.Intervallo = "0,5";
     attesi.NomeFotogrammi = "cam";
-    // The 63 lines, then the settings of a new survey.
+    // The 63 lines, then the settings and the review of a new survey.
     TestoRilievo atteso = TestoNuovoRilievo(attesi);
     MemorizzaParametriAggiuntivi(atteso, ImpostazioniNuovoRilievo());
+    MemorizzaControlli(atteso, PuntiDaControllareNuovoRilievo());
     EXPECT_EQ(scritto, atteso);
     EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, std::string(ValorePredittivo));
     EXPECT_EQ(menu->CartellaTXT->text().toStdString(), CartellaDelRilievo(file));

@@ -64,6 +64,8 @@ void ApplicaLettura(const LetturaRilievo& lettura, Rilievo& rilievo)
     if (lettura.VeicoliPrecedenti)
         s.VeicoliPrecedenti = *lettura.VeicoliPrecedenti;
     rilievo.Conteggio = lettura.Conteggio.value_or(ImpostazioniConteggio{});
+    rilievo.Controlli = lettura.PuntiDaControllare ? PuntiDaControllareDi(*lettura.PuntiDaControllare)
+                                                   : PuntiDaControllare{};
     if (lettura.UltimoNumero)
         s.UltimoNumero = *lettura.UltimoNumero;
 }

@@ -8,6 +8,7 @@
 #include "tracking/ImpostaDati.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
@@ -22,6 +23,8 @@ EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media)
     if (daFile)
         media = std::move(sfondo);
     rilievo.Impostazioni.NumeroAttuale = rilievo.Impostazioni.FotogrammaIniziale;
+    // The numbering starts over: the points name vehicles that are no longer numbered so.
+    rilievo.Controlli.Ritaglia(std::numeric_limits<int32_t>::max(), rilievo.Stato.UltimoNumero);
     const std::string avviso = AvviaMetodo(rilievo);
     if (!avviso.empty())
         esito.Messaggio += "\n" + avviso;

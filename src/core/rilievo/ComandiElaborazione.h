@@ -21,7 +21,8 @@ struct EsitoInizializzazione {
 
 // "Inizializza i dati": the survey's background file, when FotogrammaSfondo is "si", becomes
 // the screen's background media (otherwise media keeps what it holds); ImpostaDati runs on
-// it, and the start frame becomes the current frame. Everything is read first: a text that
+// it, and the start frame becomes the current frame; the review list loses the points of the
+// numbering left. Everything is read first: a text that
 // is not a number or an unreadable background refuses with the survey and media unchanged.
 // The message adds the tracking method's notice (AvviaMetodo), if any.
 EsitoInizializzazione InizializzaDati(Rilievo& rilievo, MatriceRGB& media);

@@ -17,6 +17,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::stri
         stato.VeicoliTrovati.clear();
         stato.VeicoliMisure.clear();
         stato.VeicoliPrecedenti.clear();
+        rilievo.Controlli.Ritaglia(std::numeric_limits<int32_t>::max(), stato.UltimoNumero);
     } else {
         stato.ListaVeicoli = std::move(lista);
         stato.UltimoNumero = ultimo;
@@ -75,12 +77,22 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
     return esito;
 }
 
+EsitoPassoCorsa PassoDellaCorsa(Rilievo& rilievo, LetturaAnticipata* lettura, ParametriElaborazione* parametri)
+{
+    EsitoPassoCorsa esito;
+    esito.Controllato = PassoAvantiControllato(rilievo, lettura, TuttiIControlli, parametri);
+    esito.Fermate = rilievo.Controlli.Registra(esito.Controllato.Punti);
+    return esito;
+}
+
 EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
                                const std::function<void(int32_t fotogramma)>& avanzamento,
-                               std::vector<PuntoDaControllare>* punti)
+                               std::vector<PuntoDaControllare>* punti,
+                               std::vector<std::vector<PuntoDaControllare>>* fermate)
 {
     EsitoElaborazione esito;
     LetturaAnticipata lettura;
+    PuntiDaControllare revisione = rilievo.Controlli;
     std::optional<ParametriElaborazione> parametri;
     int32_t attuale = LeggiInteroCampo(rilievo.Impostazioni.NumeroAttuale, CampoNumeroAttuale);
     while (attuale < fine) {
@@ -88,7 +100,7 @@ EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
         // A step that throws has changed nothing, so the steps before it are whole.
         try {
             ParametriElaborazione* letti = ParametriDellaCorsa(rilievo, parametri);
-            if (punti)
+            if (punti || fermate)
                 controllato = PassoAvantiControllato(rilievo, &lettura, TuttiIControlli, letti);
             else
                 controllato.Passo = letti ? PassoAvanti(rilievo, *letti, &lettura) : PassoAvanti(rilievo, &lettura);
@@ -99,6 +111,9 @@ EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
         // A refused step's points say why it was refused.
         if (punti)
             punti->insert(punti->end(), controllato.Punti.begin(), controllato.Punti.end());
+        if (fermate)
+            if (std::vector<PuntoDaControllare> f = revisione.Registra(controllato.Punti); !f.empty())
+                fermate->push_back(std::move(f));
         const EsitoPasso& passo = controllato.Passo;
         if (!passo.Eseguito) {
             esito.Interruzione = passo.Messaggio;

@@ -20,7 +20,7 @@
 // it and loads the current frame. The vehicle tables stored in the survey stay, unless
 // geometriaCambiata says the frames were just rectified: then ListaVeicoli and UltimoNumero
 // start afresh, as the data initialisation leaves them, and the current and previous vehicles
-// are cleared.
+// are cleared, with the review list.
 void RicostruisciSfondo(Rilievo& rilievo, const std::string& da, const std::string& a, bool geometriaCambiata,
                         const AvanzamentoSfondo& avanzamento = {});
 
@@ -36,13 +36,23 @@ EsitoPassoControllato PassoAvantiControllato(Rilievo& rilievo, LetturaAnticipata
                                              const ControlliAttivi& attivi = TuttiIControlli,
                                              ParametriElaborazione* parametri = nullptr);
 
+// One step of a run to the end: the step checked for every kind, its points into the survey's
+// review list; Fermate are those that stop the run here (PuntiDaControllare::Registra). A step
+// not taken stops it too.
+struct EsitoPassoCorsa {
+    EsitoPassoControllato Controllato;
+    std::vector<PuntoDaControllare> Fermate;
+};
+EsitoPassoCorsa PassoDellaCorsa(Rilievo& rilievo, LetturaAnticipata* lettura, ParametriElaborazione* parametri);
+
 // The settings of a run of steps in letti, read at the first step that gets as far as reading
 // them (RifiutoDelPasso: a step refused before that is refused as a single step is); none then.
 ParametriElaborazione* ParametriDellaCorsa(const Rilievo& rilievo, std::optional<ParametriElaborazione>& letti);
 
 // Steps forward until the current frame is fine (nothing when it already is); after each step
 // avanzamento gets the frame now current, and punti, when given, gains the step's points to
-// check of every kind. A step that fails (a frame that cannot be read, a size that differs) or
+// check of every kind, and fermate, when given, each stop a run to the end would make there with the
+// survey's review (its points that stop it), the survey's own review left as it was. A step that fails (a frame that cannot be read, a size that differs) or
 // is refused stops the run there: the steps taken stay, with the survey at the frame before,
 // as after any other stop, and Interruzione holds the message. What went wrong before the
 // first step is no different: the survey is as it was.
@@ -52,7 +62,8 @@ struct EsitoElaborazione {
 };
 EsitoElaborazione ElaboraFinoA(Rilievo& rilievo, int32_t fine,
                                const std::function<void(int32_t fotogramma)>& avanzamento = {},
-                               std::vector<PuntoDaControllare>* punti = nullptr);
+                               std::vector<PuntoDaControllare>* punti = nullptr,
+                               std::vector<std::vector<PuntoDaControllare>>* fermate = nullptr);
 
 // A survey written as uscita in a folder other than its own opens there only if it finds its
 // frames from there: a video is named again for that folder (PortaNellaCartellaUscita), while

@@ -20,6 +20,8 @@ void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
     // survey's settings over it.
     ImpostazioniElaborazione impostazioni = ImpostazioniNuovoRilievo();
     MemorizzaParametriAggiuntivi(testo, impostazioni);
+    PuntiDaControllare controlli = PuntiDaControllareNuovoRilievo();
+    MemorizzaControlli(testo, controlli);
     // A survey on a video remembers which video, as the survey in the file's folder finds it.
     if (FotogrammiDaVideo(rilievo.Generali)) {
         DatiGenerali la = rilievo.Generali;
@@ -29,6 +31,7 @@ void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
     SalvaFileRilievo(testo, file);
 
     rilievo.Impostazioni = std::move(impostazioni);
+    rilievo.Controlli = std::move(controlli);
 
     rilievo.Testo = std::move(testo);
     rilievo.AvvisoVideo.clear();

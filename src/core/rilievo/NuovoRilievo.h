@@ -14,7 +14,8 @@ inline constexpr const char* MessaggioCartellaInizializzata =
     "Cartella inizializzata, prosegui con il ritaglio dei fotogrammi";
 
 // Creates the survey text from the general data, with the settings of a new survey
-// (ImpostazioniNuovoRilievo) in PARAMETRI AGGIUNTIVI, and for a survey on a video what
+// (ImpostazioniNuovoRilievo) in PARAMETRI AGGIUNTIVI, the review of a new survey
+// (PuntiDaControllareNuovoRilievo) in PUNTI DA CONTROLLARE, and for a survey on a video what
 // identifies the video (IdentitaDelVideo, which refuses a video it cannot read), and writes it to file; then the processing
 // settings are those, the background flag is "no", the frames unrectified and the survey folder the file's.
 // An empty place refuses with MessaggioLuogoMancante; a failed write refuses

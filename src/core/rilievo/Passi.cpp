@@ -134,11 +134,14 @@ EsitoPasso PassoIndietro(Rilievo& rilievo)
     std::swap(stato.Fotogramma, stato.FotogrammaCaricato);
     rilievo.Impostazioni.NumeroAttuale = TestoIntero(m);
     metodo.Indietro(stato, n, std::move(caricato));
+    // The frames after m are to be processed again: what their steps found is no longer there.
+    rilievo.Controlli.Ritaglia(m, stato.UltimoNumero);
     return Riuscito(stato, m);
 }
 
 std::string_view MemorizzaVeicoli(Rilievo& rilievo)
 {
     MemorizzaVeicoli(rilievo.Testo, rilievo.Impostazioni, rilievo.Stato);
+    MemorizzaControlli(rilievo.Testo, rilievo.Controlli);
     return MessaggioDatiMemorizzati;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "georef/Coefficienti.h"
+#include "rilievo/PuntiDaControllare.h"
 #include "rilievo/SorgentiRilievo.h"
 #include "survey/DatiRilievo.h"
 #include "tracking/MetodoTracciamento.h"
@@ -24,6 +25,7 @@ struct Rilievo {
     MetodoScelto Metodo;
     std::filesystem::path File;  // the file the text was last read from or written to; empty: none
     ImpostazioniConteggio Conteggio;
+    PuntiDaControllare Controlli;  // the review of the runs to the end
     // Set by the open when the survey's video is no longer the one it was linked to: while it
     // is not empty, the forward steps refuse with it (AccettaVideo clears it).
     std::string AvvisoVideo;

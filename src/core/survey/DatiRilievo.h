@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Everything the screens show in their fields lives here as texts (UTF-8): a text is read
@@ -87,6 +88,22 @@ struct ImpostazioniConteggio {
     std::vector<SezioneConteggio> Sezioni;
     std::vector<ClasseLunghezza> Classi = {{"leggero", "7,5"}, {"pesante", ""}};
     std::string IntervalloMinuti = "15";  // 1, 5, 15 or 60
+};
+
+// PUNTI DA CONTROLLARE as read: the kinds by name, in the order of the section; Controlli: the
+// kinds that stop a run.
+struct PuntoSalvato {
+    int32_t Fotogramma = 0, Numero = 0;
+    std::string Tipo;
+    int32_t Sinistra = 0, Alto = 0, Destra = 0, Basso = 0;
+    bool Fermata = false;
+    bool operator==(const PuntoSalvato&) const = default;
+};
+struct SezionePuntiDaControllare {
+    std::vector<std::pair<std::string, bool>> Controlli;  // kind, checked
+    bool UnaFermataPerEvento = false;
+    std::vector<PuntoSalvato> Punti;
+    bool operator==(const SezionePuntiDaControllare&) const = default;
 };
 
 // What identifies the video of a survey on a video (the labels "Video ..." of PARAMETRI

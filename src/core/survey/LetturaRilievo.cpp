@@ -68,6 +68,8 @@ public:
                 esito_.VeicoliPrecedenti = Tabella<RigaPrecedente>(h, LeggiReale);
             else if (riga == IntestazioneSezioniConteggio)
                 LeggiSezioniConteggio(h);
+            else if (riga == IntestazionePuntiDaControllare)
+                LeggiPuntiDaControllare(h);
         }
         if (esito_.Impostazioni)
             esito_.Aggiuntivi.value_or(ParametriAggiuntivi{}).Applica(*esito_.Impostazioni);
@@ -206,21 +208,52 @@ private:
         return n;
     }
 
+    // The first n TAB-separated fields of line i, the missing ones "".
+    std::vector<std::string> Campi(size_t i, size_t n) const
+    {
+        std::vector<std::string> campi;
+        size_t inizio = 0;
+        while (campi.size() < n) {
+            const size_t tab = testo_[i].find('\t', inizio);
+            campi.push_back(testo_[i].substr(inizio, tab == std::string::npos ? std::string::npos : tab - inizio));
+            if (tab == std::string::npos)
+                break;
+            inizio = tab + 1;
+        }
+        campi.resize(n);
+        return campi;
+    }
+
+    void LeggiPuntiDaControllare(size_t h)
+    {
+        SezionePuntiDaControllare sezione;
+        for (size_t i = h + 1; i < testo_.size() && (testo_[i].empty() || testo_[i].front() != '*'); ++i) {
+            const std::vector<std::string> campi = Campi(i, 9);
+            if (campi[0] == EtichettaControllo) {
+                sezione.Controlli.emplace_back(campi[1], campi[2] == "1");
+            } else if (campi[0] == EtichettaFermate) {
+                sezione.UnaFermataPerEvento = campi[1] == ValoreUnaPerEvento;
+            } else if (campi[0] == EtichettaPunto) {
+                const auto intero = [&](size_t k) {
+                    try {
+                        return LeggiIntero(campi[k]);
+                    } catch (const Errore& e) {
+                        throw Errore(Dove(h, i) + e.what());
+                    }
+                };
+                sezione.Punti.push_back(
+                    {intero(1), intero(2), campi[3], intero(4), intero(5), intero(6), intero(7), campi[8] == "1"});
+            }
+        }
+        esito_.PuntiDaControllare = std::move(sezione);
+    }
+
     void LeggiSezioniConteggio(size_t h)
     {
         ImpostazioniConteggio c;
         std::vector<ClasseLunghezza> classi;
         for (size_t i = h + 1; i < testo_.size() && (testo_[i].empty() || testo_[i].front() != '*'); ++i) {
-            std::vector<std::string> campi;
-            size_t inizio = 0;
-            while (campi.size() < 6) {
-                const size_t tab = testo_[i].find('\t', inizio);
-                campi.push_back(testo_[i].substr(inizio, tab == std::string::npos ? std::string::npos : tab - inizio));
-                if (tab == std::string::npos)
-                    break;
-                inizio = tab + 1;
-            }
-            campi.resize(6);
+            const std::vector<std::string> campi = Campi(i, 6);
             if (campi[0] == EtichettaSezione)
                 c.Sezioni.push_back({campi[1], campi[2], campi[3], campi[4], campi[5]});
             else if (campi[0] == EtichettaClasse)
@@ -324,7 +357,7 @@ void VerificaRilievoIntero(const TestoRilievo& testo, const LetturaRilievo& lett
     const std::string_view tabelle[] = {IntestazioneListaVeicoli, IntestazioneVeicoliMisure,
                                         IntestazioneVeicoliTrovati, IntestazioneVeicoliPrecedenti};
     const std::string_view altre[] = {IntestazionePuntiFissi, IntestazioneParametriAggiuntivi,
-                                      IntestazioneSezioniConteggio};
+                                      IntestazioneSezioniConteggio, IntestazionePuntiDaControllare};
     const auto intestazione = [&](const std::string& riga) {
         const auto uguale = [&](std::string_view h) { return riga == h; };
         return std::ranges::any_of(fisse, uguale) || std::ranges::any_of(tabelle, uguale) ||

@@ -8,7 +8,7 @@
 #include <vector>
 
 // What a survey text holds, read section by section as the open reads it, without
-// changing any state. Every line equal to one of the twelve headers is read at once, in the
+// changing any state. Every line equal to one of the thirteen headers is read at once, in the
 // order of the text, with offsets from that line; a line beyond the end reads as "".
 // A header that occurs twice is read twice: what is assigned keeps the last occurrence.
 // An empty optional means the text has no such section.
@@ -74,6 +74,11 @@ struct LetturaRilievo {
     // SEZIONI DI CONTEGGIO: the sections in order; the classes replace the default ones
     // only when the section lists at least one; missing fields read as "".
     std::optional<ImpostazioniConteggio> Conteggio;
+
+    // PUNTI DA CONTROLLARE: the "Controllo" lines in order, "Fermate" set only by exactly
+    // ValoreUnaPerEvento, the points in order; a flag is set only by exactly "1". A number of a
+    // point that is not an integer refuses, naming the line.
+    std::optional<SezionePuntiDaControllare> PuntiDaControllare;
 };
 
 // Reads every section of the survey text. Refuses with an Errore naming the line (from 1)

@@ -80,7 +80,8 @@ bool Intestazione(std::string_view riga)
     for (std::string_view h : {IntestazioneDatiGenerali, IntestazioneAreaRitaglio, IntestazionePuntiFissi,
                                IntestazioneAreaScansione, IntestazioneFotogrammaSfondo, IntestazioneParametri,
                                IntestazioneParametriAggiuntivi, IntestazioneListaVeicoli, IntestazioneVeicoliMisure,
-                               IntestazioneVeicoliTrovati, IntestazioneVeicoliPrecedenti, IntestazioneSezioniConteggio})
+                               IntestazioneVeicoliTrovati, IntestazioneVeicoliPrecedenti, IntestazioneSezioniConteggio,
+                               IntestazionePuntiDaControllare})
         if (riga == h)
             return true;
     return false;
@@ -107,7 +108,8 @@ size_t RigheConservate(const TestoRilievo& testo, size_t h)
     const std::string& riga = testo[h];
     if (riga == IntestazionePuntiFissi)
         return RigheSezionePuntiFissi(testo, h);
-    if (riga == IntestazioneParametriAggiuntivi || riga == IntestazioneSezioniConteggio)
+    if (riga == IntestazioneParametriAggiuntivi || riga == IntestazioneSezioniConteggio ||
+        riga == IntestazionePuntiDaControllare)
         return FineSezione(testo, h, testo.size()) - h;
     size_t righe = 0;
     if (riga == IntestazioneDatiGenerali)
@@ -330,4 +332,33 @@ void MemorizzaSezioniConteggio(TestoRilievo& testo, const ImpostazioniConteggio&
                     testo.begin() + static_cast<std::ptrdiff_t>(FineSezione(testo, *vecchia, testo.size())));
     const size_t dove = PrimaRiga(testo, IntestazioneListaVeicoli).value_or(testo.size());
     testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
+}
+
+void MemorizzaPuntiDaControllare(TestoRilievo& testo, const SezionePuntiDaControllare& sezione)
+{
+    TestoRilievo righe = {std::string(IntestazionePuntiDaControllare)};
+    const auto flag = [](bool si) { return si ? "1" : "0"; };
+    for (const auto& [tipo, si] : sezione.Controlli)
+        righe.push_back(std::string(EtichettaControllo) + '\t' + tipo + '\t' + flag(si));
+    righe.push_back(std::string(EtichettaFermate) + '\t' +
+                    std::string(sezione.UnaFermataPerEvento ? ValoreUnaPerEvento : ValoreOgniPasso));
+    for (const PuntoSalvato& p : sezione.Punti) {
+        std::string r(EtichettaPunto);
+        for (int32_t v : {p.Fotogramma, p.Numero})
+            r += '\t' + TestoIntero(v);
+        r += '\t' + p.Tipo;
+        for (int32_t v : {p.Sinistra, p.Alto, p.Destra, p.Basso})
+            r += '\t' + TestoIntero(v);
+        r += '\t';
+        r += flag(p.Fermata);
+        righe.push_back(std::move(r));
+    }
+    const auto vecchia = PrimaRiga(testo, IntestazionePuntiDaControllare);
+    if (vecchia)
+        testo.erase(testo.begin() + static_cast<std::ptrdiff_t>(*vecchia),
+                    testo.begin() + static_cast<std::ptrdiff_t>(FineSezione(testo, *vecchia, testo.size())));
+    // Rewritten where it stood, so that stores of other sections and of this one never swap them.
+    const size_t lista = PrimaRiga(testo, IntestazioneListaVeicoli).value_or(testo.size());
+    const size_t dove = vecchia ? std::min(*vecchia, lista) : lista;
+    testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), righe.begin(), righe.end());
 }

@@ -52,6 +52,11 @@ void MemorizzaIdentitaVideo(TestoRilievo& testo, const IdentitaVideo& video);
 // an Errore and changes nothing, since it would split its line.
 void MemorizzaSezioniConteggio(TestoRilievo& testo, const ImpostazioniConteggio& conteggio);
 
+// Replaces the first PUNTI DA CONTROLLARE section by the given one, where it stood when that is
+// before the "*****LISTA VEICOLI*****" line, else just before that line (so the vehicle store
+// keeps it), or at the end when there is none.
+void MemorizzaPuntiDaControllare(TestoRilievo& testo, const SezionePuntiDaControllare& sezione);
+
 // PARAMETRI offsets 2, 4 (both the current frame number, so a reopened survey resumes
 // there), 6, 8, 10, 12 and 14..21 in place, PARAMETRI AGGIUNTIVI as above, then the four
 // vehicle sections as the new tail from the "*****LISTA VEICOLI*****" line on (at the end

@@ -27,6 +27,18 @@ inline constexpr std::string_view IntestazioneSezioniConteggio = "*****SEZIONI D
 inline constexpr std::string_view EtichettaSezione = "Sezione";
 inline constexpr std::string_view EtichettaClasse = "Classe";
 inline constexpr std::string_view EtichettaIntervallo = "Intervallo";
+// The review of the runs to the end, one line per item, fields separated by TAB:
+//   Controllo<TAB>kind<TAB>1 or 0        whether a run to the end stops on that kind
+//   Fermate<TAB>ValoreUnaPerEvento or ValoreOgniPasso
+//   Punto<TAB>frame<TAB>number<TAB>kind<TAB>left<TAB>top<TAB>right<TAB>bottom<TAB>1 or 0 (it stopped a run)
+// kinds by the names of the review list; the box in frame pixels, rows from the top. A line of
+// another kind is skipped; the section ends at the next line starting with "*".
+inline constexpr std::string_view IntestazionePuntiDaControllare = "*****PUNTI DA CONTROLLARE*****";
+inline constexpr std::string_view EtichettaControllo = "Controllo";
+inline constexpr std::string_view EtichettaFermate = "Fermate";
+inline constexpr std::string_view ValoreUnaPerEvento = "una per evento";
+inline constexpr std::string_view ValoreOgniPasso = "ogni passo";
+inline constexpr std::string_view EtichettaPunto = "Punto";
 
 struct OffDatiGenerali {
     static constexpr int Elaboratore = 2, Luogo = 4, Data = 6, NumeroFotogrammi = 8;

@@ -37,25 +37,6 @@ int32_t Numero(const RigaMisure& m)
 
 }  // namespace
 
-std::string_view NomeControllo(TipoControllo tipo)
-{
-    switch (tipo) {
-    case TipoControllo::NuovoNumero:
-        return "nuovo numero";
-    case TipoControllo::NumeroSparito:
-        return "numero sparito";
-    case TipoControllo::NumeroDoppio:
-        return "numero doppio";
-    case TipoControllo::DimensioneCambiata:
-        return "dimensione cambiata";
-    case TipoControllo::ErroreAlto:
-        return "errore sopra la soglia";
-    case TipoControllo::NumeroTipi:
-        break;
-    }
-    return "";
-}
-
 VeicoliPrima FotografaVeicoli(const StatoElaborazione& stato)
 {
     VeicoliPrima prima;
@@ -128,6 +109,20 @@ std::vector<PuntoDaControllare> ControllaPasso(const VeicoliPrima& prima, const 
                 punti.push_back(Punto(f, Numero(dopo.VeicoliMisure[i]), TipoControllo::ErroreAlto, riquadri[i]));
         }
     }
+
+    // A vehicle found again, or a later track given the number of the one it continues.
+    if (Attivo(attivi, TipoControllo::NumeroRipreso))
+        for (size_t i = 0; i < riquadri.size(); ++i) {
+            if (!riquadri[i].Numerato || nuovo(i) || !LontanoDaiBordi(riquadri[i], dopo))
+                continue;
+            const int32_t numero = Numero(dopo.VeicoliMisure[i]);
+            const bool giaVisto = std::any_of(riquadri.begin(), riquadri.begin() + static_cast<std::ptrdiff_t>(i),
+                                              [&](const RiquadroVeicolo& r) {
+                                                  return r.Numerato && Numero(dopo.VeicoliMisure[r.Riga]) == numero;
+                                              });
+            if (!giaVisto && !primaDi(numero))
+                punti.push_back(Punto(f, numero, TipoControllo::NumeroRipreso, riquadri[i]));
+        }
     return punti;
 }
 

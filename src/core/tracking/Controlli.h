@@ -3,8 +3,8 @@
 #include "tracking/Numerazione.h"
 #include "tracking/Riquadri.h"
 #include "tracking/StatoElaborazione.h"
+#include "tracking/TipiControllo.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,34 +12,6 @@
 
 // The points of a run where tracking may have gone wrong and a person should look: found by
 // comparing the current vehicles before and after a forward step.
-
-enum class TipoControllo : int {
-    NuovoNumero = 0,     // a new number appears away from the picture's edges
-    NumeroSparito,       // a number of the frame before is gone, and it was away from the edges
-    NumeroDoppio,        // two current vehicles carry one number
-    DimensioneCambiata,  // a vehicle's pixel count changes by more than half in one step
-    ErroreAlto,          // a new number away from the edges whose best previous candidate was above
-                         // the Soglia Errore
-    NumeroTipi
-};
-
-// The name a list, a status line and Controlli.csv show: "nuovo numero", "numero sparito",
-// "numero doppio", "dimensione cambiata", "errore sopra la soglia".
-std::string_view NomeControllo(TipoControllo tipo);
-
-// Which kinds stop a run, in the order of TipoControllo; all by default.
-using ControlliAttivi = std::array<bool, static_cast<size_t>(TipoControllo::NumeroTipi)>;
-inline constexpr ControlliAttivi TuttiIControlli = {true, true, true, true, true};
-
-struct PuntoDaControllare {
-    int32_t Fotogramma = 0;
-    int32_t Numero = 0;
-    TipoControllo Tipo = TipoControllo::NuovoNumero;
-    // The vehicle's box in frame pixels: in the frame itself, or where it was in the frame
-    // before for a number that vanished.
-    int32_t Sinistra = 0, Alto = 0, Destra = 0, Basso = 0;
-    friend bool operator==(const PuntoDaControllare&, const PuntoDaControllare&) = default;
-};
 
 // The current vehicles as a step finds them, taken before it runs.
 struct VeicoliPrima {

@@ -290,6 +290,7 @@ void TElaborazione::MostraImpostazioni()
     for (int k = 0; k < NumeroCriteri; ++k)
         Criteri[k]->setChecked(criteri[k]);
     ePosizione->setChecked(posizione);
+    puntiDaControllare_->Mostra();
 }
 
 void TElaborazione::AbilitaControlli()
@@ -422,6 +423,7 @@ void TElaborazione::Indietro_IMGClick()
             return;
         }
         MostraFotogramma();
+        puntiDaControllare_->Aggiorna();
         // The mask on show stays as it was: the work matrices still hold it.
         if (maschera) {
             const StatoElaborazione& stato = menu_.rilievo().Stato;
@@ -441,6 +443,7 @@ void TElaborazione::ImpostaDati_IMGClick()
     Dialoghi& dialoghi = menu_.dialoghi();
     EseguiComando(dialoghi, [&] {
         const EsitoInizializzazione esito = InizializzaDati(menu_.rilievo(), MediaIMG);
+        puntiDaControllare_->Aggiorna();
         barra->setMaximum(esito.NumeroFotogrammi);
         NumeroAttualeTXT->setText(QTesto(menu_.rilievo().Impostazioni.NumeroAttuale));
         dialoghi.Messaggio(QTesto(esito.Messaggio));
@@ -646,19 +649,18 @@ void TElaborazione::PassoCorsa()
     if (!inCorsa_)
         return;
     Rilievo& r = menu_.rilievo();
-    EsitoPassoControllato esito;
-    const auto passo = [&] {
-        esito = PassoAvantiControllato(r, lettura_.get(), puntiDaControllare_->Attivi(),
-                                       ParametriDellaCorsa(r, parametriCorsa_));
-    };
+    EsitoPassoCorsa corsa;
+    const auto passo = [&] { corsa = PassoDellaCorsa(r, lettura_.get(), ParametriDellaCorsa(r, parametriCorsa_)); };
     const auto ferma = [&] {
         FermaCorsa(QStringLiteral("Fermata al fotogramma %1").arg(QTesto(r.Impostazioni.NumeroAttuale)));
     };
     if (!EseguiComando(menu_.dialoghi(), passo, ferma))
         return;
-    if (!esito.Punti.empty()) {
-        puntiDaControllare_->Aggiungi(esito.Punti);
-        const PuntoDaControllare& p = esito.Punti.front();
+    const EsitoPassoControllato& esito = corsa.Controllato;
+    if (!esito.Punti.empty())
+        puntiDaControllare_->Aggiorna();
+    if (!corsa.Fermate.empty()) {
+        const PuntoDaControllare& p = corsa.Fermate.front();
         QString perche = QStringLiteral("Fermata al fotogramma %1: veicolo %2, %3")
                              .arg(p.Fotogramma)
                              .arg(p.Numero)

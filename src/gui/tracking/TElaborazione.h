@@ -46,9 +46,9 @@ struct EsitoApertura;
 //   mostraRisultati()          "Mostra risultati": TRisultati, modally.
 // "Elabora fino alla fine" runs forward steps from the event loop, one per turn, so that the
 // screen stays live and Esc or "Ferma" stop it after the step under way. The run stops at the
-// last frame (or at "fino al fotogramma"), and on a step whose events of the kinds ticked in
-// "Punti da controllare" want a person's eyes. While it runs, every other command and every
-// correction is refused.
+// last frame (or at "fino al fotogramma"), and on a step whose events want a person's eyes as
+// the survey's review decides (PassoDellaCorsa); every event goes to "Punti da controllare".
+// While it runs, every other command and every correction is refused.
 // A dialog that changed the current tables calls AggiornaVeicoli(), which removes the
 // overlays, redraws the boxes and the overlays of the rows numbered above -1 and refreshes
 // the listing and its count.

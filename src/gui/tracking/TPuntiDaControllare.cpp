@@ -44,13 +44,22 @@ TPuntiDaControllare::TPuntiDaControllare(ContestoSchermate& menu, QWidget& genit
         QStringLiteral("due veicoli hanno lo stesso numero"),
         QStringLiteral("la dimensione di un veicolo cambia di oltre metà"),
         QStringLiteral("l'errore di un passo supera la Soglia Errore"),
+        QStringLiteral("un numero torna dopo essere mancato (veicolo ritrovato o numeri uniti)"),
     };
+    static_assert(std::size(descrizioni) == static_cast<size_t>(TipoControllo::NumeroTipi));
     for (size_t k = 0; k < Tipi.size(); ++k) {
         Tipi[k] = new QCheckBox(descrizioni[k], this);
         ColoraTesto(Tipi[k], ColoreGiallo);
-        Tipi[k]->setChecked(true);
         colonna->addWidget(Tipi[k]);
+        connect(Tipi[k], &QCheckBox::toggled, this, [this, k](bool si) { menu_.rilievo().Controlli.Attivi[k] = si; });
     }
+    UnaPerEvento = new QCheckBox(QStringLiteral("una sola volta per veicolo e tipo di evento"), this);
+    UnaPerEvento->setToolTip(QStringLiteral(
+        "Gli eventi già visti si elencano senza fermarsi; la scomparsa di un numero e il suo ritorno sono un evento"));
+    ColoraTesto(UnaPerEvento, ColoreGiallo);
+    colonna->addWidget(UnaPerEvento);
+    connect(UnaPerEvento, &QCheckBox::toggled, this,
+            [this](bool si) { menu_.rilievo().Controlli.UnaFermataPerEvento = si; });
     Elenco_LST = new QListWidget(this);
     StileCampo(Elenco_LST);
     colonna->addWidget(Elenco_LST, 1);
@@ -68,25 +77,43 @@ TPuntiDaControllare::TPuntiDaControllare(ContestoSchermate& menu, QWidget& genit
 
 ControlliAttivi TPuntiDaControllare::Attivi() const
 {
-    ControlliAttivi attivi{};
-    for (size_t k = 0; k < Tipi.size(); ++k)
-        attivi[k] = Tipi[k]->isChecked();
-    return attivi;
+    return menu_.rilievo().Controlli.Attivi;
 }
 
-void TPuntiDaControllare::Aggiungi(const std::vector<PuntoDaControllare>& punti)
+const std::vector<VoceControllo>& TPuntiDaControllare::Voci() const
 {
-    for (const PuntoDaControllare& p : punti) {
-        punti_.push_back(p);
-        Elenco_LST->addItem(TestoPunto(p));
-    }
+    return menu_.rilievo().Controlli.Voci;
+}
+
+void TPuntiDaControllare::Mostra()
+{
+    // A toggled box writes back into the survey: copy first.
+    const PuntiDaControllare controlli = menu_.rilievo().Controlli;
+    for (size_t k = 0; k < Tipi.size(); ++k)
+        Tipi[k]->setChecked(controlli.Attivi[k]);
+    UnaPerEvento->setChecked(controlli.UnaFermataPerEvento);
+    Elenco_LST->clear();
+    Aggiorna();
+}
+
+void TPuntiDaControllare::Aggiorna()
+{
+    const std::vector<VoceControllo>& voci = Voci();
+    // A run only appends; a step back or an initialisation cuts the list.
+    const int righe = Elenco_LST->count();
+    if (righe > static_cast<int>(voci.size()) ||
+        (righe > 0 && Elenco_LST->item(righe - 1)->text() != TestoPunto(voci[static_cast<size_t>(righe - 1)].Punto)))
+        Elenco_LST->clear();
+    for (size_t i = static_cast<size_t>(Elenco_LST->count()); i < voci.size(); ++i)
+        Elenco_LST->addItem(TestoPunto(voci[i].Punto));
 }
 
 void TPuntiDaControllare::Elenco_LSTClick(int riga)
 {
-    if (riga < 0 || static_cast<size_t>(riga) >= punti_.size())
+    const std::vector<VoceControllo>& voci = Voci();
+    if (riga < 0 || static_cast<size_t>(riga) >= voci.size())
         return;
-    mostraPunto_(punti_[static_cast<size_t>(riga)]);
+    mostraPunto_(voci[static_cast<size_t>(riga)].Punto);
 }
 
 void TPuntiDaControllare::SalvaCsv_IMGClick()
@@ -100,5 +127,5 @@ void TPuntiDaControllare::SalvaCsv_IMGClick()
     const auto file = menu_.dialoghi().SalvaFile(d);
     if (!file)
         return;
-    EseguiComando(menu_.dialoghi(), [&] { ScriviPuntiDaControllare(*file, punti_); });
+    EseguiComando(menu_.dialoghi(), [&] { ScriviPuntiDaControllare(*file, menu_.rilievo().Controlli.Punti()); });
 }
