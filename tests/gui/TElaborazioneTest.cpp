@@ -385,9 +385,15 @@ TEST_F(Elaborazione, IlTracciamentoSceltoGuidaIlPassoEVaNelRilievo)
     EXPECT_EQ(schermata->Tracciamento_LAB->text(), "Tracciamento");
     ASSERT_EQ(schermata->Tracciamento_CMB->count(), 2);
     EXPECT_EQ(schermata->Tracciamento_CMB->currentText(), "criteri");
+    // The road plane is the predictive method's: off for a survey stored without it.
+    EXPECT_FALSE(schermata->InseguimentoATerra_CHK->isEnabled());
+    EXPECT_FALSE(schermata->InseguimentoATerra_CHK->isChecked());
 
     schermata->Tracciamento_CMB->setCurrentIndex(1);
     EXPECT_EQ(menu->rilievo().Impostazioni.Tracciamento, std::string(ValorePredittivo));
+    ASSERT_TRUE(schermata->InseguimentoATerra_CHK->isEnabled());
+    schermata->InseguimentoATerra_CHK->click();
+    EXPECT_TRUE(menu->rilievo().Impostazioni.InseguimentoATerra);
     // The background was built without the spread: the first step says what it does instead.
     Tasto(Qt::Key_F12);
     ASSERT_EQ(dialoghi.mostrati.size(), 1u);
@@ -398,6 +404,7 @@ TEST_F(Elaborazione, IlTracciamentoSceltoGuidaIlPassoEVaNelRilievo)
     EXPECT_TRUE(dialoghi.mostrati.empty());
     schermata->MemorizzaVeicoli_IMG->click();
     EXPECT_EQ(ValoreAggiuntivo(menu->rilievo().Testo, EtichettaTracciamento), ValorePredittivo);
+    EXPECT_EQ(ValoreAggiuntivo(menu->rilievo().Testo, EtichettaInseguimentoATerra), "1");
     dialoghi.fileDaSalvare.push_back(file);
     menu->SalvaRilievo_IMG->click();
 
@@ -406,6 +413,7 @@ TEST_F(Elaborazione, IlTracciamentoSceltoGuidaIlPassoEVaNelRilievo)
     altri.fileDaAprire.push_back(file);
     riaperto->ApriRilievo_IMG->click();
     EXPECT_EQ(riaperto->findChild<TElaborazione*>()->Tracciamento_CMB->currentText(), "predittivo");
+    EXPECT_TRUE(riaperto->findChild<TElaborazione*>()->InseguimentoATerra_CHK->isChecked());
 }
 
 // The predictive method reads neither the threshold nor the grouping; chosen by the operator

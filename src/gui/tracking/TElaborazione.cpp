@@ -101,6 +101,11 @@ void TElaborazione::CreaControlli()
     Tracciamento_CMB->setToolTip(QStringLiteral(
         "criteri: numera confrontando i veicoli con quelli del fotogramma prima; predittivo: segue il moto "
         "di ogni veicolo, con una soglia per pixel misurata costruendo lo sfondo"));
+    InseguimentoATerra_CHK = new QCheckBox(QStringLiteral("a terra"), this);
+    InseguimentoATerra_CHK->setToolTip(QStringLiteral(
+        "Il tracciamento predittivo ragiona sulla strada, con la trasformazione dei punti fissi e "
+        "l'intervallo: segue anche i veicoli che in un fotogramma si spostano più della loro lunghezza e "
+        "ridà il suo numero a un veicolo perso per poco"));
     Raggruppamento_LAB = CreaEtichetta(QStringLiteral("Raggruppamento"), this);
     Raggruppamento_CMB = new QComboBox(this);
     Raggruppamento_CMB->addItem(QTesto(ValoreCatena), static_cast<int>(Raggruppamento::Catena));
@@ -131,6 +136,7 @@ void TElaborazione::CreaControlli()
     gruppi->addStretch();
     gruppi->addWidget(Tracciamento_LAB);
     gruppi->addWidget(Tracciamento_CMB);
+    gruppi->addWidget(InseguimentoATerra_CHK);
     gruppi->addSpacing(8);
     gruppi->addWidget(Raggruppamento_LAB);
     gruppi->addWidget(Raggruppamento_CMB);
@@ -239,6 +245,7 @@ void TElaborazione::CollegaCampi()
     for (int k = 0; k < NumeroCriteri; ++k)
         connect(Criteri[k], &QCheckBox::toggled, this, [&imp, k](bool si) { imp.Criteri[k] = si; });
     connect(ePosizione, &QCheckBox::toggled, this, [&imp](bool si) { imp.ePosizione = si; });
+    connect(InseguimentoATerra_CHK, &QCheckBox::toggled, this, [&imp](bool si) { imp.InseguimentoATerra = si; });
     collega(DistanzaUnione_TXT, imp.DistanzaUnione);
     connect(Tracciamento_CMB, &QComboBox::currentIndexChanged, this, [this, &imp] {
         imp.Tracciamento = TestoUtf8(Tracciamento_CMB->currentData().toString());
@@ -287,6 +294,7 @@ void TElaborazione::MostraImpostazioni()
     AbilitaControlli();
     const auto criteri = imp.Criteri;  // a toggled box writes back into imp.Criteri
     const bool posizione = imp.ePosizione;
+    InseguimentoATerra_CHK->setChecked(imp.InseguimentoATerra);
     for (int k = 0; k < NumeroCriteri; ++k)
         Criteri[k]->setChecked(criteri[k]);
     ePosizione->setChecked(posizione);
@@ -303,6 +311,7 @@ void TElaborazione::AbilitaControlli()
     const bool contatto = criteri && imp.Gruppi == Raggruppamento::Contatto;
     DistanzaUnione_LAB->setEnabled(contatto);
     DistanzaUnione_TXT->setEnabled(contatto);
+    InseguimentoATerra_CHK->setEnabled(!criteri);
 }
 
 void TElaborazione::Prepara()

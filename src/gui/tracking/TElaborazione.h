@@ -118,6 +118,7 @@ public:
     // The tracking methods by name (Tracciamento of the settings).
     QLabel* Tracciamento_LAB;
     QComboBox* Tracciamento_CMB;
+    QCheckBox* InseguimentoATerra_CHK;  // the predictive method on the road plane
     QComboBox* Raggruppamento_CMB;
     QLineEdit* DistanzaUnione_TXT;
     QPlainTextEdit* testo_TXT;
