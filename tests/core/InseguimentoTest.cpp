@@ -113,6 +113,31 @@ TEST_F(InseguimentoATerra, UnVeicoloCheSiSpostaPiuDellaSuaLunghezzaPrendeUnNumer
         EXPECT_TRUE(r.empty()) << "frame " << k;
 }
 
+TEST_F(InseguimentoATerra, UnNumeroPersoNonPassaAllaCorsiaAccanto)
+{
+    // A car at 8 px a frame is missed for three frames; meanwhile one comes in in the lane beside,
+    // 3 m across, just where the first one's motion would bring it. It is another vehicle;
+    // the first, seen again in its own lane, keeps its number.
+    std::vector<std::vector<Rettangolo>> f;
+    const auto inCorsia = [](int k, int y) { return Rettangolo{2 + 8 * k, y, 21 + 8 * k, y + 9}; };
+    for (int k = 0; k < 14; ++k) {
+        std::vector<Rettangolo> q;
+        if (k < 6 || k >= 9)
+            q.push_back(inCorsia(k, 40));
+        if (k >= 7)
+            q.push_back(inCorsia(k, 70));
+        f.push_back(q);
+    }
+    ATerra(true);
+    const auto righe = Segui(f);
+    std::set<double> prima, accanto;
+    for (const auto& [k, r] : righe)
+        for (const auto& v : r)
+            (v[2] < 60 ? prima : accanto).insert(v[0]);
+    EXPECT_EQ(prima, (std::set<double>{1}));
+    EXPECT_EQ(accanto, (std::set<double>{2}));
+}
+
 TEST_F(InseguimentoATerra, UnNumeroPersoEPoiRitrovatoSulSuoCammino)
 {
     // A car at 4 px a frame, lost for 12 frames (longer than a track is kept), then seen

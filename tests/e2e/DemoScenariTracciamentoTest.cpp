@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Scenari, DemoScenariTracciamento,
                                            Scenario{"10fps", 300, 1, false}, Scenario{"10fps", 300, 2, false},
                                            Scenario{"obliqua", 200, 1, false}, Scenario{"obliqua", 200, 2, false},
                                            Scenario{"rumore", 200, 1, false}, Scenario{"rumore", 200, 2, false},
-                                           // A vehicle or two of 55 takes a second number.
-                                           Scenario{"intervallo-lungo", 200, 1, true},
+                                           Scenario{"intervallo-lungo", 200, 1, false},
+                                           Scenario{"intervallo-lungo", 200, 2, false},
                                            // Most hazy vehicles stay under the least threshold of a pixel.
                                            Scenario{"foschia", 200, 1, true},
                                            // Bumpers 1,5 m apart: some queues stay one piece.

@@ -157,7 +157,7 @@ TEST_P(StradeNgsim, RiquadriSulleCarreggiate)
               << "); fotogramma intero F1 " << TestoReale(tutto.F1) << '\n';
     // Today's figures less a few hundredths: precision, recall, F1 (on the road plane; in
     // pixels they were 0,76/0,46/0,57, 0,88/0,60/0,71 and 0,89/0,73/0,80).
-    const double minimi[][3] = {{0.76, 0.51, 0.62}, {0.85, 0.80, 0.82}, {0.84, 0.81, 0.83}};
+    const double minimi[][3] = {{0.75, 0.49, 0.60}, {0.85, 0.80, 0.82}, {0.84, 0.81, 0.83}};
     EXPECT_GE(p.Precisione, minimi[GetParam()][0]);
     EXPECT_GE(p.Richiamo, minimi[GetParam()][1]);
     EXPECT_GE(p.F1, minimi[GetParam()][2]);

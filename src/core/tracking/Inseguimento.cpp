@@ -672,12 +672,27 @@ private:
         return {b.X - a.X, b.Y - a.Y};
     }
 
+    // Whether an offset on the road, from where a track's motion brings it in k frames, is
+    // within what that vehicle can be off it: along its way by ErroreGiunzione and a share of
+    // the way it went, across it only by ErroreTrasversale and a little more (a lane change);
+    // a vehicle at rest by ErroreGiunzione every way.
+    bool NelCorridoio(const PuntoReale& scarto, const PuntoReale& v, int32_t k) const
+    {
+        const double s = std::hypot(v.X, v.Y);
+        if (!(s > 500 * c_.Intervallo))  // 0,5 m/s: at rest
+            return std::hypot(scarto.X, scarto.Y) <= p_.ErroreGiunzione;
+        const double lungo = (scarto.X * v.X + scarto.Y * v.Y) / s;
+        const double traverso = (scarto.Y * v.X - scarto.X * v.Y) / s;
+        return std::fabs(lungo) <= p_.ErroreGiunzione + p_.QuotaErroreGiunzione * s * k &&
+               std::fabs(traverso) <= p_.ErroreTrasversale + p_.QuotaTrasversale * s * k;
+    }
+
     int32_t FotogrammiGiunzione() const
     {
         return c_.Intervallo > 0 ? int32_t(std::ceil(p_.GiunzioneSecondi / c_.Intervallo)) : 0;
     }
 
-    CellaFlusso* CellaDi(double x, double y)
+    CellaFlusso* CellaDi(double x, double y) const
     {
         if (flusso_.empty())
             return nullptr;
@@ -687,7 +702,7 @@ private:
     }
 
     // The cell's motion, when enough vehicles have gone through it the same way.
-    const CellaFlusso* Cella(double x, double y)
+    const CellaFlusso* Cella(double x, double y) const
     {
         const CellaFlusso* c = CellaDi(x, y);
         if (!c || c->Peso < p_.PesoFlusso || std::hypot(c->UX, c->UY) < p_.CoerenzaFlusso)
@@ -723,16 +738,19 @@ private:
         const double ox = nuova ? t.VistaX : t.X.Posizione, oy = nuova ? t.VistaY : t.Y.Posizione;
         const double passi = std::max(1, f_ - t.UltimoVisto);
         double raggio = p_.VelocitaMassima * c_.Intervallo * passi;
-        if (!nuova) {
-            const PuntoReale v = VelocitaATerra(t.VistaX, t.VistaY, t.X.Velocita, t.Y.Velocita);
-            raggio = std::min(raggio, p_.ErroreGiunzione + p_.QuotaErroreGiunzione * std::hypot(v.X, v.Y) * passi);
-        }
         const double d = DistanzaATerra(ox, oy, px, py);
         if (!(d <= raggio))
             return 0;
+        if (!nuova) {
+            const PuntoReale v = VelocitaATerra(t.VistaX, t.VistaY, t.X.Velocita, t.Y.Velocita);
+            const PuntoReale a = Terra(ox, oy), b = Terra(px, py);
+            if (t.Numero > 0 && !NelCorridoio({b.X - a.X, b.Y - a.Y}, v, int32_t(passi)))
+                return 0;
+            raggio = std::min(raggio, p_.ErroreGiunzione + p_.QuotaErroreGiunzione * std::hypot(v.X, v.Y) * passi);
+        }
         if (nuova) {
             const double dx = px - t.VistaX, dy = py - t.VistaY, lungo = std::hypot(dx, dy);
-            const CellaFlusso* cella = const_cast<PassoInseguimento*>(this)->Cella(t.VistaX, t.VistaY);
+            const CellaFlusso* cella = Cella(t.VistaX, t.VistaY);
             if (cella && lungo > 1 &&
                 (dx * cella->UX + dy * cella->UY) / (lungo * std::hypot(cella->UX, cella->UY)) < p_.AccordoDirezione)
                 return 0;
@@ -768,10 +786,11 @@ private:
             const PuntoReale g = Terra(o.VistaX, o.VistaY);
             const PuntoReale vo = VelocitaATerra(o.VistaX, o.VistaY, o.X.Velocita, o.Y.Velocita);
             const double so = std::hypot(vo.X, vo.Y);
-            const double errore = std::hypot(g.X + vo.X * k - inizio.X, g.Y + vo.Y * k - inizio.Y);
-            const double tolleranza = p_.ErroreGiunzione + p_.QuotaErroreGiunzione * so * k;
-            if (!(errore <= tolleranza))
+            const PuntoReale dove{inizio.X - (g.X + vo.X * k), inizio.Y - (g.Y + vo.Y * k)};
+            if (!NelCorridoio(dove, vo, k))
                 return;
+            const double errore = std::hypot(dove.X, dove.Y);
+            const double tolleranza = p_.ErroreGiunzione + p_.QuotaErroreGiunzione * so * k;
             if (std::max(sn, so) > ferma) {
                 if (std::fabs(sn - so) > p_.VelocitaGiunzione * std::max(sn, so))
                     return;

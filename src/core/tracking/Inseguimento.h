@@ -78,8 +78,8 @@ struct IstantaneaPasso {
     int32_t RiferimentoPrima = 0;
 };
 
-// The settings of the method. The defaults hold for every footage; only the least box is
-// taken from the survey's settings.
+// The settings of the method. The defaults hold for every footage; only the least box and
+// whether to reason on the road plane are taken from the survey's settings.
 struct ParametriInseguimento {
     // What a vehicle is, and how long its number lives.
     int32_t LargMin = 5, AltezMin = 5;  // px, the least box that can start a vehicle
@@ -137,6 +137,8 @@ struct ParametriInseguimento {
     double AccordoDirezione = 0.7;   // least cosine between a new track's first move and its cell's direction
     double ErroreGiunzione = 3000;   // mm a continuing track may start off the lost one's path, besides
     double QuotaErroreGiunzione = 0.25;  // this share of the way the lost one went meanwhile
+    double ErroreTrasversale = 1500;     // mm across the way: half a lane, so the lane beside is another's
+    double QuotaTrasversale = 0.05;      // and this share of the way, for a lane change
     double GiunzioneSecondi = 3.0;   // s a lost number waits for a track that continues it
     double AccordoGiunzione = 0.8;   // least cosine between the two tracks' ground velocities
     double VelocitaGiunzione = 0.4;  // most relative difference of their ground speeds
