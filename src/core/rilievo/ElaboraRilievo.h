@@ -51,9 +51,10 @@ ParametriElaborazione* ParametriDellaCorsa(const Rilievo& rilievo, std::optional
 
 // Steps forward until the current frame is fine (nothing when it already is); after each step
 // avanzamento gets the frame now current, and punti, when given, gains the step's points to
-// check of every kind, and fermate, when given, each stop a run to the end would make there with the
-// survey's review (its points that stop it), the survey's own review left as it was. A step that fails (a frame that cannot be read, a size that differs) or
-// is refused stops the run there: the steps taken stay, with the survey at the frame before,
+// check of every kind, and fermate, when given, each stop a run to the end would make there
+// with the survey's review (its points that stop it), the survey's own review left as it was.
+// A step that fails (a frame that cannot be read, a size that differs) or is refused stops the
+// run there: the steps taken stay, with the survey at the frame before,
 // as after any other stop, and Interruzione holds the message. What went wrong before the
 // first step is no different: the survey is as it was.
 struct EsitoElaborazione {

@@ -385,8 +385,8 @@ public:
         if (terra_)
             for (size_t j = 0; j < pezzi_.size(); ++j)
                 for (size_t i = 0; i < tracce_.size() && !diAltra[j]; ++i)
-                    diAltra[j] = tracce_[i].Viste >= 2 &&
-                                 Intersezione(pezzi_[j].box, larghi_[i]) >= p_.CoperturaFrammento * pezzi_[j].box.area();
+                    diAltra[j] = tracce_[i].Viste >= 2 && Intersezione(pezzi_[j].box, larghi_[i]) >=
+                                                              p_.CoperturaFrammento * pezzi_[j].box.area();
         for (size_t r = 0; r < righe.size(); ++r)
             for (size_t c = 0; c < colonne.size(); ++c) {
                 const Riquadro& b = pezzi_[colonne[c]].box;
@@ -463,7 +463,8 @@ public:
                 continue;
             for (size_t i = 0; i < tracce_.size(); ++i) {
                 if (i == j || osservato_[i].pixel == 0 || tracce_[i].Viste <= tracce_[j].Viste ||
-                    Intersezione(osservato_[j].box, osservato_[i].box) < p_.InclusioneNidificata * osservato_[j].box.area())
+                    Intersezione(osservato_[j].box, osservato_[i].box) <
+                        p_.InclusioneNidificata * osservato_[j].box.area())
                     continue;
                 for (const Tratto& t : osservato_[j].tratti)
                     osservato_[i].aggiungi(t);
