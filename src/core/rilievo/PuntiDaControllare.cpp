@@ -21,17 +21,25 @@ std::vector<PuntoDaControllare> PuntiDaControllare::Registra(const std::vector<P
 {
     std::vector<PuntoDaControllare> fermate;
     for (const PuntoDaControllare& p : punti) {
-        auto voce = std::ranges::find_if(Voci, [&](const VoceControllo& v) { return v.Punto == p; });
+        // The list is in frame order: a point already listed is among those of its frame, at the end.
+        auto voce = Voci.end();
+        for (auto v = Voci.rbegin(); v != Voci.rend() && v->Punto.Fotogramma >= p.Fotogramma; ++v)
+            if (v->Punto == p) {
+                voce = std::prev(v.base());
+                break;
+            }
         if (voce == Voci.end()) {
             Voci.push_back({p, false});
             voce = Voci.end() - 1;
         }
-        const bool giaFermata = std::ranges::any_of(Voci, [&](const VoceControllo& v) {
-            return v.Fermata && v.Punto.Numero == p.Numero && Evento(v.Punto.Tipo) == Evento(p.Tipo);
-        });
         if (!Attivi[static_cast<size_t>(p.Tipo)])
             continue;
-        if (!UnaFermataPerEvento || p.Tipo == TipoControllo::NumeroDoppio || !giaFermata) {
+        const auto giaFermata = [&] {
+            return std::ranges::any_of(Voci, [&](const VoceControllo& v) {
+                return v.Fermata && v.Punto.Numero == p.Numero && Evento(v.Punto.Tipo) == Evento(p.Tipo);
+            });
+        };
+        if (!UnaFermataPerEvento || p.Tipo == TipoControllo::NumeroDoppio || !giaFermata()) {
             voce->Fermata = true;
             fermate.push_back(p);
         }
