@@ -49,17 +49,23 @@ std::vector<std::string> Parti(const std::string& testo, char separatore)
     }
 }
 
-OpzioniPunteggio LeggiOpzioni(const Argomenti& a)
+// --frames DA:A, both scorers' range of frames.
+void LeggiFotogrammi(const Argomenti& a, int& da, int& fino)
 {
-    OpzioniPunteggio opzioni;
     const auto fotogrammi = a.valore("--frames");
     if (!fotogrammi)
         throw ErroreUso("manca --frames DA:A");
     const auto da_a = Parti(*fotogrammi, ':');
     if (da_a.size() != 2)
         throw ErroreUso("--frames vuole DA:A");
-    opzioni.Da = static_cast<int>(InteroOpzione("--frames", da_a[0], 1, kMassimo));
-    opzioni.A = static_cast<int>(InteroOpzione("--frames", da_a[1], opzioni.Da, kMassimo));
+    da = static_cast<int>(InteroOpzione("--frames", da_a[0], 1, kMassimo));
+    fino = static_cast<int>(InteroOpzione("--frames", da_a[1], da, kMassimo));
+}
+
+OpzioniPunteggio LeggiOpzioni(const Argomenti& a)
+{
+    OpzioniPunteggio opzioni;
+    LeggiFotogrammi(a, opzioni.Da, opzioni.A);
     if (const auto ignora = a.valore("--ignore")) {
         const auto v = Parti(*ignora, ',');
         if (v.size() != 4)
@@ -81,14 +87,7 @@ OpzioniPunteggioCoco LeggiOpzioniCoco(const Argomenti& a)
     if (a.valore("--ignore") || a.valore("--line"))
         throw ErroreUso("--ignore e --line valgono solo con le maschere");
     OpzioniPunteggioCoco opzioni;
-    const auto fotogrammi = a.valore("--frames");
-    if (!fotogrammi)
-        throw ErroreUso("manca --frames DA:A");
-    const auto da_a = Parti(*fotogrammi, ':');
-    if (da_a.size() != 2)
-        throw ErroreUso("--frames vuole DA:A");
-    opzioni.Da = static_cast<int>(InteroOpzione("--frames", da_a[0], 1, kMassimo));
-    opzioni.A = static_cast<int>(InteroOpzione("--frames", da_a[1], opzioni.Da, kMassimo));
+    LeggiFotogrammi(a, opzioni.Da, opzioni.A);
     if (const auto primo = a.valore("--first-file"))
         opzioni.FilePrimo = InteroOpzione("--first-file", *primo, 0, kMassimo);
     for (const std::string& regione : a.valori("--region")) {

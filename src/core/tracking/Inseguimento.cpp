@@ -660,12 +660,6 @@ private:
         return std::isfinite(det) && std::fabs(det) > 1e-9;
     }
 
-    double DistanzaATerra(double x0, double y0, double x1, double y1) const
-    {
-        const PuntoReale a = Terra(x0, y0), b = Terra(x1, y1);
-        return std::hypot(b.X - a.X, b.Y - a.Y);
-    }
-
     // mm per frame on the ground of a pixel velocity at a place.
     PuntoReale VelocitaATerra(double x, double y, double vx, double vy) const
     {
@@ -739,13 +733,14 @@ private:
         const double ox = nuova ? t.VistaX : t.X.Posizione, oy = nuova ? t.VistaY : t.Y.Posizione;
         const double passi = std::max(1, f_ - t.UltimoVisto);
         double raggio = p_.VelocitaMassima * c_.Intervallo * passi;
-        const double d = DistanzaATerra(ox, oy, px, py);
+        const PuntoReale da = Terra(ox, oy), a = Terra(px, py);
+        const PuntoReale spostamento{a.X - da.X, a.Y - da.Y};
+        const double d = std::hypot(spostamento.X, spostamento.Y);
         if (!(d <= raggio))
             return 0;
         if (!nuova) {
             const PuntoReale v = VelocitaATerra(t.VistaX, t.VistaY, t.X.Velocita, t.Y.Velocita);
-            const PuntoReale a = Terra(ox, oy), b = Terra(px, py);
-            if (t.Numero > 0 && !NelCorridoio({b.X - a.X, b.Y - a.Y}, v, int32_t(passi)))
+            if (t.Numero > 0 && !NelCorridoio(spostamento, v, int32_t(passi)))
                 return 0;
             raggio = std::min(raggio, p_.ErroreGiunzione + p_.QuotaErroreGiunzione * std::hypot(v.X, v.Y) * passi);
         }
