@@ -167,6 +167,32 @@ TEST_F(InseguimentoATerra, UnNumeroPersoEPoiRitrovatoSulSuoCammino)
     }
 }
 
+TEST_F(InseguimentoATerra, UnVeicoloCheEntraDivisoDallaMascheraHaUnNumero)
+{
+    // A car 40 rows long comes in at the bottom edge, moving up 6 px a frame. Once half in, the
+    // mask parts its front from the rest by two rows (the rear window) while the rest is still
+    // cut by the edge. In pixels the front, taller than the box had been, is another vehicle;
+    // on the ground it is the same one, grown as it comes in.
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 12; ++k) {
+        const int y0 = H - 6 * (k + 1);
+        if (k < 4)
+            f.push_back({{60, y0, 83, std::min(y0 + 39, H - 1)}});
+        else
+            f.push_back({{60, y0, 83, y0 + 7}, {60, y0 + 10, 83, std::min(y0 + 39, H - 1)}});
+    }
+    for (const bool aTerra : {false, true}) {
+        tracce_ = {};
+        ultimo_ = 0;
+        ATerra(aTerra);
+        std::set<double> numeri;
+        for (const auto& [k, r] : Segui(f))
+            for (const double n : Numeri(r))
+                numeri.insert(n);
+        EXPECT_EQ(numeri.size(), aTerra ? 1u : 2u) << (aTerra ? "on the ground" : "in pixels");
+    }
+}
+
 TEST_F(Inseguimento, UnaCodaUnitaDallaMascheraRestaDueVeicoli)
 {
     // Two vehicles 6 px apart, then joined into one piece for five frames, then apart again.

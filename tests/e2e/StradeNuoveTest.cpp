@@ -188,15 +188,15 @@ constexpr const char* kLineaLontana = "LONTANA:100,8,100,64";
 // cars' median speed across the lines comes out near 100 km/h (at 9 m it would be 215).
 constexpr long long kCicloSegni = 4330;
 // Vehicles counted by eye across each line (contact sheets of the frames around it, and the
-// line's pixels stacked frame after frame), and today's numbers per vehicle, one number more,
-// as upper bounds.
+// line's pixels stacked frame after frame), and as upper bounds of the numbers per vehicle:
+// near, 1,1; far, today's figure with one number more.
 // The frame where each one's middle crosses:
 // - near: 15, 35, 41, 55, 83, 95, 133, 152, 178, 197, 211, 226 (the lorry, across it from 215 to 236),
 //   231, 240, 247, 260, 262, 270, 282, 329, 344, 356 (the cyclist on the shoulder is left out);
 // - far: 22, 39, 51, 87, 109, 122, 131, 142, 143, 157, 161, 174, 190, 231, 241, 295, 320, 344,
 //   354, 356, 372.
 constexpr long kVeicoliVicina = 22, kVeicoliLontana = 21;
-constexpr double kMassimoVicina = 1.19, kMassimoLontana = 1.24;
+constexpr double kMassimoVicina = 1.1, kMassimoLontana = 1.24;
 
 class StradaAutostrada : public ::testing::Test {
 protected:

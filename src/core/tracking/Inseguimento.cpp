@@ -426,8 +426,16 @@ public:
                 // FotogrammiSeparati frames.
                 Riquadro unione = osservato_[i].box;
                 unione.unisci(pezzi_[j].box);
-                if (unione.x1 - unione.x0 + 1 > tracce_[i].Larghezza + p_.CrescitaFrammento ||
-                    unione.y1 - unione.y0 + 1 > tracce_[i].Altezza + p_.CrescitaFrammento)
+                // On the ground, a vehicle still cut by an edge grows away from it as it comes in.
+                const int32_t b = p_.BordoTaglio;
+                const Riquadro& o = osservato_[i].box;
+                const bool entra = terra_ && osservato_[i].pixel > 0;
+                const bool entraX = entra && ((o.x0 <= b && pezzi_[j].box.x0 > o.x0) ||
+                                              (o.x1 >= W_ - 1 - b && pezzi_[j].box.x1 < o.x1));
+                const bool entraY = entra && ((o.y0 <= b && pezzi_[j].box.y0 > o.y0) ||
+                                              (o.y1 >= H_ - 1 - b && pezzi_[j].box.y1 < o.y1));
+                if ((!entraX && unione.x1 - unione.x0 + 1 > tracce_[i].Larghezza + p_.CrescitaFrammento) ||
+                    (!entraY && unione.y1 - unione.y0 + 1 > tracce_[i].Altezza + p_.CrescitaFrammento))
                     continue;
                 if (osservato_[i].pixel > 0 && pezzi_[j].pixel > p_.QuotaFrammento * double(osservato_[i].pixel) &&
                     !Vicini(osservato_[i], pezzi_[j], p_.DistanzaFrammento))
@@ -453,22 +461,38 @@ public:
 
     // On the road plane, a track not yet confirmed whose pieces lie within what an older track
     // holds this frame is a band of that vehicle the mask parted: two vehicles do not stand on
-    // one footprint. Its pieces go to the older one, and it is missed.
+    // one footprint. Its pieces go to the older one, and it is missed. So does it when it holds
+    // the older one, and a piece no track took that holds a track's pieces: the rest of it.
     void UnisciNidificate()
     {
         if (!terra_)
             return;
+        const auto annidati = [&](const Riquadro& dentro, const Riquadro& fuori, double quota) {
+            return dentro.area() > 0 && Intersezione(dentro, fuori) >= quota * dentro.area();
+        };
         for (size_t j = 0; j < tracce_.size(); ++j) {
             if (tracce_[j].Numero != 0 || osservato_[j].pixel == 0)
                 continue;
             for (size_t i = 0; i < tracce_.size(); ++i) {
                 if (i == j || osservato_[i].pixel == 0 || tracce_[i].Viste <= tracce_[j].Viste ||
-                    Intersezione(osservato_[j].box, osservato_[i].box) <
-                        p_.InclusioneNidificata * osservato_[j].box.area())
+                    !(annidati(osservato_[j].box, osservato_[i].box, p_.InclusioneNidificata) ||
+                      annidati(osservato_[i].box, osservato_[j].box, p_.InclusioneContenuta)))
                     continue;
                 for (const Tratto& t : osservato_[j].tratti)
                     osservato_[i].aggiungi(t);
                 osservato_[j] = {};
+                break;
+            }
+        }
+        for (size_t j = 0; j < pezzi_.size(); ++j) {
+            if (preso_[j])
+                continue;
+            for (size_t i = 0; i < tracce_.size(); ++i) {
+                if (osservato_[i].pixel == 0 || !annidati(osservato_[i].box, pezzi_[j].box, p_.InclusioneContenuta))
+                    continue;
+                for (const Tratto& t : pezzi_[j].tratti)
+                    osservato_[i].aggiungi(t);
+                preso_[j] = 1;
                 break;
             }
         }

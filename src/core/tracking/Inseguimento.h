@@ -143,6 +143,7 @@ struct ParametriInseguimento {
     double AccordoGiunzione = 0.8;   // least cosine between the two tracks' ground velocities
     double VelocitaGiunzione = 0.4;  // most relative difference of their ground speeds
     double InclusioneNidificata = 0.8;  // share of a new track's box inside an older one's that makes it a part of it
+    double InclusioneContenuta = 0.6;   // share of an older track's box inside a newer one's, or a leftover piece's
 };
 
 // The frame of the method and how its pixels become millimetres.
