@@ -105,10 +105,11 @@ struct Sequenza {
     const char* motivoRegione;  // what the region keeps and leaves out
 };
 
-// Frames exported far apart: a car moves 31 to 37 px a frame, 3,5 to 4 m at the lane marks'
-// scale. At 0,3 s that is 42 to 48 km/h, dense but moving peak traffic, and every third frame
-// of the 10 fps camera; the SOURCE's 0,1 s would make it 130 km/h in a jam.
-constexpr const char* kIntervalloNgsim = "0,3";
+// Frames exported far apart: on the jammed carriageway a car moves 31 to 37 px a frame, 3,5 to
+// 4 m at the lane marks' scale, while on the free one beside it a car moves some 200 px, 28 m.
+// Every tenth frame of the 10 fps camera, 1 s, makes them 13 and 100 km/h; at the SOURCE's 0,1 s
+// the free carriageway would go at 1000 km/h, and at any interval under 0,5 s past 200 km/h.
+constexpr const char* kIntervalloNgsim = "1";
 
 const Sequenza kSequenze[] = {
     {"sequenza2", 156, 0,
@@ -157,7 +158,7 @@ TEST_P(StradeNgsim, RiquadriSulleCarreggiate)
               << "); fotogramma intero F1 " << TestoReale(tutto.F1) << '\n';
     // Today's figures less a few hundredths: precision, recall, F1 (on the road plane; in
     // pixels they were 0,76/0,46/0,57, 0,88/0,60/0,71 and 0,89/0,73/0,80).
-    const double minimi[][3] = {{0.75, 0.49, 0.60}, {0.85, 0.80, 0.82}, {0.84, 0.81, 0.83}};
+    const double minimi[][3] = {{0.83, 0.71, 0.77}, {0.86, 0.85, 0.86}, {0.86, 0.85, 0.85}};
     EXPECT_GE(p.Precisione, minimi[GetParam()][0]);
     EXPECT_GE(p.Richiamo, minimi[GetParam()][1]);
     EXPECT_GE(p.F1, minimi[GetParam()][2]);

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -399,6 +401,9 @@ public:
                                          (tracce_[righe[r]].Numero > 0 ? p_.PremioConfermata : 0.0));
                 else if (terra_ && !diAltra[colonne[c]])
                     costi[r * n + c] = -ValoreATerra(tracce_[righe[r]], pezzi_[colonne[c]]);
+                // A track seen once has no motion yet to tell its vehicle from the one behind.
+                if (terra_ && tracce_[righe[r]].Viste == 1)
+                    costi[r * n + c] *= Somiglia(tracce_[righe[r]], colonne[c]);
             }
         const std::vector<int> scelta = AssegnazioneOttima(costi, int(n), int(n));
         for (size_t r = 0; r < righe.size(); ++r) {
@@ -527,6 +532,8 @@ public:
             t.VistaX = cx;
             t.VistaY = cy;
             t.UltimoVisto = f_;
+            if (terra_)
+                t.Colore = ColoreMedio(osservato_[i]);
             if (terra_ && t.Numero > 0)
                 ImparaFlusso(cx, cy, t.X.Velocita, t.Y.Velocita);
             t.Larghezza = b.x1 - b.x0 + 1;
@@ -600,8 +607,10 @@ public:
             t.VistaX = t.X.Posizione;
             t.VistaY = t.Y.Posizione;
             t.PrimoVisto = t.UltimoVisto = f_;
+            if (terra_)
+                t.Colore = ColoreMedio(g);
             // Where confirmed vehicles have moved one way, a new one most likely moves the same.
-            if (const CellaFlusso* cella = terra_ ? Cella(t.VistaX, t.VistaY) : nullptr) {
+            if (const auto cella = terra_ ? Cella(t.VistaX, t.VistaY) : std::nullopt) {
                 t.X.Velocita = cella->VX;
                 t.Y.Velocita = cella->VY;
             }
@@ -711,6 +720,38 @@ private:
         return c_.Intervallo > 0 ? int32_t(std::ceil(p_.GiunzioneSecondi / c_.Intervallo)) : 0;
     }
 
+    std::array<double, 3> ColoreMedio(const Pezzo& pezzo) const
+    {
+        std::array<double, 3> somma{};
+        int64_t n = 0;
+        const MatriceRGB& f = c_.Fotogramma;
+        for (const Tratto& t : pezzo.tratti) {
+            if (t.riga >= f.altezza() || t.fine >= f.larghezza())
+                continue;
+            const uint8_t* px = f.riga(t.riga) + size_t(t.inizio) * 3;
+            for (int32_t c = t.inizio; c <= t.fine; ++c, px += 3) {
+                for (size_t k = 0; k < 3; ++k)
+                    somma[k] += px[k];
+                ++n;
+            }
+        }
+        for (double& v : somma)
+            v /= double(std::max<int64_t>(n, 1));
+        return somma;
+    }
+
+    // How alike a track just started and a piece look: 1 the same mean colour, 0 from ScalaColore apart.
+    double Somiglia(const TracciaVeicolo& t, size_t j)
+    {
+        if (colori_.size() < pezzi_.size())
+            colori_.resize(pezzi_.size());
+        if (!colori_[j])
+            colori_[j] = ColoreMedio(pezzi_[j]);
+        const auto& c = *colori_[j];
+        const double d = std::hypot(c[0] - t.Colore[0], c[1] - t.Colore[1], c[2] - t.Colore[2]);
+        return std::max(0.0, 1 - d / p_.ScalaColore);
+    }
+
     CellaFlusso* CellaDi(double x, double y) const
     {
         if (flusso_.empty())
@@ -720,13 +761,43 @@ private:
         return &flusso_[size_t(cy) * ColonneFlusso + size_t(cx)];
     }
 
-    // The cell's motion, when enough vehicles have gone through it the same way.
-    const CellaFlusso* Cella(double x, double y) const
+    struct MotoCella {
+        double VX, VY, UX, UY;  // mean velocity, px per frame, and its direction
+    };
+
+    // The cell's motion, when enough vehicles have gone through it the same way: the eighth
+    // of the compass with its two neighbours that hold most of its frames.
+    std::optional<MotoCella> Cella(double x, double y) const
     {
         const CellaFlusso* c = CellaDi(x, y);
-        if (!c || c->Peso < p_.PesoFlusso || std::hypot(c->UX, c->UY) < p_.CoerenzaFlusso)
-            return nullptr;
-        return c;
+        if (!c)
+            return std::nullopt;
+        const double totale = std::accumulate(c->Peso.begin(), c->Peso.end(), 0.0);
+        double migliore = 0;
+        int32_t via = 0;
+        for (int32_t s = 0; s < SettoriFlusso; ++s) {
+            double w = 0;
+            for (int32_t d = -1; d <= 1; ++d)
+                w += c->Peso[size_t((s + d + SettoriFlusso) % SettoriFlusso)];
+            if (w > migliore) {
+                migliore = w;
+                via = s;
+            }
+        }
+        if (totale < p_.PesoFlusso || migliore < p_.CoerenzaFlusso * totale)
+            return std::nullopt;
+        MotoCella m{0, 0, 0, 0};
+        for (int32_t d = -1; d <= 1; ++d) {
+            const size_t s = size_t((via + d + SettoriFlusso) % SettoriFlusso);
+            m.VX += c->Peso[s] * c->VX[s] / migliore;
+            m.VY += c->Peso[s] * c->VY[s] / migliore;
+        }
+        const double v = std::hypot(m.VX, m.VY);
+        if (v <= 0)
+            return std::nullopt;
+        m.UX = m.VX / v;
+        m.UY = m.VY / v;
+        return m;
     }
 
     void ImparaFlusso(double x, double y, double vx, double vy)
@@ -737,12 +808,15 @@ private:
         if (flusso_.empty())
             flusso_.resize(size_t(ColonneFlusso) * RigheFlusso);
         CellaFlusso& c = *CellaDi(x, y);
-        c.Peso = std::min(c.Peso + 1, p_.PesoMassimoFlusso);
-        const double a = 1 / c.Peso;
-        c.VX += (vx - c.VX) * a;
-        c.VY += (vy - c.VY) * a;
-        c.UX += (vx / v - c.UX) * a;
-        c.UY += (vy / v - c.UY) * a;
+        const double resta = 1 - 1 / p_.PesoMassimoFlusso;
+        for (double& w : c.Peso)
+            w *= resta;
+        const double angolo = std::atan2(vy, vx) / (2 * std::numbers::pi);  // turns, -0,5 to 0,5
+        const size_t s = size_t(int32_t(std::floor(angolo * SettoriFlusso + 0.5) + SettoriFlusso) % SettoriFlusso);
+        c.Peso[s] += 1;
+        const double a = 1 / c.Peso[s];
+        c.VX[s] += (vx - c.VX[s]) * a;
+        c.VY[s] += (vy - c.VY[s]) * a;
     }
 
     // The worth of a piece the wide box does not reach, for a track on the ground: one just
@@ -770,9 +844,9 @@ private:
         }
         if (nuova) {
             const double dx = px - t.VistaX, dy = py - t.VistaY, lungo = std::hypot(dx, dy);
-            const CellaFlusso* cella = Cella(t.VistaX, t.VistaY);
+            const auto cella = Cella(t.VistaX, t.VistaY);
             if (cella && lungo > 1 &&
-                (dx * cella->UX + dy * cella->UY) / (lungo * std::hypot(cella->UX, cella->UY)) < p_.AccordoDirezione)
+                (dx * cella->UX + dy * cella->UY) / lungo < p_.AccordoDirezione)
                 return 0;
         }
         const double aT = std::max(t.Larghezza * t.Altezza, 1.0), aP = b.area();
@@ -881,6 +955,7 @@ private:
     std::vector<TracciaVeicolo>& concluse_;
     std::vector<CellaFlusso>& flusso_;
     std::vector<Pezzo> pezzi_;  // grows by what a cut leaves over
+    std::vector<std::optional<std::array<double, 3>>> colori_;  // of the pieces, as asked for
     // Per track, until Chiudi: the boxes predicted, what it observes in this frame, whether it
     // took something, and whether a piece it took lay apart from the rest.
     std::vector<Riquadro> previsti_, larghi_;

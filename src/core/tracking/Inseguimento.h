@@ -5,6 +5,7 @@
 #include "survey/TabelleVeicoli.h"
 #include "tracking/SfondoVivo.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -38,13 +39,19 @@ struct TracciaVeicolo {
     // that continues it must come from.
     int32_t PrimoVisto = 0, UltimoVisto = 0;
     double VistaX = 0, VistaY = 0;
+    // Mean colour of its pixels when last seen, on the road plane only: in dense traffic at a
+    // long interval the vehicle behind may lie as near as the vehicle itself.
+    std::array<double, 3> Colore{};
     friend bool operator==(const TracciaVeicolo&, const TracciaVeicolo&) = default;
 };
 
-// The motion learnt per part of the picture from the confirmed vehicles: per cell, their mean
-// velocity (px per frame), the mean of their directions and how many frames it holds.
+// The motion learnt per part of the picture from the confirmed vehicles: per cell and eighth
+// of the compass, the frames that went that way (the older weighing less) and their mean
+// velocity, px per frame. A vote, so that a few tracks that took the vehicle behind for their
+// own, in dense traffic at a long interval, do not turn the way the rest go.
+inline constexpr int32_t SettoriFlusso = 8;
 struct CellaFlusso {
-    double VX = 0, VY = 0, UX = 0, UY = 0, Peso = 0;
+    std::array<double, SettoriFlusso> Peso{}, VX{}, VY{};
     friend bool operator==(const CellaFlusso&, const CellaFlusso&) = default;
 };
 inline constexpr int32_t ColonneFlusso = 16, RigheFlusso = 12;
@@ -131,7 +138,7 @@ struct ParametriInseguimento {
     bool ATerra = false;
     double VelocitaMassima = 55600;  // mm/s, 200 km/h: the farthest a new track's vehicle can be one frame on
     double SomiglianzaMinima = 0.4;  // least sqrt of the ratio of the areas of a new track's box and a piece
-    double CoerenzaFlusso = 0.8;     // least length of the mean direction of a cell for its motion to be known
+    double CoerenzaFlusso = 0.8;     // least share of a cell's frames within an eighth either side of its way
     double PesoFlusso = 3;           // frames of confirmed vehicles a cell needs for its motion to be known
     double PesoMassimoFlusso = 30;   // frames a cell's mean stretches over: it follows a change of traffic
     double AccordoDirezione = 0.7;   // least cosine between a new track's first move and its cell's direction
@@ -143,6 +150,7 @@ struct ParametriInseguimento {
     double AccordoGiunzione = 0.8;   // least cosine between the two tracks' ground velocities
     double VelocitaGiunzione = 0.4;  // most relative difference of their ground speeds
     double InclusioneNidificata = 0.8;  // share of a new track's box inside an older one's that makes it a part of it
+    double ScalaColore = 30;          // RGB distance of mean colours at which a new track's pair is worth nothing
     double InclusioneContenuta = 0.6;   // share of an older track's box inside a newer one's, or a leftover piece's
 };
 
