@@ -19,6 +19,7 @@ using M = ColVeicoliMisure;
 
 struct Rettangolo {
     int x0, y0, x1, y1;  // inclusive
+    std::array<uint8_t, 3> colore{};  // of its pixels in the frame
 };
 
 // Runs the method over masks drawn as rectangles, one list per frame, and gives for each
@@ -35,10 +36,14 @@ protected:
         for (size_t k = 0; k < fotogrammi.size(); ++k) {
             MascheraCompatta maschera;
             maschera.ridimensiona(H, W);
+            immagine = MatriceRGB(H, W);
             for (const Rettangolo& q : fotogrammi[k])
                 for (int r = q.y0; r <= q.y1; ++r)
-                    for (int c = q.x0; c <= q.x1; ++c)
+                    for (int c = q.x0; c <= q.x1; ++c) {
                         maschera.riga(r)[c >> 6] |= uint64_t{1} << (c & 63);
+                        for (int canale = 0; canale < 3; ++canale)
+                            immagine.at(r, c, canale) = q.colore[size_t(canale)];
+                    }
             const int32_t f = int32_t(k) + 1;
             std::vector<RigaLista> arretrate;
             InseguiVeicoli(maschera, contesto, parametri_, f,
@@ -191,6 +196,33 @@ TEST_F(InseguimentoATerra, UnVeicoloCheEntraDivisoDallaMascheraHaUnNumero)
                 numeri.insert(n);
         EXPECT_EQ(numeri.size(), aTerra ? 1u : 2u) << (aTerra ? "on the ground" : "in pixels");
     }
+}
+
+TEST_F(InseguimentoATerra, NelTrafficoFittoOgniNumeroSegueIlSuoVeicolo)
+{
+    // A lane of cars of three colours moving left 30 px a frame, one every 45 px: one frame on,
+    // the car behind lies 15 px from where a car was, the car itself 30. A track seen once
+    // has no motion to tell them apart but the colour; every number must go the lane's way.
+    const std::array<std::array<uint8_t, 3>, 3> colori{{{200, 40, 40}, {40, 40, 200}, {220, 220, 220}}};
+    std::vector<std::vector<Rettangolo>> f;
+    for (int k = 0; k < 14; ++k) {
+        std::vector<Rettangolo> q;
+        for (int i = 0; i < 12; ++i) {
+            const int x0 = W + 45 * i - 30 * k;
+            if (x0 + 19 >= 0 && x0 < W)
+                q.push_back({std::max(x0, 0), 50, std::min(x0 + 19, W - 1), 59, colori[size_t(i) % 3]});
+        }
+        f.push_back(q);
+    }
+    ATerra(true);
+    std::map<double, std::vector<double>> percorsi;  // number: its box centres' x, frame by frame
+    for (const auto& [k, r] : Segui(f))
+        for (const auto& riga : r)
+            percorsi[riga[0]].push_back(riga[1]);
+    ASSERT_GE(percorsi.size(), 5u);
+    for (const auto& [numero, x] : percorsi)
+        for (size_t i = 1; i < x.size(); ++i)
+            EXPECT_LT(x[i], x[i - 1] + 1) << "number " << numero << " goes back from " << x[i - 1] << " to " << x[i];
 }
 
 TEST_F(Inseguimento, UnaCodaUnitaDallaMascheraRestaDueVeicoli)
