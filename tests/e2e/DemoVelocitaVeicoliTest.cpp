@@ -1,6 +1,8 @@
 // The per-vehicle speed fitted over whole views, read back from Veicoli.csv, against the demo's
 // true speeds: on every scenario and several seeds it is within 0,3 km/h of the truth on
-// average with a bias under 0,2 km/h, where first to last is biased low by the cut ends.
+// average with a bias under 0,2 km/h, where first to last is biased low by the cut ends. The
+// length and width of the body, beside it, are within 0,3 m on average and the length within
+// 0,8 m of every vehicle's, so that each falls in its true default class.
 #include "base/TestoNumeri.h"
 #include "e2e/EseguiCli.h"
 #include "e2e/Tabelle.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -26,7 +29,7 @@ struct Passaggio {
     double t, X, Y;
 };
 struct VeicoloVero {
-    double kmh = 0, lunghezza = 0;
+    double kmh = 0, lunghezza = 0, larghezza = 0;
     std::vector<Passaggio> passaggi;
 };
 
@@ -39,6 +42,7 @@ std::map<int, VeicoloVero> LeggiVerita(const fs::path& file)
         VeicoloVero& v = veri[LeggiIntero(c[0])];
         v.kmh = LeggiReale(c[2]);
         v.lunghezza = LeggiReale(c[3]);
+        v.larghezza = LeggiReale(c[4]);
         v.passaggi.push_back({LeggiReale(c[6]), LeggiReale(c[7]), LeggiReale(c[8])});
     }
     return veri;
@@ -102,7 +106,8 @@ TEST_P(DemoVelocitaVeicoli, VelocitaAdattataVicinaAlVero)
 
     const Csv csv = LeggiCsv(cartella / "Veicoli.csv");
     for (const char* nome : {"numero", "osservazioni", "viste_intere", "t_inizio_s", "t_fine_s", "lunghezza_m",
-                             "velocita_kmh", "velocita_primo_ultimo_kmh", "ripiego_primo_ultimo"})
+                             "velocita_kmh", "velocita_primo_ultimo_kmh", "ripiego_primo_ultimo", "larghezza_m",
+                             "altezza_m", "ripiego_pianta"})
         ASSERT_TRUE(csv.colonne.count(nome)) << nome;
 
     // Each number belongs to the true vehicle of its lane nearest to most of its rows.
@@ -128,6 +133,7 @@ TEST_P(DemoVelocitaVeicoli, VelocitaAdattataVicinaAlVero)
 
     double erroreAdattata = 0, distorsioneAdattata = 0, errorePrimoUltimo = 0, distorsionePrimoUltimo = 0;
     int giudicati = 0, ripieghi = 0;
+    double erroreLunghezza = 0, peggioreLunghezza = 0, erroreLarghezza = 0;
     for (size_t i = 0; i < csv.righe.size(); ++i) {
         const int numero = int(csv(i, "numero"));
         if (i > 0) {
@@ -147,6 +153,14 @@ TEST_P(DemoVelocitaVeicoli, VelocitaAdattataVicinaAlVero)
                 std::tie(vero, massimo) = std::make_pair(id, n);
         ASSERT_GE(vero, 0) << numero;
         const double kmh = veri.at(vero).kmh;
+        // The demo's bodies are flat and its camera is no centred pinhole: a footprint, flagged.
+        EXPECT_EQ(csv(i, "ripiego_pianta"), 1) << numero;
+        EXPECT_EQ(csv(i, "altezza_m"), 0) << numero;
+        const double dL = std::fabs(csv(i, "lunghezza_m") - veri.at(vero).lunghezza / 1000);
+        erroreLunghezza += dL;
+        peggioreLunghezza = std::max(peggioreLunghezza, dL);
+        erroreLarghezza += std::fabs(csv(i, "larghezza_m") - veri.at(vero).larghezza / 1000);
+        EXPECT_LE(csv(i, "lunghezza_m"), 7.5) << numero << ": every demo vehicle is \"leggero\"";
         erroreAdattata += std::fabs(csv(i, "velocita_kmh") - kmh);
         distorsioneAdattata += csv(i, "velocita_kmh") - kmh;
         errorePrimoUltimo += std::fabs(csv(i, "velocita_primo_ultimo_kmh") - kmh);
@@ -161,7 +175,12 @@ TEST_P(DemoVelocitaVeicoli, VelocitaAdattataVicinaAlVero)
               << " km/h\n";
     RecordProperty("errore_adattata_kmh", TestoReale(erroreAdattata / n));
     RecordProperty("errore_primo_ultimo_kmh", TestoReale(errorePrimoUltimo / n));
+    std::cout << "[ lunghezze ] " << s.nome << " seme " << s.seme << ": errore medio " << erroreLunghezza / n
+              << " m, peggiore " << peggioreLunghezza << " m; larghezza errore medio " << erroreLarghezza / n << " m\n";
     EXPECT_LE(erroreAdattata / n, 0.3);
+    EXPECT_LE(erroreLunghezza / n, 0.3);
+    EXPECT_LE(peggioreLunghezza, 0.8);
+    EXPECT_LE(erroreLarghezza / n, 0.3);
     EXPECT_LT(std::fabs(distorsioneAdattata / n), 0.2);
 }
 
