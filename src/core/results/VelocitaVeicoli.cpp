@@ -46,13 +46,18 @@ void MisuraDimensioni(const std::vector<RigaLista>& lista, const std::vector<boo
     for (size_t i : righe)
         if (intere[i])
             viste.push_back(&lista[i]);
+    // Never seen whole: the parts in view, along the travel all the same, and flagged.
+    const bool parti = viste.empty();
+    if (parti)
+        for (size_t i : righe)
+            viste.push_back(&lista[i]);
     const CorpoVeicolo corpo = MisuraCorpo(viste, vx, vy, ripresa);
     if (corpo.Lunghezza <= 0)
         return;
     v[V::Lunghezza] = corpo.Lunghezza / 1000;
     v[V::LarghezzaVeicolo] = corpo.Larghezza / 1000;
     v[V::AltezzaVeicolo] = corpo.Altezza / 1000;
-    v[V::RipiegoPianta] = corpo.Ripiego ? 1 : 0;
+    v[V::RipiegoPianta] = corpo.Ripiego || parti ? 1 : 0;
 }
 
 RigaVelocitaVeicoli MisuraVeicolo(const std::vector<RigaLista>& lista, const std::vector<bool>& intere,
@@ -88,8 +93,8 @@ RigaVelocitaVeicoli MisuraVeicolo(const std::vector<RigaLista>& lista, const std
     if (!dueIstanti) {
         v[V::Velocita] = v[V::VelocitaPrimoUltimo];
         v[V::Ripiego] = 1;
-        if (ripresa && !t.empty()) {
-            // One whole view: its direction from every row.
+        if (ripresa && righe.size() > 1) {
+            // At most one whole view: the direction from every row.
             std::vector<double> ta, Xa, Ya;
             for (size_t i : righe) {
                 ta.push_back(lista[i][L::Tempo]);

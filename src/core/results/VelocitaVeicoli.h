@@ -20,8 +20,9 @@ struct ColVelocitaVeicoli {
     static constexpr int VelocitaPrimoUltimo = 7;  // km/h, first to last position over the time between them
     static constexpr int Ripiego = 8;          // 1: fewer than two whole views at distinct times
     static constexpr int LarghezzaVeicolo = 9, AltezzaVeicolo = 10;  // m; the height 0 without a camera
-    // 1: no camera, the length and width of a flat footprint; without whole views, a direction
-    // or a transform, the median of the rows' extent along real X
+    // 1: no camera, the length and width of a flat footprint; no whole view, the body fitted to
+    // the parts in view; without a direction or a transform, the median of the rows' extent
+    // along real X
     static constexpr int RipiegoPianta = 11;
     static constexpr int Larghezza = 12;
 };
