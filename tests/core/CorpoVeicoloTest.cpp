@@ -1,3 +1,4 @@
+#include "georef/CalcoloCoefficienti.h"
 #include "georef/Camera.h"
 #include "georef/Matrice.h"
 #include "results/CorpoVeicolo.h"
@@ -171,6 +172,25 @@ TEST(CameraDaCoefficienti, RitrovaLaCameraDellaTrasformazione)
         ASSERT_TRUE(r.Valida);
         EXPECT_NEAR(r.Altezza, c.Altezza, c.Altezza * 1e-6);
     }
+}
+
+TEST(CameraDaCoefficienti, PuntiCliccatiAlPixelIntero)
+{
+    // Eight marks over 40 m of road, each clicked at the whole pixel that holds it.
+    const CameraVera vera{1100, 9000, 15, 80};
+    std::vector<PuntoFissoLetto> punti;
+    for (double X : {-3500.0, 3500.0})
+        for (double Y : {25000.0, 35000.0, 48000.0, 65000.0}) {
+            const auto p = vera.Pixel(X, Y, 0);
+            punti.push_back({std::floor(p[0]), std::floor(p[1]), X, Y});
+        }
+    const EsitoCoefficienti fit = CalcolaCoefficienti(punti);
+    ASSERT_TRUE(fit.Invertibile);
+    const CameraStimata c = CameraDaCoefficienti(fit.Coeff, kW, kH);
+    ASSERT_TRUE(c.Valida) << c.Motivo;
+    EXPECT_NEAR(c.Focale, vera.f, vera.f * 0.1);
+    EXPECT_NEAR(c.Altezza, vera.altezza, vera.altezza * 0.1);
+    EXPECT_NEAR(c.Inclinazione, vera.tilt, 1.5);
 }
 
 TEST(CameraDaCoefficienti, UnaTrasformazioneSenzaCameraPlausibileLoDice)

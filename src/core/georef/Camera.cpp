@@ -15,8 +15,9 @@ constexpr double kPi = 3.14159265358979323846;
 // (in frame sizes), heights from a car's roof to a tall mast or a drone.
 constexpr double kFocaleMinima = 0.2, kFocaleMassima = 30;
 constexpr double kAltezzaMinima = 1000, kAltezzaMassima = 500000;  // mm
-// The two conditions of a rotation, each normalised, must agree this closely.
-constexpr double kDisaccordoMassimo = 0.05;
+// The two conditions of a rotation, each normalised, must agree this closely: clicked points a
+// pixel off move each by some per cent.
+constexpr double kDisaccordoMassimo = 0.2;
 
 bool Inverti(const M3& a, M3& b)
 {
