@@ -8,6 +8,7 @@
 #include "e2e/Tabelle.h"
 #include "survey/FileRilievo.h"
 #include "survey/LetturaRilievo.h"
+#include "survey/Memorizza.h"
 
 #include <gtest/gtest.h>
 
@@ -191,3 +192,38 @@ INSTANTIATE_TEST_SUITE_P(Scenari, DemoVelocitaVeicoli,
                          [](const auto& info) {
                              return std::string(info.param.nome) + "_" + std::to_string(info.param.seme);
                          });
+
+// The fixed points' ground turned by 90 degrees (X across the road, Y along it): every vehicle
+// keeps its length and width, which follow its travel, not the axes.
+TEST(DemoLunghezze, GliAssiGiratiNonCambianoLeMisure)
+{
+    const fs::path cartella = fs::temp_directory_path() /
+                              ("varnelo-e2e-assi-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(cartella);
+    const fs::path rilievo = cartella / "Rilievo.vrn", girato = cartella / "Girato.vrn";
+    ASSERT_EQ(Esegui("demo \"" + cartella.string() + "\" --seed 2 --frames 120"), 0);
+    TestoRilievo testo = LeggiFileRilievo(rilievo);
+    PuntiFissi punti = *LeggiRilievo(testo).Punti;
+    for (size_t i = 0; i < punti.Xr.size(); ++i)
+        std::tie(punti.Xr[i], punti.Yr[i]) = std::make_pair(TestoReale(-LeggiReale(punti.Yr[i])), punti.Xr[i]);
+    MemorizzaPuntiFissi(testo, punti);
+    SalvaFileRilievo(testo, girato);
+
+    std::vector<Csv> tabelle;
+    for (const auto& [nome, file] : {std::pair{"diritto", rilievo}, std::pair{"girato", girato}}) {
+        const fs::path elaborato = cartella / (std::string(nome) + ".vrn"), risultati = cartella / nome;
+        ASSERT_EQ(Esegui("process \"" + file.string() + "\" --output \"" + elaborato.string() + "\""), 0);
+        ASSERT_EQ(Esegui("results \"" + elaborato.string() + "\" --dir \"" + risultati.string() + "\""), 0);
+        tabelle.push_back(LeggiCsv(risultati / "Veicoli.csv"));
+    }
+    const Csv &a = tabelle[0], &b = tabelle[1];
+    ASSERT_EQ(a.righe.size(), b.righe.size());
+    ASSERT_GE(a.righe.size(), 5u);
+    for (size_t i = 0; i < a.righe.size(); ++i) {
+        ASSERT_EQ(a(i, "osservazioni"), b(i, "osservazioni")) << "the same tracks on both";
+        EXPECT_NEAR(a(i, "lunghezza_m"), b(i, "lunghezza_m"), 0.005) << a(i, "numero");
+        EXPECT_NEAR(a(i, "larghezza_m"), b(i, "larghezza_m"), 0.005) << a(i, "numero");
+        EXPECT_GT(a(i, "lunghezza_m"), a(i, "larghezza_m")) << a(i, "numero");
+    }
+    fs::remove_all(cartella);
+}
