@@ -17,6 +17,8 @@ constexpr double kAltezzaMax = 6000;
 // The mask reaches this far beyond the body's outline, px: the JPEG's blur crosses the
 // threshold about half a pixel out.
 constexpr double kBordo = 0.6;
+// The box's width loses the thin tips of a slanted outline, and holes in a mask only lower its
+// count: both weigh less than the rows.
 constexpr double kPesoLarghezza = 0.3, kPesoBuchi = 0.3;
 // A view's relative misfit beyond which it weighs less and less (a merge, a part hidden).
 constexpr double kScartoRobusto = 0.08;
@@ -137,7 +139,7 @@ public:
     }
 
     // The body placed where its picture's centre falls on the view's, then the misfit.
-    double Scarto(const Vista& v, double L, double W, double H, double d) const
+    double Scarto(const Vista& v, double L, double W, double H) const
     {
         PuntoReale g = pr_.Terra(v.xb, v.rb);
         const PuntoReale bersaglio = g;
@@ -151,20 +153,20 @@ public:
             g.Y += bersaglio.Y - c.Y;
         }
         auto rho = [](double r) { return std::log1p(r * r / (kScartoRobusto * kScartoRobusto)); };
-        // The mask reaches d pixels beyond the body's outline (blur, the threshold).
-        const double perimetro = 2 * ((s.x1 - s.x0) + (s.r1 - s.r0));
+        // The margin grows every row at both ends and every column at both ends: the count by
+        // the box's perimeter.
+        const double d = kBordo;
         double e = rho((s.r1 - s.r0 + 2 * d - v.righe) / std::max(v.righe, 3.0));
-        // Holes in the mask (a body near the road's colour) only ever make the count smaller.
-        const double area = 0.5 * (s.area + perimetro * d - v.pixel) / std::max(v.pixel, 9.0);
+        const double area = 0.5 * (s.area + 2 * ((s.x1 - s.x0) + (s.r1 - s.r0)) * d - v.pixel) / std::max(v.pixel, 9.0);
         e += (area > 0 ? kPesoBuchi : 1) * rho(area);
-        if (pieni_ && kPesoLarghezza > 0)
+        if (pieni_)
             e += kPesoLarghezza * rho((s.x1 - s.x0 + 2 * d - v.larghezza) / std::max(v.larghezza, 3.0));
         return e;
     }
 
-    double Costo(const std::array<double, 4>& q) const
+    double Costo(const std::array<double, 3>& q) const
     {
-        const double L = q[0], W = q[1], H = q[2], d = q[3];
+        const double L = q[0], W = q[1], H = q[2];
         double fuori = 0;
         fuori += std::max(0.0, kLunghezzaMin - L) + std::max(0.0, L - kLunghezzaMax);
         fuori += std::max(0.0, kLarghezzaMin - W) + std::max(0.0, W - kLarghezzaMax);
@@ -173,7 +175,7 @@ public:
             return 1e6 + fuori;
         double somma = 0;
         for (const Vista& v : viste_)
-            somma += Scarto(v, L, W, H, d);
+            somma += Scarto(v, L, W, H);
         return somma;
     }
 
@@ -185,16 +187,16 @@ private:
 };
 
 // Nelder-Mead over the first n of three parameters, the rest held.
-std::array<double, 4> Minimizza(const Modello& m, std::array<double, 4> inizio, std::array<double, 4> passo, int n)
+std::array<double, 3> Minimizza(const Modello& m, std::array<double, 3> inizio, std::array<double, 3> passo, int n)
 {
-    std::vector<std::array<double, 4>> s(size_t(n) + 1, inizio);
+    std::vector<std::array<double, 3>> s(size_t(n) + 1, inizio);
     std::vector<double> f(size_t(n) + 1);
     for (int i = 0; i < n; ++i)
         s[size_t(i) + 1][size_t(i)] += passo[size_t(i)];
     for (size_t i = 0; i < s.size(); ++i)
         f[i] = m.Costo(s[i]);
-    auto combina = [&](const std::array<double, 4>& a, const std::array<double, 4>& b, double t) {
-        std::array<double, 4> r = a;
+    auto combina = [&](const std::array<double, 3>& a, const std::array<double, 3>& b, double t) {
+        std::array<double, 3> r = a;
         for (int i = 0; i < n; ++i)
             r[size_t(i)] = a[size_t(i)] + t * (b[size_t(i)] - a[size_t(i)]);
         return r;
@@ -211,7 +213,7 @@ std::array<double, 4> Minimizza(const Modello& m, std::array<double, 4> inizio, 
                 ampiezza = std::max(ampiezza, std::fabs(s[i][size_t(k)] - s[migliore][size_t(k)]));
         if (ampiezza < 1)
             break;
-        std::array<double, 4> centro = inizio;
+        std::array<double, 3> centro = inizio;
         for (int k = 0; k < n; ++k) {
             double somma = 0;
             for (size_t i = 0; i < s.size(); ++i)
@@ -283,11 +285,11 @@ CorpoVeicolo MisuraCorpo(const std::vector<const RigaLista*>& righe, double dx, 
     const Modello m(pr, viste, dx / modulo, dy / modulo, ripresa.riquadriPieni);
     const bool altezze = pr.Altezze();
     // From a car and from a lorry: the misfit may have a valley at each.
-    std::array<double, 4> migliore{};
+    std::array<double, 3> migliore{};
     double fMigliore = 1e300;
-    for (const std::array<double, 4>& inizio : {std::array<double, 4>{4500, 1800, altezze ? 1500.0 : 0.0, kBordo},
-                                                std::array<double, 4>{10000, 2400, altezze ? 3000.0 : 0.0, kBordo}}) {
-        const auto q = Minimizza(m, inizio, {1500, 500, 800, 0}, altezze ? 3 : 2);
+    for (const std::array<double, 3>& inizio : {std::array<double, 3>{4500, 1800, altezze ? 1500.0 : 0.0},
+                                                std::array<double, 3>{10000, 2400, altezze ? 3000.0 : 0.0}}) {
+        const auto q = Minimizza(m, inizio, {1500, 500, 800}, altezze ? 3 : 2);
         const double f = m.Costo(q);
         if (f < fMigliore) {
             fMigliore = f;
