@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -225,5 +226,60 @@ TEST(DemoLunghezze, GliAssiGiratiNonCambianoLeMisure)
         EXPECT_NEAR(a(i, "larghezza_m"), b(i, "larghezza_m"), 0.005) << a(i, "numero");
         EXPECT_GT(a(i, "lunghezza_m"), a(i, "larghezza_m")) << a(i, "numero");
     }
+    fs::remove_all(cartella);
+}
+
+// Bodies with a height seen by a centred pinhole camera: the fixed points give the camera, and
+// each vehicle's box along its travel has its true length; height and width share what the
+// silhouette's height tells, so they are held more loosely.
+TEST(DemoLunghezze, ICorpiVistiDallaCameraHannoLaLoroLunghezza)
+{
+    const fs::path cartella = fs::temp_directory_path() /
+                              ("varnelo-e2e-corpi-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(cartella);
+    const fs::path rilievo = cartella / "Rilievo.vrn", elaborato = cartella / "Elaborato.vrn";
+    ASSERT_EQ(Esegui("demo \"" + cartella.string() + "\" --seed 1 --scenario corpi"), 0);
+    ASSERT_EQ(Esegui("process \"" + rilievo.string() + "\" --output \"" + elaborato.string() + "\""), 0);
+    ASSERT_EQ(Esegui("results \"" + elaborato.string() + "\""), 0);
+    const Csv csv = LeggiCsv(cartella / "Veicoli.csv");
+
+    // The truth by vehicle; each number to the true vehicle nearest its rows.
+    std::map<int, std::array<double, 3>> misure;  // length, width, height, mm
+    const auto righe = LeggiTabella(cartella / "verita.txt", '\t');
+    ASSERT_EQ(righe[0].back(), "altezza [mm]");
+    for (size_t i = 1; i < righe.size(); ++i)
+        misure[LeggiIntero(righe[i][0])] = {LeggiReale(righe[i][3]), LeggiReale(righe[i][4]), LeggiReale(righe[i][10])};
+    const auto veri = LeggiVerita(cartella / "verita.txt");
+    std::map<int, std::map<int, int>> voti;
+    for (const RigaLista& r : LeggiRilievo(LeggiFileRilievo(elaborato)).ListaVeicoli)
+        for (const auto& [id, v] : veri)
+            for (const Passaggio& p : v.passaggi)
+                if (std::fabs(p.t - r[ColListaVeicoli::Tempo]) < 1e-6 && std::fabs(p.Y - r[ColListaVeicoli::Yr]) < 2500 &&
+                    std::fabs(p.X - r[ColListaVeicoli::Xr]) < v.lunghezza)
+                    ++voti[int(r[ColListaVeicoli::Numero])][id];
+
+    double lunghezza = 0, peggiore = 0, altezza = 0;
+    int giudicati = 0;
+    for (size_t i = 0; i < csv.righe.size(); ++i) {
+        const int numero = int(csv(i, "numero"));
+        if (csv(i, "viste_intere") < 5 || voti[numero].empty())
+            continue;
+        int vero = -1, massimo = 0;
+        for (const auto& [id, n] : voti[numero])
+            if (n > massimo)
+                std::tie(vero, massimo) = std::make_pair(id, n);
+        EXPECT_EQ(csv(i, "ripiego_pianta"), 0) << numero << ": the camera sees its height";
+        const double dL = std::fabs(csv(i, "lunghezza_m") - misure[vero][0] / 1000);
+        lunghezza += dL;
+        peggiore = std::max(peggiore, dL);
+        altezza += std::fabs(csv(i, "altezza_m") - misure[vero][2] / 1000);
+        ++giudicati;
+    }
+    ASSERT_GE(giudicati, 8);
+    std::cout << "[ corpi ] " << giudicati << " veicoli: lunghezza errore medio " << lunghezza / giudicati
+              << " m, peggiore " << peggiore << " m; altezza errore medio " << altezza / giudicati << " m\n";
+    EXPECT_LE(lunghezza / giudicati, 0.3);
+    EXPECT_LE(peggiore, 0.8);
+    EXPECT_LE(altezza / giudicati, 0.6);
     fs::remove_all(cartella);
 }

@@ -15,8 +15,8 @@ constexpr double kPi = 3.14159265358979323846;
 // (in frame sizes), heights from a car's roof to a tall mast or a drone.
 constexpr double kFocaleMinima = 0.2, kFocaleMassima = 30;
 constexpr double kAltezzaMinima = 1000, kAltezzaMassima = 500000;  // mm
-// The two conditions of a rotation, each normalised, must agree this closely: clicked points a
-// pixel off move each by some per cent.
+// The two conditions of a rotation must agree this closely: clicked points a pixel off move
+// each by some per cent.
 constexpr double kDisaccordoMassimo = 0.2;
 
 bool Inverti(const M3& a, M3& b)
@@ -92,9 +92,13 @@ CameraStimata CameraDaCoefficienti(const Coefficienti& a, int larghezza, int alt
     const double w = num / den;
     if (!(w > 0))
         return NonValida("nessuna camera con il punto principale al centro del fotogramma dà questa trasformazione");
+    // Each condition's misfit against the larger of the two: a camera square to the road makes
+    // one of them vanish, and then its rounding says nothing.
+    double misura = 0;
     for (const auto& e : eq)
-        if (std::fabs(e[0] * w + e[1]) / std::hypot(e[0] * w, e[1]) > kDisaccordoMassimo &&
-            std::hypot(e[0], e[1]) > 1e-3)
+        misura = std::max(misura, std::hypot(e[0] * w, e[1]));
+    for (const auto& e : eq)
+        if (std::fabs(e[0] * w + e[1]) > kDisaccordoMassimo * misura)
             return NonValida("nessuna camera con il punto principale al centro del fotogramma dà questa trasformazione");
     const double f = 1 / std::sqrt(w);
 
