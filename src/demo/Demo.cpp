@@ -47,6 +47,38 @@ struct Camera {
         c.g = c.H * (1 + c.k * 55000) / 55000;
         return c;
     }
+    // A pinhole camera with square pixels and the principal point at the centre, f px, h mm
+    // above the ground at Y = -D, its axis across the road tilted `gradi` below the horizon:
+    // on the ground it is the model above, and it sees heights.
+    static Camera Pinhole(int larghezza, int altezza, double f, double h, double D, double gradi)
+    {
+        Camera c(larghezza, altezza);
+        const double t = gradi * 3.14159265358979323846 / 180;
+        const double z0 = D * std::cos(t) + h * std::sin(t);
+        c.k = std::cos(t) / z0;
+        c.s0 = f / z0;
+        c.y0 = c.H / 2 + f * (D * std::sin(t) - h * std::cos(t)) / z0;
+        c.g = f * std::sin(t) / z0 - (c.y0 - c.H / 2) * c.k;
+        c.foro = {f, h, D, t};
+        return c;
+    }
+    struct Foro {
+        double f = 0, h = 0, D = 0, t = 0;
+    };
+    Foro foro;  // f = 0: the model above only
+    // (x, y_up) of a point Z mm above the ground.
+    std::array<double, 2> pixel3(double X, double Y, double Z) const
+    {
+        const double z = (Y + foro.D) * std::cos(foro.t) + (foro.h - Z) * std::sin(foro.t);
+        const double u = (Y + foro.D) * std::sin(foro.t) + (Z - foro.h) * std::cos(foro.t);
+        return {W / 2 + foro.f * (X - Xc) / z, H / 2 + foro.f * u / z};
+    }
+    // The ray from the camera through (x, y_up): its origin and direction in the world.
+    std::array<double, 6> raggio(double x, double yUp) const
+    {
+        const double a = (x - W / 2) / foro.f, b = (yUp - H / 2) / foro.f;
+        return {Xc, -foro.D, foro.h, a, b * std::sin(foro.t) + std::cos(foro.t), b * std::cos(foro.t) - std::sin(foro.t)};
+    }
     // (x, y_up) of a world point; y_up counts from the bottom edge.
     std::array<double, 2> pixel(double X, double Y) const
     {
@@ -216,6 +248,7 @@ struct Scena {
     double foschiaVicina = 0, foschiaLontana = 0, foschiaDa = 16000;
     std::array<int, 3> grigioFoschia = {188, 190, 194};
     bool dallAlto = false;
+    bool corpi = false;  // bodies with a height, seen by a pinhole camera
     Carreggiata strada;
 };
 
@@ -253,6 +286,13 @@ Scena ScenaDi(ScenarioDemo scenario)
         s.foschiaVicina = 0.2;
         s.foschiaLontana = 0.5;
         s.sigmaRumore = 2;
+        break;
+    case ScenarioDemo::Corpi:
+        // From a mast 30 m high, 25 m from the near verge: 50 m of road across the picture.
+        s.corpi = true;
+        s.intervallo = 0.1;
+        s.strada.punti = {{60000, 1500}, {75000, 1500}, {90000, 1500}, {60000, 12500},
+                          {75000, 12500}, {90000, 12500}, {67500, 7000}, {82500, 7000}};
         break;
     case ScenarioDemo::CinqueCorsie: {
         // Five lanes of 3,6 m eastward between verge lines at 18,5 and 36,5 m, at congested
@@ -307,6 +347,7 @@ struct Veicolo {
     int numero;
     bool autocarro;
     double lunghezza, larghezza;  // mm
+    double altezza;               // mm; 0: painted flat on the road
     double velocita;              // mm/s, signed along X
     double corsia;                // Y of the centre, mm
     double X0, t0;                // centre X at time t0
@@ -320,7 +361,8 @@ struct Veicolo {
 // A vehicle of random kind, size, speed and look entering its lane at time t: its centre
 // starts just outside the picture and leaves it at t1.
 Veicolo NuovoVeicolo(const Vista& vista, int numero, const Corsia& corsia, double t, Generatore& gen,
-                     const Velocita& vel = {}, const std::vector<std::array<int, 3>>& colori = kColori)
+                     const Velocita& vel = {}, const std::vector<std::array<int, 3>>& colori = kColori,
+                     bool corpi = false)
 {
     Veicolo v{};
     v.numero = numero;
@@ -354,6 +396,8 @@ Veicolo NuovoVeicolo(const Vista& vista, int numero, const Corsia& corsia, doubl
     v.t1 = t + (Xmax - Xmin + 2 * margine) / std::fabs(v.velocita);
     v.colore = colori[size_t(gen.intero(int(colori.size())))];
     v.ampiezza = 6 + gen.intero(12);
+    // Drawn last, so that the flat scenes keep their draws.
+    v.altezza = corpi ? (v.autocarro ? gen.reale(2800, 3500) : gen.reale(1400, 1600)) : 0;
     return v;
 }
 
@@ -367,7 +411,8 @@ std::vector<Veicolo> TrafficoUnoAllaVolta(const Vista& cam, const Scena& scena, 
     double t = (senzaTraffico + 0.5) * intervallo;
     const double fine = fotogrammi * intervallo;
     for (int k = 0; t < fine; ++k) {
-        veicoli.push_back(NuovoVeicolo(cam, k + 1, scena.corsie[size_t(k) % 2], t, gen, scena.velocita, *scena.colori));
+        veicoli.push_back(
+            NuovoVeicolo(cam, k + 1, scena.corsie[size_t(k) % 2], t, gen, scena.velocita, *scena.colori, scena.corpi));
         t = veicoli.back().t1 + intervallo;
     }
     return veicoli;
@@ -401,7 +446,7 @@ std::vector<Veicolo> TrafficoDenso(const Vista& cam, const Scena& scena, int fot
         if (prossimo[size_t(corsia)] >= fine)
             break;
         Veicolo v = NuovoVeicolo(cam, int(veicoli.size()) + 1, scena.corsie[size_t(corsia)], prossimo[size_t(corsia)],
-                                 gen, scena.velocita, *scena.colori);
+                                 gen, scena.velocita, *scena.colori, scena.corpi);
         if (ultimo[size_t(corsia)] >= 0) {
             const Veicolo& davanti = veicoli[size_t(ultimo[size_t(corsia)])];
             while (Distacco(davanti, v, v.t0) < kDistaccoMinimo || Distacco(davanti, v, davanti.t1) < kDistaccoMinimo) {
@@ -461,11 +506,14 @@ Riquadro RiquadroVeicolo(const Vista& cam, const Veicolo& v, double t)
     double xmin = 1e18, xmax = -1e18, ymin = 1e18, ymax = -1e18;
     for (double dx : {-0.5, 0.5})
         for (double dy : {-0.5, 0.5}) {
-            const auto p = cam.pixel(v.X(t) + dx * v.lunghezza, v.corsia + dy * v.larghezza);
-            xmin = std::min(xmin, p[0]);
-            xmax = std::max(xmax, p[0]);
-            ymin = std::min(ymin, cam.H() - p[1]);
-            ymax = std::max(ymax, cam.H() - p[1]);
+            for (double dz : {0.0, v.altezza}) {
+                const double X = v.X(t) + dx * v.lunghezza, Y = v.corsia + dy * v.larghezza;
+                const auto p = dz > 0 ? cam.cam.pixel3(X, Y, dz) : cam.pixel(X, Y);
+                xmin = std::min(xmin, p[0]);
+                xmax = std::max(xmax, p[0]);
+                ymin = std::min(ymin, cam.H() - p[1]);
+                ymax = std::max(ymax, cam.H() - p[1]);
+            }
         }
     Riquadro q{int(std::floor(xmin)) - 1, int(std::ceil(xmax)) + 1, int(std::floor(ymin)) - 1, int(std::ceil(ymax)) + 1,
                xmin >= 0 && ymin >= 0 && xmax <= cam.W() && ymax <= cam.H()};
@@ -476,8 +524,50 @@ Riquadro RiquadroVeicolo(const Vista& cam, const Veicolo& v, double t)
     return q;
 }
 
+// A body with a height: each pixel's ray against the box, the texture where it enters, the
+// roof and the sides a little apart in brightness.
+void DisegnaCorpo(const Vista& cam, const Veicolo& v, double t, uint32_t seme, MatriceRGB& img)
+{
+    const Riquadro q = RiquadroVeicolo(cam, v, t);
+    const double lo[3] = {v.X(t) - v.lunghezza / 2, v.corsia - v.larghezza / 2, 0};
+    const double hi[3] = {v.X(t) + v.lunghezza / 2, v.corsia + v.larghezza / 2, v.altezza};
+    for (int r = q.r0; r <= q.r1; ++r)
+        for (int c = q.c0; c <= q.c1; ++c) {
+            const auto g = cam.cam.raggio(c + 0.5, cam.H() - (r + 0.5));
+            double entra = -1e300, esce = 1e300;
+            int faccia = 0;
+            for (int k = 0; k < 3; ++k) {
+                if (std::fabs(g[size_t(3 + k)]) < 1e-12) {
+                    if (g[size_t(k)] < lo[k] || g[size_t(k)] > hi[k])
+                        esce = -1e300;
+                    continue;
+                }
+                double a = (lo[k] - g[size_t(k)]) / g[size_t(3 + k)], b = (hi[k] - g[size_t(k)]) / g[size_t(3 + k)];
+                if (a > b)
+                    std::swap(a, b);
+                if (a > entra) {
+                    entra = a;
+                    faccia = k;
+                }
+                esce = std::min(esce, b);
+            }
+            if (entra > esce || esce < 0)
+                continue;
+            const double P[3] = {g[0] + entra * g[3], g[1] + entra * g[4], g[2] + entra * g[5]};
+            const double u = P[0] - lo[0], s = faccia == 1 ? P[2] : P[1] - lo[1];
+            const int n = Rumore(int64_t(u / 250), int64_t(s / 250), seme + uint32_t(v.numero) * 31, v.ampiezza) +
+                          (faccia == 2 ? 12 : faccia == 1 ? -12 : 0);
+            for (int ch = 0; ch < 3; ++ch)
+                img.at(r, c, ch) = Byte(v.colore[size_t(ch)] + n);
+        }
+}
+
 void DisegnaVeicolo(const Vista& cam, const Veicolo& v, double t, uint32_t seme, MatriceRGB& img)
 {
+    if (v.altezza > 0) {
+        DisegnaCorpo(cam, v, t, seme, img);
+        return;
+    }
     const Riquadro q = RiquadroVeicolo(cam, v, t);
     const double Xc = v.X(t);
     for (int r = q.r0; r <= q.r1; ++r)
@@ -543,6 +633,8 @@ std::string_view NomeScenario(ScenarioDemo scenario)
         return "foschia";
     case ScenarioDemo::CinqueCorsie:
         return "cinque-corsie";
+    case ScenarioDemo::Corpi:
+        return "corpi";
     }
     return {};
 }
@@ -555,6 +647,8 @@ std::optional<ScenarioDemo> ScenarioDaNome(std::string_view nome)
     for (ScenarioDemo s : ScenariDemoDifficili)
         if (NomeScenario(s) == nome)
             return s;
+    if (NomeScenario(ScenarioDemo::Corpi) == nome)
+        return ScenarioDemo::Corpi;
     return std::nullopt;
 }
 
@@ -573,7 +667,11 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         throw Errore("Impossibile creare la cartella \"" + TestoDaPercorso(o.cartella) + "\"");
 
     // Turned, the picture is magnified by 1,3 about the road's middle.
-    const Vista cam(scena.dallAlto ? Camera::DallAlto(o.larghezza, o.altezza) : Camera(o.larghezza, o.altezza),
+    // The pinhole's focal length gives 60 degrees across the picture at any size.
+    const Vista cam(scena.dallAlto ? Camera::DallAlto(o.larghezza, o.altezza)
+                    : scena.corpi  ? Camera::Pinhole(o.larghezza, o.altezza, o.larghezza / 2 / std::tan(0.5236), 30000,
+                                                     25000, 43)
+                                   : Camera(o.larghezza, o.altezza),
                     scena.gradi, 1.3, (kBordoStrada + kFineStrada) / 2);
     const double intervallo = scena.intervallo;
     Generatore gen(o.seme);
@@ -636,12 +734,21 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
             }
     }
 
-    std::string verita = "veicolo\ttipo\tvelocita [km/h]\tlunghezza [mm]\tlarghezza [mm]\tfotogramma\ttempo [s]\tX [mm]\tY [mm]\tintero\n";
+    std::string verita = "veicolo\ttipo\tvelocita [km/h]\tlunghezza [mm]\tlarghezza [mm]\tfotogramma\ttempo [s]\tX [mm]\tY [mm]\tintero";
+    verita += scena.corpi ? "\taltezza [mm]\n" : "\n";
+    // Bodies hide what lies behind them: the far lane first.
+    std::vector<size_t> ordine(veicoli.size());
+    for (size_t i = 0; i < ordine.size(); ++i)
+        ordine[i] = i;
+    if (scena.corpi)
+        std::stable_sort(ordine.begin(), ordine.end(),
+                         [&](size_t a, size_t b) { return veicoli[a].corsia > veicoli[b].corsia; });
     MatriceRGB fotogramma;
     for (int n = 1; n <= o.fotogrammi; ++n) {
         fotogramma = suolo;
         const double t = n * intervallo;
-        for (const Veicolo& v : veicoli) {
+        for (size_t i : ordine) {
+            const Veicolo& v = veicoli[i];
             const Riquadro q = RiquadroVeicolo(cam, v, t);
             if (t < v.t0 || t > v.t1 || q.c0 > q.c1 || q.r0 > q.r1)
                 continue;
@@ -649,7 +756,8 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
             verita += TestoIntero(v.numero) + '\t' + (v.autocarro ? "autocarro" : "auto") + '\t' +
                       TestoReale(std::fabs(v.velocita) * 3.6 / 1000) + '\t' + TestoReale(v.lunghezza) + '\t' +
                       TestoReale(v.larghezza) + '\t' + TestoIntero(n) + '\t' + TestoReale(t) + '\t' +
-                      TestoReale(v.X(t)) + '\t' + TestoReale(v.corsia) + '\t' + (q.intero ? "1" : "0") + '\n';
+                      TestoReale(v.X(t)) + '\t' + TestoReale(v.corsia) + '\t' + (q.intero ? "1" : "0") +
+                      (scena.corpi ? '\t' + TestoReale(v.altezza) : std::string()) + '\n';
         }
         if (!foschia.empty())
             Vela(fotogramma, foschia, scena.grigioFoschia);

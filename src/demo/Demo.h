@@ -19,6 +19,7 @@ enum class ScenarioDemo {
     IntervalloLungo, // motorway speeds 0,5 s apart: a near vehicle moves more than its length
     Foschia,         // haze thickening with distance, vehicles close to the road's grey, mild noise
     CinqueCorsie,    // seen from high up: five lanes one way, dense, 30-pixel cars 0,3 s apart
+    Corpi,           // bodies with a height seen from a mast by a pinhole camera, 10 frames/s
 };
 inline constexpr std::array<ScenarioDemo, 6> ScenariDemo = {
     ScenarioDemo::DueSensi, ScenarioDemo::TreCorsie, ScenarioDemo::Coda,
@@ -30,7 +31,7 @@ inline constexpr std::array<ScenarioDemo, 3> ScenariDemoDifficili = {
     ScenarioDemo::IntervalloLungo, ScenarioDemo::Foschia, ScenarioDemo::CinqueCorsie,
 };
 // "due-sensi", "tre-corsie", "coda", "10fps", "obliqua", "rumore", "intervallo-lungo",
-// "foschia", "cinque-corsie".
+// "foschia", "cinque-corsie", "corpi".
 std::string_view NomeScenario(ScenarioDemo scenario);
 std::optional<ScenarioDemo> ScenarioDaNome(std::string_view nome);
 

@@ -332,3 +332,44 @@ TEST(Conteggi, DurataFuoriMisuraRifiutata)
     EXPECT_EQ(IntervalliConteggio(due, 2500 * 900.0), 2500u);
     EXPECT_THROW(IntervalliConteggio(due, 2500 * 900.0 + 1), Errore);
 }
+
+TEST(SezioniConteggio, SchemaPerLunghezzaMemorizzatoERiletto)
+{
+    ASSERT_GE(SchemiClassi().size(), 2u);
+    EXPECT_EQ(SchemaDelleClassi(ImpostazioniConteggio{}.Classi), SchemiClassi()[0].Nome) << "the default comes first";
+    const SchemaClassi& schema = SchemiClassi()[1];
+
+    // Stored as its Classe lines, read back as the same scheme.
+    TestoRilievo testo = {"*****PARAMETRI*****", "x"};
+    ImpostazioniConteggio c;
+    c.Classi = schema.Classi;
+    MemorizzaSezioniConteggio(testo, c);
+    const LetturaRilievo l = LeggiRilievo(testo);
+    ASSERT_TRUE(l.Conteggio);
+    EXPECT_EQ(SchemaDelleClassi(l.Conteggio->Classi), schema.Nome);
+    // One bound typed otherwise is classes of one's own.
+    c.Classi[1].LunghezzaMassima = "6";
+    EXPECT_EQ(SchemaDelleClassi(c.Classi), "");
+
+    // Each length in its band, a bound itself in the band below it.
+    ImpostazioniConteggio imp;
+    imp.Classi = schema.Classi;
+    const ParametriConteggio p = LeggiParametriConteggio(imp);
+    const std::pair<double, const char*> casi[] = {{1.9, "moto"},      {2.5, "moto"},      {4.4, "auto"},
+                                                   {6.8, "furgone"},   {7.5, "furgone"},   {10.2, "autocarro"},
+                                                   {16.5, "autoarticolato"}};
+    std::vector<RigaLista> lista;
+    TabellaVelocitaVeicoli veicoli;
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        const double n = double(i) + 1;
+        lista.push_back(Punto(n, 10.0 * n, 60, 10));
+        lista.push_back(Punto(n, 10.0 * n + 1, 40, 10));
+        veicoli.push_back(Misura(n, 50, casi[i].first));
+    }
+    ParametriConteggio conLinea = p;
+    conLinea.Linee = {{"S", 50, 0, 50, 100}};
+    const std::vector<Attraversamento> a = TrovaAttraversamenti(lista, veicoli, conLinea);
+    ASSERT_EQ(a.size(), std::size(casi));
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(p.Classi[a[i].Classe].Nome, casi[i].second) << casi[i].first << " m";
+}

@@ -103,7 +103,7 @@ TEST(Risultati, VelocitaDeiVeicoliSulleVisteIntereDelRilievo)
     ASSERT_EQ(r.VelocitaVeicoli.size(), 1u);
     EXPECT_EQ(r.VelocitaVeicoli[0][ColVelocitaVeicoli::VisteIntere], 3);
     EXPECT_DOUBLE_EQ(r.VelocitaVeicoli[0][ColVelocitaVeicoli::Velocita], 36);
-    EXPECT_EQ(testo[1], "1\t31,2\t36\t3\tadattata");
+    EXPECT_EQ(testo[1], "1\t31,2\t36\t3\tadattata\t0\t0\t0\tpianta");  // no transform: nothing to measure by
     EXPECT_EQ(CalcolaRisultati(rilievo, {}, false).veicoli, r.VelocitaVeicoli);
 
     // The curve with one value per vehicle; the per-step one stays for the correction.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -160,9 +161,9 @@ TEST(VelocitaVeicoli, AdattataSulleVisteIntereLungoLaDirezione)
     ASSERT_EQ(t.size(), 3u);
     const double primoUltimo3 = std::hypot(12000 * 1.2 - 1200 - 900, 16000 * 1.2 - 1600 - 1200) / 1.2 * 3.6 / 1000;
     const RigaVelocitaVeicoli atteso[] = {
-        {2, 2, 1, 1.2, 1.4, 0, 0.1 / 0.2 * 3.6, 0.1 / 0.2 * 3.6, 1},
-        {3, 7, 5, 1.0, 2.2, 4.1, 72, primoUltimo3, 0},
-        {5, 2, 0, 1.0, 1.6, 0, 1 / 0.6 * 3.6, 1 / 0.6 * 3.6, 1},
+        {2, 2, 1, 1.2, 1.4, 0, 0.1 / 0.2 * 3.6, 0.1 / 0.2 * 3.6, 1, 0, 0, 1},
+        {3, 7, 5, 1.0, 2.2, 4.1, 72, primoUltimo3, 0, 0, 0, 1},
+        {5, 2, 0, 1.0, 1.6, 0, 1 / 0.6 * 3.6, 1 / 0.6 * 3.6, 1, 0, 0, 1},
     };
     for (size_t v = 0; v < 3; ++v)
         for (int c = 0; c < V::Larghezza; ++c)
@@ -187,18 +188,47 @@ TEST(VelocitaVeicoli, DueVisteInteriAlloStessoIstanteRipieganoSulPrimoUltimo)
 TEST(VelocitaVeicoli, TestoEFileCsv)
 {
     const TabellaVelocitaVeicoli t = {
-        {1, 30, 24, 5.2, 11.4, 4.51234, 72.12345, 70.5, 0},
-        {12, 3, 0, 40, 40.4, 7, 61.25, 61.25, 1},
+        {1, 30, 24, 5.2, 11.4, 4.51234, 72.12345, 70.5, 0, 1.8049, 1.4461, 0},
+        {12, 3, 0, 40, 40.4, 7, 61.25, 61.25, 1, 0, 0, 1},
     };
-    EXPECT_EQ(TestoVelocitaVeicoli(t), (std::vector<std::string>{"n\tVel\tVel adattata\tviste intere\tstima",
-                                                                 "1\t70,5\t72,1234\t24\tadattata",
-                                                                 "12\t61,25\t61,25\t0\tprimo-ultimo"}));
-    EXPECT_EQ(CsvVelocitaVeicoli(t),
-              "numero,osservazioni,viste_intere,t_inizio_s,t_fine_s,lunghezza_m,velocita_kmh,"
-              "velocita_primo_ultimo_kmh,ripiego_primo_ultimo\r\n"
-              "1,30,24,5.2,11.4,4.5123,72.1234,70.5,0\r\n"
-              "12,3,0,40,40.4,7,61.25,61.25,1\r\n");
-    EXPECT_EQ(CsvVelocitaVeicoli({}), CsvVelocitaVeicoli(t).substr(0, CsvVelocitaVeicoli(t).find('\n') + 1));
+    EXPECT_EQ(TestoVelocitaVeicoli(t),
+              (std::vector<std::string>{"n\tVel\tVel adattata\tviste intere\tstima\tLung [m]\tLarg [m]\tAlt [m]\tmisura",
+                                        "1\t70,5\t72,1234\t24\tadattata\t4,51\t1,8\t1,45\tcorpo",
+                                        "12\t61,25\t61,25\t0\tprimo-ultimo\t7\t0\t0\tpianta"}));
+    const std::string csv = CsvVelocitaVeicoli(t);
+    EXPECT_EQ(csv, "numero,osservazioni,viste_intere,t_inizio_s,t_fine_s,lunghezza_m,velocita_kmh,"
+                   "velocita_primo_ultimo_kmh,ripiego_primo_ultimo,larghezza_m,altezza_m,ripiego_pianta\r\n"
+                   "1,30,24,5.2,11.4,4.5123,72.1234,70.5,0,1.8049,1.4461,0\r\n"
+                   "12,3,0,40,40.4,7,61.25,61.25,1,0,0,1\r\n");
+    EXPECT_EQ(CsvVelocitaVeicoli({}), csv.substr(0, csv.find('\n') + 1));
+
+    // Read back by name, as a spreadsheet or Python's csv would: every row as wide as the header.
+    std::vector<std::vector<std::string>> celle;
+    for (size_t inizio = 0; inizio < csv.size();) {
+        const size_t fine = csv.find("\r\n", inizio);
+        ASSERT_NE(fine, std::string::npos);
+        std::vector<std::string> riga;
+        for (size_t a = inizio;;) {
+            const size_t b = std::min(csv.find(',', a), fine);
+            riga.push_back(csv.substr(a, b - a));
+            if (b == fine)
+                break;
+            a = b + 1;
+        }
+        celle.push_back(riga);
+        inizio = fine + 2;
+    }
+    ASSERT_EQ(celle.size(), 3u);
+    auto colonna = [&](const std::string& nome) {
+        return size_t(std::find(celle[0].begin(), celle[0].end(), nome) - celle[0].begin());
+    };
+    for (const auto& riga : celle)
+        EXPECT_EQ(riga.size(), celle[0].size());
+    EXPECT_EQ(celle[1][colonna("lunghezza_m")], "4.5123");
+    EXPECT_EQ(celle[1][colonna("larghezza_m")], "1.8049");
+    EXPECT_EQ(celle[1][colonna("altezza_m")], "1.4461");
+    EXPECT_EQ(celle[1][colonna("ripiego_pianta")], "0");
+    EXPECT_EQ(celle[2][colonna("ripiego_pianta")], "1");
 }
 
 TEST(VelocitaVeicoli, CurvaConUnValorePerVeicolo)

@@ -104,3 +104,28 @@ TEST_F(SchermataConteggi, DueClicTraccianoUnaSezioneEContaLaContaEMemorizza)
     EXPECT_EQ(schermata->Intervallo_CMB->currentText(), "1");
     EXPECT_EQ(schermata->impostazioni().Sezioni.size(), 1u);
 }
+
+TEST_F(SchermataConteggi, LoSchemaScrivaLeClassiEIlRilievoLoRicorda)
+{
+    elaborazione_prova::ElaboraRilievo(menu->rilievo(), cartella.percorso(), 6);
+    risultati->RisultatiTemporali_IMG->click();
+    risultati->Conteggi_IMG->click();
+    EXPECT_EQ(schermata->Schema_CMB->currentText(), "leggero / pesante");
+
+    schermata->Fotogramma_Clic({35, 0});
+    schermata->Fotogramma_Clic({35, 47});
+    schermata->Schema_CMB->setCurrentIndex(1);
+    schermata->Schema_CMBChange(1);
+    EXPECT_EQ(schermata->Classi_TXT->text(), "moto 2,5; auto 5,5; furgone 7,5; autocarro 12; autoarticolato");
+    schermata->Conta_IMG->click();
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(SchemaDelleClassi(menu->rilievo().Conteggio.Classi), "per lunghezza (5 classi)");
+    const TestoRilievo& testo = menu->rilievo().Testo;
+    EXPECT_NE(std::find(testo.begin(), testo.end(), "Classe\tautoarticolato\t"), testo.end());
+
+    // Typed otherwise, the classes are one's own; reopened, the stored scheme shows again.
+    QTest::keyClicks(schermata->Classi_TXT, " 20");
+    EXPECT_EQ(schermata->Schema_CMB->currentText(), "personalizzate");
+    schermata->Prepara();
+    EXPECT_EQ(schermata->Schema_CMB->currentText(), "per lunghezza (5 classi)");
+}

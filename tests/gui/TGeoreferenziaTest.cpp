@@ -163,12 +163,16 @@ TEST_F(Georeferenzia, QuattroPuntiSiAdattanoEIlRapportoLoDice)
     for (int k = 0; k < 8; ++k)
         EXPECT_NEAR(a[k], attesi[k], 1e-9) << "a" << k;
     const QStringList rapporto = Righe(comandi->Controllo_TXT);
-    ASSERT_EQ(rapporto.size(), 1 + 1 + 4 + 1 + 1 + 1 + 1 + 8);
+    ASSERT_EQ(rapporto.size(), 1 + 1 + 4 + 1 + 1 + 1 + 1 + 8 + 1 + 1);
     EXPECT_EQ(rapporto[0], "scarti in X e Y in [mm] e percentuale");
     EXPECT_EQ(rapporto[1], "scarto X\t\tscarto Y\t\t%");  // the columns' headings
     EXPECT_TRUE(rapporto[7].startsWith("Scarto medio in X : ")) << rapporto[7].toStdString();
     EXPECT_EQ(rapporto[9], "vettore coefficienti B");
-    EXPECT_EQ(rapporto.mid(10), (QStringList{"10", "0", "0", "0", "10", "0", "0", "0"}));
+    EXPECT_EQ(rapporto.mid(10, 8), (QStringList{"10", "0", "0", "0", "10", "0", "0", "0"}));
+    // A uniform scale is no camera: the report says so, and what the lengths fall back to.
+    EXPECT_EQ(rapporto[18], "");
+    EXPECT_TRUE(rapporto[19].startsWith("camera non plausibile: trasformazione senza prospettiva"))
+        << rapporto[19].toStdString();
 
     // The distance between the first two points: 400 pixels of 10 mm.
     comandi->DistanzaFra2Punti->click();

@@ -45,7 +45,7 @@ struct Attraversamento {
     double T = 0;           // s, interpolated between the two observations around the line
     Verso Direzione = Verso::AB;
     double Velocita = 0;    // km/h, the vehicle's fitted speed
-    double Lunghezza = 0;   // m, the vehicle's median length over whole views
+    double Lunghezza = 0;   // m, the vehicle's length along its travel (Veicoli.csv)
     size_t Classe = 0;      // index into Classi
 };
 

@@ -38,8 +38,30 @@ double KmhDaMmAlSecondo(double v)
     return v * 3.6 / 1000;
 }
 
+void MisuraDimensioni(const std::vector<RigaLista>& lista, const std::vector<bool>& intere,
+                      const std::vector<size_t>& righe, double vx, double vy, const Ripresa& ripresa,
+                      RigaVelocitaVeicoli& v)
+{
+    std::vector<const RigaLista*> viste;
+    for (size_t i : righe)
+        if (intere[i])
+            viste.push_back(&lista[i]);
+    // Never seen whole: the parts in view, along the travel all the same, and flagged.
+    const bool parti = viste.empty();
+    if (parti)
+        for (size_t i : righe)
+            viste.push_back(&lista[i]);
+    const CorpoVeicolo corpo = MisuraCorpo(viste, vx, vy, ripresa);
+    if (corpo.Lunghezza <= 0)
+        return;
+    v[V::Lunghezza] = corpo.Lunghezza / 1000;
+    v[V::LarghezzaVeicolo] = corpo.Larghezza / 1000;
+    v[V::AltezzaVeicolo] = corpo.Altezza / 1000;
+    v[V::RipiegoPianta] = corpo.Ripiego || parti ? 1 : 0;
+}
+
 RigaVelocitaVeicoli MisuraVeicolo(const std::vector<RigaLista>& lista, const std::vector<bool>& intere,
-                                  const std::vector<size_t>& righe)
+                                  const std::vector<size_t>& righe, const Ripresa* ripresa)
 {
     const RigaLista& primo = lista[righe.front()];
     const RigaLista& ultimo = lista[righe.back()];
@@ -65,11 +87,22 @@ RigaVelocitaVeicoli MisuraVeicolo(const std::vector<RigaLista>& lista, const std
         for (size_t i : righe)
             lunghezze.push_back(lista[i][L::Lunghezza]);
     v[V::Lunghezza] = Mediana(lunghezze) / 1000;
+    v[V::RipiegoPianta] = 1;
 
     const bool dueIstanti = !t.empty() && std::any_of(t.begin(), t.end(), [&](double x) { return x != t.front(); });
     if (!dueIstanti) {
         v[V::Velocita] = v[V::VelocitaPrimoUltimo];
         v[V::Ripiego] = 1;
+        if (ripresa && righe.size() > 1) {
+            // At most one whole view: the direction from every row.
+            std::vector<double> ta, Xa, Ya;
+            for (size_t i : righe) {
+                ta.push_back(lista[i][L::Tempo]);
+                Xa.push_back(lista[i][L::Xr]);
+                Ya.push_back(lista[i][L::Yr]);
+            }
+            MisuraDimensioni(lista, intere, righe, PendenzaRobusta(ta, Xa), PendenzaRobusta(ta, Ya), *ripresa, v);
+        }
         return v;
     }
     // The direction of travel on the ground, then the position along it.
@@ -80,6 +113,8 @@ RigaVelocitaVeicoli MisuraVeicolo(const std::vector<RigaLista>& lista, const std
         for (size_t k = 0; k < t.size(); ++k)
             s[k] = (X[k] * vx + Y[k] * vy) / modulo;
         v[V::Velocita] = KmhDaMmAlSecondo(std::fabs(PendenzaRobusta(t, s)));
+        if (ripresa)
+            MisuraDimensioni(lista, intere, righe, vx, vy, *ripresa, v);
     }
     return v;
 }
@@ -108,7 +143,10 @@ double PendenzaRobusta(const std::vector<double>& t, const std::vector<double>& 
     return Mediana(pendenze);
 }
 
-TabellaVelocitaVeicoli CostruisciVelocitaVeicoli(const std::vector<RigaLista>& lista, const std::vector<bool>& intere)
+namespace {
+
+TabellaVelocitaVeicoli Costruisci(const std::vector<RigaLista>& lista, const std::vector<bool>& intere,
+                                  const Ripresa* ripresa)
 {
     std::map<double, std::vector<size_t>> righe;  // number -> its rows, in table order
     for (size_t i = 0; i < lista.size(); ++i)
@@ -117,8 +155,21 @@ TabellaVelocitaVeicoli CostruisciVelocitaVeicoli(const std::vector<RigaLista>& l
     TabellaVelocitaVeicoli tabella;
     tabella.reserve(righe.size());
     for (const auto& [numero, sue] : righe)
-        tabella.push_back(MisuraVeicolo(lista, intere, sue));
+        tabella.push_back(MisuraVeicolo(lista, intere, sue, ripresa));
     return tabella;
+}
+
+}  // namespace
+
+TabellaVelocitaVeicoli CostruisciVelocitaVeicoli(const std::vector<RigaLista>& lista, const std::vector<bool>& intere)
+{
+    return Costruisci(lista, intere, nullptr);
+}
+
+TabellaVelocitaVeicoli CostruisciVelocitaVeicoli(const std::vector<RigaLista>& lista, const std::vector<bool>& intere,
+                                                 const Ripresa& ripresa)
+{
+    return Costruisci(lista, intere, &ripresa);
 }
 
 DistribuzioneVelocita CostruisciDistribuzioneVeicoli(const TabellaVelocitaVeicoli& veicoli)
@@ -160,14 +211,26 @@ DistribuzioneVelocita CostruisciDistribuzioneVeicoli(const TabellaVelocitaVeicol
     return d;
 }
 
+namespace {
+
+// Centimetres are all a box model can tell.
+std::string TestoDimensioni(const RigaVelocitaVeicoli& v)
+{
+    auto metri = [](double m) { return TestoReale(std::round(m * 100) / 100); };
+    return '\t' + metri(v[V::Lunghezza]) + '\t' + metri(v[V::LarghezzaVeicolo]) + '\t' + metri(v[V::AltezzaVeicolo]) +
+           '\t' + (v[V::RipiegoPianta] != 0 ? TestoRipiegoPianta : "corpo");
+}
+
+}  // namespace
+
 std::vector<std::string> TestoVelocitaVeicoli(const TabellaVelocitaVeicoli& veicoli)
 {
-    std::vector<std::string> righe{"n\tVel\tVel adattata\tviste intere\tstima"};
+    std::vector<std::string> righe{"n\tVel\tVel adattata\tviste intere\tstima\tLung [m]\tLarg [m]\tAlt [m]\tmisura"};
     righe.reserve(veicoli.size() + 1);
     for (const RigaVelocitaVeicoli& v : veicoli)
         righe.push_back(TestoReale(v[V::Numero]) + '\t' + TestoReale(v[V::VelocitaPrimoUltimo]) + '\t' +
                         TestoReale(v[V::Velocita]) + '\t' + TestoReale(v[V::VisteIntere]) + '\t' +
-                        (v[V::Ripiego] != 0 ? TestoRipiego : "adattata"));
+                        (v[V::Ripiego] != 0 ? TestoRipiego : "adattata") + TestoDimensioni(v));
     return righe;
 }
 
@@ -186,7 +249,7 @@ std::string NumeroCsv(double valore)
 std::string CsvVelocitaVeicoli(const TabellaVelocitaVeicoli& veicoli)
 {
     std::string csv = "numero,osservazioni,viste_intere,t_inizio_s,t_fine_s,lunghezza_m,velocita_kmh,"
-                      "velocita_primo_ultimo_kmh,ripiego_primo_ultimo\r\n";
+                      "velocita_primo_ultimo_kmh,ripiego_primo_ultimo,larghezza_m,altezza_m,ripiego_pianta\r\n";
     for (const RigaVelocitaVeicoli& v : veicoli) {
         for (int c = 0; c < V::Larghezza; ++c) {
             if (c > 0)

@@ -9,9 +9,8 @@
 #include "survey/Memorizza.h"
 #include "survey/NomiFotogrammi.h"
 
-#include <sstream>
-
 #include <algorithm>
+#include <sstream>
 
 double DurataRilievo(const Rilievo& rilievo)
 {
@@ -86,6 +85,28 @@ std::string TestoClassi(const std::vector<ClasseLunghezza>& classi)
             testo += ' ' + c.LunghezzaMassima;
     }
     return testo;
+}
+
+const std::vector<SchemaClassi>& SchemiClassi()
+{
+    // The length bands that traffic counts by loop or video commonly report.
+    static const std::vector<SchemaClassi> schemi = {
+        {"leggero / pesante", ImpostazioniConteggio{}.Classi},
+        {"per lunghezza (5 classi)",
+         {{"moto", "2,5"}, {"auto", "5,5"}, {"furgone", "7,5"}, {"autocarro", "12"}, {"autoarticolato", ""}}},
+    };
+    return schemi;
+}
+
+std::string SchemaDelleClassi(const std::vector<ClasseLunghezza>& classi)
+{
+    for (const SchemaClassi& s : SchemiClassi())
+        if (s.Classi.size() == classi.size() &&
+            std::equal(classi.begin(), classi.end(), s.Classi.begin(), [](const auto& a, const auto& b) {
+                return a.Nome == b.Nome && a.LunghezzaMassima == b.LunghezzaMassima;
+            }))
+            return s.Nome;
+    return {};
 }
 
 std::vector<ClasseLunghezza> LeggiTestoClassi(const std::string& testo)

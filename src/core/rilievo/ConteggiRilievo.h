@@ -40,6 +40,15 @@ void AggiungiSezione(ImpostazioniConteggio& impostazioni, std::string nome, int 
 std::string TestoClassi(const std::vector<ClasseLunghezza>& classi);
 std::vector<ClasseLunghezza> LeggiTestoClassi(const std::string& testo);
 
+// The ready sets of classes the counts screen offers; the first is a new survey's.
+struct SchemaClassi {
+    std::string Nome;
+    std::vector<ClasseLunghezza> Classi;
+};
+const std::vector<SchemaClassi>& SchemiClassi();
+// The scheme whose classes these are, names and bounds alike; empty for classes of one's own.
+std::string SchemaDelleClassi(const std::vector<ClasseLunghezza>& classi);
+
 // A counting line to draw: its name and its ends, for the lines whose ends are numbers.
 struct SegnoSezione {
     std::string nome;

@@ -1,5 +1,6 @@
 #include "rilievo/GeorefRilievo.h"
 
+#include "georef/Camera.h"
 #include "survey/Memorizza.h"
 
 void AggiungiPuntoFisso(Rilievo& rilievo, int colonna, int riga, int altezza)
@@ -31,6 +32,17 @@ EsitoCoefficienti CalcolaCoefficienti(Rilievo& rilievo)
 {
     EsitoCoefficienti esito = CalcolaCoefficienti(rilievo.Punti);
     rilievo.Coeff = esito.Coeff;
+    return esito;
+}
+
+EsitoCoefficienti CalcolaCoefficienti(Rilievo& rilievo, int larghezza, int altezza)
+{
+    EsitoCoefficienti esito = CalcolaCoefficienti(rilievo);
+    if (esito.Invertibile) {
+        esito.Rapporto.emplace_back();
+        for (std::string& riga : RapportoCamera(CameraDaCoefficienti(esito.Coeff, larghezza, altezza)))
+            esito.Rapporto.push_back(std::move(riga));
+    }
     return esito;
 }
 

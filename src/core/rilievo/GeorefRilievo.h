@@ -28,6 +28,9 @@ std::array<Tratto, 2> CroceDelClic(int colonna, int riga);
 // when the matrix is not invertible); the report says the rest. A list that is not numbers
 // refuses with nothing changed.
 EsitoCoefficienti CalcolaCoefficienti(Rilievo& rilievo);
+// The same on frames of the given size, the report closing with the camera the transform
+// implies (RapportoCamera) after an empty line.
+EsitoCoefficienti CalcolaCoefficienti(Rilievo& rilievo, int larghezza, int altezza);
 // "Distanza fra 2 Punti" through the survey's transform.
 std::vector<std::string> DistanzaFra2Punti(const Rilievo& rilievo);
 

@@ -5,6 +5,7 @@
 #include "base/FileTesto.h"
 #include "imaging/FileImmagine.h"
 #include "results/VisteIntere.h"
+#include "survey/SezioniRilievo.h"
 #include "survey/NomiFotogrammi.h"
 
 
@@ -63,7 +64,9 @@ TabellaVelocitaVeicoli VelocitaVeicoliDi(const Rilievo& rilievo)
     const bool dimensioni = s.LarghezzaFotogramma > 0 && s.AltezzaFotogramma > 0;
     const AreaVisibile area(dimensioni ? s.LarghezzaFotogramma : s.Sfondo.larghezza(),
                             dimensioni ? s.AltezzaFotogramma : s.Sfondo.altezza(), s.Sfondo);
-    return CostruisciVelocitaVeicoli(s.ListaVeicoli, VisteIntere(s.ListaVeicoli, area));
+    const Ripresa ripresa = RipresaDi(GeoriferimentoDi(rilievo), area.larghezza(),
+                                      rilievo.Impostazioni.Tracciamento == ValorePredittivo);
+    return CostruisciVelocitaVeicoli(s.ListaVeicoli, VisteIntere(s.ListaVeicoli, area), ripresa);
 }
 
 std::vector<std::string> RisultatiVelocitaVeicoli(Risultati& risultati, const Rilievo& rilievo)

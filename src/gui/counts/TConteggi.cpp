@@ -1,5 +1,7 @@
 #include "gui/counts/TConteggi.h"
 
+#include "base/Errore.h"
+
 #include "gui/app/ContestoSchermate.h"
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/BottoneImmagine.h"
@@ -21,6 +23,7 @@
 
 namespace {
 
+const QString kPersonalizzate = QStringLiteral("personalizzate");
 const QStringList kIntervalli = {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("60")};
 
 QLabel* Etichetta(const QString& testo, QWidget* genitore)
@@ -52,6 +55,10 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     StileCampo(Classi_TXT);
     Intervallo_CMB = new QComboBox(this);
     Intervallo_CMB->addItems(kIntervalli);
+    Schema_CMB = new QComboBox(this);
+    for (const SchemaClassi& schema : SchemiClassi())
+        Schema_CMB->addItem(QTesto(schema.Nome));
+    Schema_CMB->addItem(kPersonalizzate);
     Sezioni_LAB = Etichetta({}, this);
     Sezioni_LAB->setWordWrap(true);
     EliminaSezione_IMG = new BottoneImmagine(QStringLiteral("Elimina ultima sezione"), this);
@@ -74,11 +81,13 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     auto* comandi = new QGridLayout;
     comandi->addWidget(Etichetta(QStringLiteral("Nome sezione"), this), 0, 0);
     comandi->addWidget(NomeSezione_TXT, 0, 1);
-    comandi->addWidget(Etichetta(QStringLiteral("Classi (nome e lunghezza massima in m)"), this), 1, 0);
-    comandi->addWidget(Classi_TXT, 1, 1);
-    comandi->addWidget(Etichetta(QStringLiteral("Intervallo [min]"), this), 2, 0);
-    comandi->addWidget(Intervallo_CMB, 2, 1);
-    comandi->addWidget(Sezioni_LAB, 3, 0, 1, 2);
+    comandi->addWidget(Etichetta(QStringLiteral("Schema delle classi"), this), 1, 0);
+    comandi->addWidget(Schema_CMB, 1, 1);
+    comandi->addWidget(Etichetta(QStringLiteral("Classi (nome e lunghezza massima in m)"), this), 2, 0);
+    comandi->addWidget(Classi_TXT, 2, 1);
+    comandi->addWidget(Etichetta(QStringLiteral("Intervallo [min]"), this), 3, 0);
+    comandi->addWidget(Intervallo_CMB, 3, 1);
+    comandi->addWidget(Sezioni_LAB, 4, 0, 1, 2);
     auto* bottoni = new QHBoxLayout;
     for (BottoneImmagine* b : {EliminaSezione_IMG, Conta_IMG, SalvaGrafico_IMG, Chiudi_IMG})
         bottoni->addWidget(b);
@@ -94,6 +103,8 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     colonna->addWidget(Grafico_Scorrimento);
 
     connect(Fotogramma, &VistaFotogramma::clic, this, [this](QPoint p, Qt::MouseButton) { Fotogramma_Clic(p); });
+    connect(Schema_CMB, &QComboBox::activated, this, &TConteggi::Schema_CMBChange);
+    connect(Classi_TXT, &QLineEdit::textEdited, this, [this] { MostraSchema(); });
     connect(EliminaSezione_IMG, &BottoneImmagine::clicked, this, &TConteggi::EliminaSezione_IMGClick);
     connect(Conta_IMG, &BottoneImmagine::clicked, this, &TConteggi::Conta_IMGClick);
     connect(SalvaGrafico_IMG, &BottoneImmagine::clicked, this, &TConteggi::SalvaGrafico_IMGClick);
@@ -105,10 +116,29 @@ void TConteggi::Prepara()
     Fotogramma->Mostra(FotogrammaConteggi(menu_.rilievo()));
     impostazioni_ = menu_.rilievo().Conteggio;
     Classi_TXT->setText(QTesto(TestoClassi(impostazioni_.Classi)));
+    MostraSchema();
     const int i = kIntervalli.indexOf(QTesto(impostazioni_.IntervalloMinuti));
     Intervallo_CMB->setCurrentIndex(i >= 0 ? i : kIntervalli.indexOf(QStringLiteral("15")));
     primoPunto_.reset();
     DisegnaSezioni();
+}
+
+void TConteggi::MostraSchema()
+{
+    std::string nome;
+    try {
+        nome = SchemaDelleClassi(LeggiTestoClassi(TestoUtf8(Classi_TXT->text())));
+    } catch (const Errore&) {
+        // an empty text is no scheme
+    }
+    const int i = nome.empty() ? -1 : Schema_CMB->findText(QTesto(nome));
+    Schema_CMB->setCurrentIndex(i >= 0 ? i : Schema_CMB->findText(kPersonalizzate));
+}
+
+void TConteggi::Schema_CMBChange(int indice)
+{
+    if (indice >= 0 && size_t(indice) < SchemiClassi().size())
+        Classi_TXT->setText(QTesto(TestoClassi(SchemiClassi()[size_t(indice)].Classi)));
 }
 
 void TConteggi::DisegnaSezioni()

@@ -30,6 +30,8 @@ public:
     void Prepara();
 
     void Fotogramma_Clic(QPoint pixel);
+    // A ready scheme writes its classes in Classi_TXT; "personalizzate" leaves them as typed.
+    void Schema_CMBChange(int indice);
     void EliminaSezione_IMGClick();
     void Conta_IMGClick();
     void SalvaGrafico_IMGClick();
@@ -41,7 +43,7 @@ public:
 
     VistaFotogramma* Fotogramma;
     QLineEdit *NomeSezione_TXT, *Classi_TXT;
-    QComboBox* Intervallo_CMB;
+    QComboBox *Intervallo_CMB, *Schema_CMB;
     QLabel* Sezioni_LAB;
     BottoneImmagine *EliminaSezione_IMG, *Conta_IMG, *SalvaGrafico_IMG, *Chiudi_IMG;
     QPlainTextEdit* Conteggi_TXT;
@@ -53,6 +55,7 @@ protected:
 
 private:
     void DisegnaSezioni();
+    void MostraSchema();
 
     ContestoSchermate& menu_;
     ImpostazioniConteggio impostazioni_;

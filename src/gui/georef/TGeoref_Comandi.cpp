@@ -117,7 +117,8 @@ void TGeoref_Comandi::DopoApertura(const EsitoApertura& esito)
 void TGeoref_Comandi::CalcolaCoefficientiClick()
 {
     EseguiComando(menu_.dialoghi(), [this] {
-        const EsitoCoefficienti esito = ::CalcolaCoefficienti(menu_.rilievo());
+        const EsitoCoefficienti esito =
+            ::CalcolaCoefficienti(menu_.rilievo(), fotogramma_.larghezza(), fotogramma_.altezza());
         if (!esito.Invertibile) {
             AggiungiRighe(Controllo_TXT, esito.Rapporto);
             return;
