@@ -351,3 +351,44 @@ TEST(FotogrammiVideo, GuastoAMetaVideo)
         EXPECT_LT(DifferenzaMedia(letto, sorgente[0]), c.tolleranza);
     }
 }
+
+TEST(FotogrammiVideo, TabellaDallIndiceComeDallaScansione)
+{
+    // The frame table an open reads from the container's index is the one the packet scan
+    // finds, frame for frame, key frame for key frame; where the index cannot be trusted the
+    // scan is used.
+    const struct {
+        const char* nome;
+        VideoDiProva video;
+        bool dallIndice;
+        double resto = 1;  // the share of the file kept
+    } casi[] = {
+        {"h264-b.mp4", {"libx264", {25, 1}, 3, 0, 50}, true},
+        {"mpeg4-b.mp4", {"mpeg4", {30000, 1001}, 2, 90, 12}, true},
+        {"inizio.mp4", {"libx264", {25, 1}, 2, 0, 12, false, true}, true},
+        {"variabile.mp4", {"libx264", {25, 1}, 0, 0, 10, false, false, {0, 1, 3, 4, 5, 8, 9, 10, 12, 13, 14, 15, 17, 18}}, true},
+        {"h264-b.mov", {"libx264", {25, 1}, 3, 0, 25}, true},
+        {"h264-b.mkv", {"libx264", {25, 1}, 3, 0, 25}, false},
+        {"mpeg4-b.avi", {"mpeg4", {25, 1}, 2, 0, 12}, false},
+        // The index names frames whose pictures are gone.
+        {"troncato.mp4", {"libx264", {25, 1}, 3, 0, 30, false, true}, false, 0.9},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemporanea tmp;
+        const fs::path video = tmp / c.nome;
+        const int quanti = c.video.tempi.empty() ? 150 : static_cast<int>(c.video.tempi.size());
+        ScriviVideoDiProva(video, Sequenza(quanti), c.video);
+        if (c.resto < 1)
+            fs::resize_file(video, static_cast<uintmax_t>(static_cast<double>(fs::file_size(video)) * c.resto));
+        const TabellaFotogrammi indice = TabellaVideo(video, IndiceVideo::Contenitore);
+        const TabellaFotogrammi scansione = TabellaVideo(video, IndiceVideo::Scansione);
+        EXPECT_EQ(indice.DallIndice, c.dallIndice);
+        EXPECT_FALSE(scansione.DallIndice);
+        ASSERT_FALSE(scansione.Tempi.empty());
+        EXPECT_EQ(indice.Tempi, scansione.Tempi);
+        EXPECT_EQ(indice.Chiavi, scansione.Chiavi);
+        if (c.resto == 1)
+            EXPECT_EQ(scansione.Tempi.size(), static_cast<size_t>(quanti));
+    }
+}
