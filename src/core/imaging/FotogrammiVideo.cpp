@@ -147,19 +147,19 @@ bool DecodificatoreFFmpeg::IndicizzaDalContenitore(bool& letto)
     struct Voce {
         int64_t pts, dts;
         bool chiave;
+        bool scartata;  // out of the edit list: the demuxer flags it, the scan leaves it out
     };
     std::vector<Voce> indice(static_cast<size_t>(voci));
     for (int i = 0; i < voci; ++i) {
         const AVIndexEntry* e = avformat_index_get_entry(s, i);
-        // A packet the demuxer drops, or one past the end of a copy cut short: the scan says
-        // where the readable frames end.
-        if (!e || (e->flags & AVINDEX_DISCARD_FRAME) || lunghezza < 0 || e->pos + e->size > lunghezza ||
-            (i > 0 && e->timestamp <= indice[size_t(i) - 1].dts))
+        // A packet past the end of a copy cut short: the scan says where the readable frames end.
+        if (!e || lunghezza < 0 || e->pos + e->size > lunghezza || (i > 0 && e->timestamp <= indice[size_t(i) - 1].dts))
             return false;
         const int64_t spostamento = composizione->Spostamenti.empty()
                                         ? 0
                                         : composizione->Spostamenti[size_t(i)] + composizione->SpostamentoDts;
-        indice[size_t(i)] = {e->timestamp + spostamento, e->timestamp, (e->flags & AVINDEX_KEYFRAME) != 0};
+        indice[size_t(i)] = {e->timestamp + spostamento, e->timestamp, (e->flags & AVINDEX_KEYFRAME) != 0,
+                             (e->flags & AVINDEX_DISCARD_FRAME) != 0};
     }
     // The packets at both ends, read, must be those of the index: any edit the demuxer makes
     // to the times shows there.
@@ -172,7 +172,8 @@ bool DecodificatoreFFmpeg::IndicizzaDalContenitore(bool& letto)
             const AVPacket* p = pacchetto_.p;
             const Voce& v = indice[size_t(i)];
             const bool uguale = p->stream_index == s->index && p->pts == v.pts && p->dts == v.dts &&
-                                ((p->flags & AV_PKT_FLAG_KEY) != 0) == v.chiave && !(p->flags & AV_PKT_FLAG_DISCARD);
+                                ((p->flags & AV_PKT_FLAG_KEY) != 0) == v.chiave &&
+                                ((p->flags & AV_PKT_FLAG_DISCARD) != 0) == v.scartata;
             av_packet_unref(pacchetto_.p);
             if (!uguale)
                 return false;
@@ -210,7 +211,8 @@ bool DecodificatoreFFmpeg::IndicizzaDalContenitore(bool& letto)
     std::vector<Chiave> chiavi;
     tempi_.reserve(indice.size());
     for (const Voce& v : indice)
-        Registra(v.pts, v.dts, v.chiave, chiavi);
+        if (!v.scartata)
+            Registra(v.pts, v.dts, v.chiave, chiavi);
     Ordina(chiavi);
     return true;
 }
