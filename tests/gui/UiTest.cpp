@@ -195,6 +195,15 @@ QImage ComposizioneAttesa(VistaFotogramma& vista)
     return attesa;
 }
 
+bool TuttoBianco(const QImage& lucido)
+{
+    for (int r = 0; r < lucido.height(); ++r)
+        for (int c = 0; c < lucido.width(); ++c)
+            if ((lucido.pixel(c, r) | 0xff000000u) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
 }  // namespace
 
 TEST(VistaFotogramma, RidisegniComePrimaPixelPerPixel)
@@ -215,6 +224,7 @@ TEST(VistaFotogramma, RidisegniComePrimaPixelPerPixel)
         vista.CambiaFotogramma(Casuale(altezza, larghezza, 2 + giro));
         Lucido& lucido = vista.lucido();
         lucido.Pulisci();
+        EXPECT_TRUE(TuttoBianco(lucido.immagine()));
         lucido.Penna(giro == 1 ? Qt::yellow : Qt::red, 1);
         for (int v = 0; v < 6; ++v) {
             const int x1 = x(gen), y1 = y(gen);
@@ -245,6 +255,9 @@ TEST(VistaFotogramma, RidisegniComePrimaPixelPerPixel)
     altra.Mostra(Casuale(altezza, larghezza, 9));
     altra.lucido().Copia(vista.lucido().immagine());
     EXPECT_EQ(altra.Composizione(), ComposizioneAttesa(altra));
+    altra.lucido().Pulisci();
+    EXPECT_TRUE(TuttoBianco(altra.lucido().immagine()));
+    EXPECT_EQ(altra.Composizione(), altra.fotogramma().convertToFormat(QImage::Format_RGB32));
     altra.Mostra(Casuale(30, 40, 10));
     altra.lucido().Penna(Qt::blue);
     altra.lucido().Rettangolo(1, 1, 38, 28);

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cassert>
@@ -24,12 +25,20 @@ public:
 
     void Dipingi(QPainter& p) const
     {
-        if (!fotogramma.isNull())
-            p.drawImage(0, 0, fotogramma);
+        if (!dipinto_.isNull())
+            p.drawImage(0, 0, dipinto_);
         if (mascheraVisibile && !maschera.isNull())
             p.drawImage(0, 0, maschera);
-        if (!lucidoTrasparente_.isNull())
-            p.drawImage(0, 0, lucidoTrasparente_);
+        // Only where something is drawn: the rest of the layer is transparent.
+        for (const QRect& r : segnato_)
+            p.drawImage(r.topLeft(), lucidoTrasparente_, r);
+    }
+
+    void ImpostaFotogramma(QImage immagine)
+    {
+        fotogramma = std::move(immagine);
+        // Painted as the screen's own format, converted once a frame rather than at every paint.
+        dipinto_ = fotogramma.convertToFormat(QImage::Format_RGB32);
     }
 
     QImage fotogramma;
@@ -56,25 +65,30 @@ private:
         const QImage& sorgente = lucido.immagine_;
         if (sorgente.isNull()) {
             lucidoTrasparente_ = QImage();
+            segnato_ = QRegion();
             return;
         }
         if (lucidoTrasparente_.size() != sorgente.size()) {
             lucidoTrasparente_ = QImage(sorgente.size(), QImage::Format_ARGB32_Premultiplied);
+            lucidoTrasparente_.fill(Qt::transparent);
+            segnato_ = QRegion();
             zona = sorgente.rect();
-            if (bianco) {
-                lucidoTrasparente_.fill(Qt::transparent);
+            if (bianco)
                 return;
-            }
         }
         zona &= sorgente.rect();
         if (zona.isEmpty())
             return;
         if (bianco) {
+            // Cleared: only what was marked needs clearing.
             QPainter p(&lucidoTrasparente_);
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(zona, Qt::transparent);
+            for (const QRect& r : segnato_ & zona)
+                p.fillRect(r, Qt::transparent);
+            segnato_ -= zona;
             return;
         }
+        segnato_ += zona;
         const QRgb bianca = qRgb(255, 255, 255);
         for (int r = zona.top(); r <= zona.bottom(); ++r) {
             const QRgb* in = reinterpret_cast<const QRgb*>(sorgente.constScanLine(r));
@@ -87,7 +101,9 @@ private:
     }
 
     VistaFotogramma* vista_;
+    QImage dipinto_;  // fotogramma in Format_RGB32
     QImage lucidoTrasparente_;
+    QRegion segnato_;  // where the layer may hold marks
 };
 
 // ---- Lucido
@@ -128,26 +144,39 @@ void Lucido::disegna(Disegna&& d)
 
 void Lucido::Cambiato(QRect zona, bool bianco)
 {
+    if (bianco)
+        segnato_ -= zona;
+    else
+        segnato_ += zona & immagine_.rect();
     if (cambiato_)
         cambiato_(zona, bianco);
 }
 
 void Lucido::Ridimensiona(int larghezza, int altezza)
 {
-    if (immagine_.width() != larghezza || immagine_.height() != altezza || immagine_.format() != QImage::Format_RGB32)
+    if (immagine_.width() != larghezza || immagine_.height() != altezza || immagine_.format() != QImage::Format_RGB32) {
         immagine_ = QImage(larghezza, altezza, QImage::Format_RGB32);
+        immagine_.fill(Qt::white);
+        segnato_ = QRegion();
+    }
     Pulisci();
 }
 
 void Lucido::Pulisci()
 {
-    immagine_.fill(Qt::white);
+    // Only what was drawn since the last clear is not white already.
+    if (!segnato_.isEmpty() && !immagine_.isNull()) {
+        QPainter p(&immagine_);
+        for (const QRect& r : segnato_)
+            p.fillRect(r, Qt::white);
+    }
     Cambiato(immagine_.rect(), true);
 }
 
 void Lucido::Copia(const QImage& immagine)
 {
     immagine_ = immagine.convertToFormat(QImage::Format_RGB32);
+    segnato_ = QRegion();
     Cambiato(immagine_.rect());
 }
 
@@ -270,7 +299,7 @@ void VistaFotogramma::Mostra(const MatriceRGB& fotogramma)
 
 void VistaFotogramma::Mostra(const QImage& fotogramma)
 {
-    tela_->fotogramma = fotogramma;
+    tela_->ImpostaFotogramma(fotogramma);
     tela_->resize(fotogramma.size());
     tela_->lucido.Ridimensiona(fotogramma.width(), fotogramma.height());
     tela_->mascheraVisibile = false;
@@ -286,7 +315,7 @@ void VistaFotogramma::CambiaFotogramma(const MatriceRGB& fotogramma)
         Mostra(immagine);
         return;
     }
-    tela_->fotogramma = std::move(immagine);
+    tela_->ImpostaFotogramma(std::move(immagine));
     tela_->update();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QScrollArea>
 
 #include <functional>
@@ -50,6 +51,7 @@ private:
     void Cambiato(QRect zona, bool bianco = false);
 
     QImage immagine_;  // Format_RGB32, white where nothing is drawn
+    QRegion segnato_;  // where it may not be white
     QColor penna_ = Qt::red;
     int spessore_ = 1;
     std::function<void(QRect zona, bool bianco)> cambiato_;
