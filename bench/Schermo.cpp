@@ -8,6 +8,7 @@
 #include "gui/app/TMenuGEN.h"
 #include "gui/tracking/TElaborazione.h"
 #include "gui/ui/BottoneImmagine.h"
+#include "gui/ui/VistaFotogramma.h"
 #include "imaging/MatriceRGB.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/ComandiElaborazione.h"
@@ -18,6 +19,7 @@
 #include "survey/FileRilievo.h"
 
 #include <QApplication>
+#include <QPixmap>
 
 #include <chrono>
 #include <memory>
@@ -52,7 +54,7 @@ void PreparaCorsa(const std::filesystem::path& rilievo)
     SalvaFileRilievo(r.Testo, rilievo);
 }
 
-double CorsaSchermo(const std::filesystem::path& rilievo, int& passi)
+double CorsaSchermo(const std::filesystem::path& rilievo, int& passi, const std::filesystem::path& foto)
 {
     Applicazione();
     DialoghiCopione dialoghi;
@@ -73,6 +75,14 @@ double CorsaSchermo(const std::filesystem::path& rilievo, int& passi)
         QCoreApplication::processEvents();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     passi = LeggiInteroCampo(menu->rilievo().Impostazioni.NumeroAttuale, CampoNumeroAttuale) - da;
+    if (!foto.empty()) {
+        // The frame with its boxes and numbers, as the screen paints it; the timings in the
+        // status line would differ from run to run.
+        QCoreApplication::processEvents();
+        QWidget* vista = schermata->findChild<VistaFotogramma*>();
+        if (!vista || !vista->grab().save(QString::fromStdString(foto.string()), "PNG"))
+            throw std::runtime_error("foto dello schermo non salvata: " + foto.string());
+    }
     menu->hide();
     return ms;
 }

@@ -228,7 +228,8 @@ void Banco(int w, int h, int giri, const std::filesystem::path& cartella)
 // The processing screen's "Elabora fino alla fine" against the command line's process on the
 // same survey (its own tracking method, review stops off, the background stored), each run
 // from the survey as stored; the screen is drawn by Qt's offscreen platform.
-void BancoSchermo(int w, int h, int giri, int fotogrammi, const std::filesystem::path& cartella)
+void BancoSchermo(int w, int h, int giri, int fotogrammi, const std::filesystem::path& cartella,
+                  const std::optional<std::filesystem::path>& foto)
 {
     OpzioniDemo o;
     o.cartella = cartella;
@@ -247,7 +248,10 @@ void BancoSchermo(int w, int h, int giri, int fotogrammi, const std::filesystem:
     int passiSchermo = 0, passiProcess = 0;
     for (int g = 0; g < giri; ++g) {
         // Alternated, so that a drift of the machine's speed falls on both.
-        schermo.push_back(CorsaSchermo(demo.rilievo, passiSchermo) / std::max(passiSchermo, 1));
+        const std::filesystem::path file =
+            foto && g == 0 ? *foto / ("schermo-" + std::to_string(w) + "x" + std::to_string(h) + ".png")
+                           : std::filesystem::path();
+        schermo.push_back(CorsaSchermo(demo.rilievo, passiSchermo, file) / std::max(passiSchermo, 1));
         process.push_back(CorsaProcess(demo.rilievo, passiProcess) / std::max(passiProcess, 1));
     }
     if (passiSchermo != passiProcess)
@@ -345,7 +349,7 @@ void BancoRisultati(int giri, const std::filesystem::path& rilievo)
 int main(int argc, char** argv)
 {
     bool rapido = false;
-    std::optional<std::filesystem::path> videoLungo, rilievoGrande;
+    std::optional<std::filesystem::path> videoLungo, rilievoGrande, foto;
     std::string parte;  // empty: all
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -355,12 +359,14 @@ int main(int argc, char** argv)
             videoLungo = argv[++i];
         else if (a == "--large-survey" && i + 1 < argc)
             rilievoGrande = argv[++i];
+        else if (a == "--screenshot" && i + 1 < argc)
+            foto = argv[++i];
         else if (a == "--part" && i + 1 < argc && (parte = argv[++i], parte == "frames" || parte == "screen" ||
                                                    parte == "video" || parte == "results"))
             continue;
         else {
             std::cerr << "uso: varnelo-bench [--quick] [--part frames|screen|video|results] [--long-video VIDEO] "
-                         "[--large-survey CARTELLA]\n";
+                         "[--large-survey CARTELLA] [--screenshot CARTELLA]\n";
             return 2;
         }
     }
@@ -379,7 +385,7 @@ int main(int argc, char** argv)
         for (const auto& [w, h] : {std::pair{640, 360}, std::pair{1920, 1080}}) {
             std::filesystem::remove_all(cartella);
             if (fa("screen"))
-                BancoSchermo(w, h, rapido ? 3 : 5, rapido ? 60 : 150, cartella / ("schermo" + std::to_string(w)));
+                BancoSchermo(w, h, rapido ? 3 : 5, rapido ? 60 : 150, cartella / ("schermo" + std::to_string(w)), foto);
         }
         // A long video: the one given (an hour of 1080p), else 3000 frames made here.
         std::filesystem::remove_all(cartella);
