@@ -106,8 +106,41 @@ int32_t LeggiIntero(std::string_view testo)
 double LeggiReale(std::string_view testo)
 {
     const std::string_view t = SenzaSpazi(testo);
-    // Grammar: [+-] digits [ , digits ] with at least one digit in all. A number of a table
-    // fits the buffer on the stack; a longer text goes to the heap.
+    const auto arrotondato = [](double valore) {
+        return std::fabs(valore) < kSoloInteri ? ArrotondaPari(valore * 10000.0) / 10000.0 : ArrotondaPari(valore);
+    };
+    {
+        // The tables' numbers, read in one pass. Fewer than 16 digits are a whole number a
+        // double holds exactly, and a power of ten up to 1e15 is exact too: their quotient,
+        // rounded once, is the nearest double to the text, as from_chars gives it. Anything
+        // else is read below.
+        const char* p = t.data();
+        const char* const fine = p + t.size();
+        bool negativo = false;
+        if (p < fine && (*p == '-' || *p == '+'))
+            negativo = *p++ == '-';
+        int64_t intero = 0;
+        int cifre = 0, decimali = -1;
+        for (; p < fine && cifre <= 15; ++p) {
+            if (Cifra(*p)) {
+                intero = intero * 10 + (*p - '0');
+                ++cifre;
+                decimali += decimali >= 0;
+            } else if (*p == ',' && decimali < 0) {
+                decimali = 0;
+            } else {
+                break;
+            }
+        }
+        if (p == fine && cifre > 0 && cifre <= 15) {
+            constexpr double kPotenze[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double valore = static_cast<double>(intero) / kPotenze[decimali < 0 ? 0 : decimali];
+            return arrotondato(negativo ? -valore : valore);
+        }
+    }
+    // Grammar: [+-] digits [ , digits ] with at least one digit in all. A text that fits goes
+    // to a buffer on the stack, a longer one to the heap.
     char breve[64];
     std::string lungo;
     if (t.size() > sizeof breve)
@@ -136,29 +169,7 @@ double LeggiReale(std::string_view testo)
         }
     }
     double valore = 0;
-    if (valido && cifre > 0 && cifre <= 15) {
-        // Fewer than 16 digits are a whole number a double holds exactly, and a power of ten
-        // up to 1e15 is exact too: their quotient, rounded once, is the nearest double to the
-        // text, as from_chars gives it.
-        const char* p = numero;
-        const bool negativo = *p == '-';
-        p += negativo;
-        int64_t intero = 0;
-        int decimali = -1;
-        for (; p < fine; ++p) {
-            if (*p == '.') {
-                decimali = 0;
-                continue;
-            }
-            intero = intero * 10 + (*p - '0');
-            decimali += decimali >= 0;
-        }
-        constexpr double kPotenze[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        valore = static_cast<double>(intero) / kPotenze[decimali < 0 ? 0 : decimali];
-        if (negativo)
-            valore = -valore;
-    } else if (valido && cifre > 0) {
+    if (valido && cifre > 0) {
         auto r = std::from_chars(numero, fine, valore, std::chars_format::fixed);
         valido = r.ec == std::errc() && r.ptr == fine && std::isfinite(valore);
     } else {
@@ -166,7 +177,7 @@ double LeggiReale(std::string_view testo)
     }
     if (!valido)
         throw Errore(Citazione(testo) + " non è un numero reale valido");
-    return std::fabs(valore) < kSoloInteri ? ArrotondaPari(valore * 10000.0) / 10000.0 : ArrotondaPari(valore);
+    return arrotondato(valore);
 }
 
 int32_t LeggiInteroCampo(std::string_view testo, std::string_view campo)
