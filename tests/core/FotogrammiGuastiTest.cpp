@@ -4,6 +4,7 @@
 #include "base/TestoNumeri.h"
 #include "core/MessaggioDi.h"
 #include "imaging/FileImmagine.h"
+#include "imaging/LetturaAnticipata.h"
 #include "preparation/Sfondo.h"
 #include "rilievo/ApriRilievo.h"
 #include "rilievo/Passi.h"
@@ -165,14 +166,14 @@ protected:
 TEST_F(FotogrammiGuasti, SfondoRifiutaSenzaScrivereNulla)
 {
     const Caso casi[] = {
-        {"truncated JPEG", false, Guasto::Troncato, "Il file \"cam (4).jpg\" è troncato (Premature end of JPEG file)"},
-        {"truncated PNG", true, Guasto::Troncato, "Il file \"cam (4).png\" è troncato"},
-        {"bad CRC", true, Guasto::CrcErrato, "Il file \"cam (4).png\" è danneggiato (IDAT: CRC error)"},
-        {"not a JPEG", false, Guasto::NonImmagine, "Il file \"cam (4).jpg\" non è un'immagine JPEG"},
-        {"not a PNG", true, Guasto::NonImmagine, "Il file \"cam (4).png\" non è un'immagine PNG"},
+        {"truncated JPEG", false, Guasto::Troncato, "Il file \"cam (6).jpg\" è troncato (Premature end of JPEG file)"},
+        {"truncated PNG", true, Guasto::Troncato, "Il file \"cam (6).png\" è troncato"},
+        {"bad CRC", true, Guasto::CrcErrato, "Il file \"cam (6).png\" è danneggiato (IDAT: CRC error)"},
+        {"not a JPEG", false, Guasto::NonImmagine, "Il file \"cam (6).jpg\" non è un'immagine JPEG"},
+        {"not a PNG", true, Guasto::NonImmagine, "Il file \"cam (6).png\" non è un'immagine PNG"},
         {"other size", false, Guasto::AltraMisura,
-         "Il fotogramma \"cam (4).jpg\" misura 64 x 50 pixel, diverso dal fotogramma \"cam (1).jpg\" (64 x 48 pixel)"},
-        {"vanished", true, Guasto::Sparito, "Il file \"cam (4).png\" non esiste"},
+         "Il fotogramma \"cam (6).jpg\" misura 64 x 50 pixel, diverso dal fotogramma \"cam (1).jpg\" (64 x 48 pixel)"},
+        {"vanished", true, Guasto::Sparito, "Il file \"cam (6).png\" non esiste"},
     };
     // A background built before stays as it was.
     SalvaPng(FileSfondo(rilievo_.Generali, false), Quadro(H, W, 50));
@@ -182,22 +183,24 @@ TEST_F(FotogrammiGuasti, SfondoRifiutaSenzaScrivereNulla)
         Rilievo rilievo = rilievo_;
         rilievo.Generali.Raddrizzati = c.raddrizzati;
         const Rilievo prima = rilievo;
-        const fs::path guasto = Fotogramma(4, c.raddrizzati);
+        // The last frame: the read-ahead takes it only once frame 2 is loaded.
+        static_assert(N == 2 + LetturaAnticipata::Posti);
+        const fs::path guasto = Fotogramma(N, c.raddrizzati);
         const std::string sano = Byte(guasto);
         auto cartella = Contenuto(cartella_.percorso());
         int letti = 0;
-        // Frame 4 breaks while frames 1 to 3 are being read.
+        // The frame breaks while the frames before it are being read.
         EXPECT_EQ(MessaggioDi([&] {
                       CreaFotogrammaSfondo(rilievo, "1", TestoIntero(N), [&](int fatti, int) {
                           letti = fatti;
-                          if (fatti == 2) {
+                          if (fatti == 1) {
                               Guasta(guasto, c.guasto);
                               cartella = Contenuto(cartella_.percorso());
                           }
                       });
                   }),
                   c.messaggio);
-        EXPECT_EQ(letti, 3);
+        EXPECT_EQ(letti, N - 1);
         EXPECT_EQ(Contenuto(cartella_.percorso()), cartella);
         EXPECT_EQ(rilievo.Testo, prima.Testo);
         EXPECT_EQ(rilievo.Generali.FotogrammaSfondo, "no");

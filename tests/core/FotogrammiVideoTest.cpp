@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -349,5 +353,131 @@ TEST(FotogrammiVideo, GuastoAMetaVideo)
         }
         fotogrammi->Carica(1, letto);
         EXPECT_LT(DifferenzaMedia(letto, sorgente[0]), c.tolleranza);
+    }
+}
+
+namespace {
+
+// One group of pictures encoded once and written again and again with its times moved on, as
+// a long recording made cheaply: the muxer's edit list then leaves out the last frame, which
+// the demuxer flags as dropped.
+void ScriviGruppiRipetuti(const fs::path& file, int gruppi)
+{
+    constexpr int G = 25;
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    ASSERT_NE(codec, nullptr);
+    AVCodecContext* c = avcodec_alloc_context3(codec);
+    c->width = kLarghezza;
+    c->height = kAltezza;
+    c->time_base = {1, 25};
+    c->framerate = {25, 1};
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->gop_size = c->keyint_min = G;
+    c->max_b_frames = 3;
+    c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(c->priv_data, "x264-params", "scenecut=0:open-gop=0:b-adapt=0", 0);
+    ASSERT_GE(avcodec_open2(c, codec, nullptr), 0);
+    std::vector<AVPacket*> gruppo;
+    AVFrame* f = av_frame_alloc();
+    f->format = c->pix_fmt;
+    f->width = c->width;
+    f->height = c->height;
+    av_frame_get_buffer(f, 0);
+    AVPacket* p = av_packet_alloc();
+    const auto ricevi = [&] {
+        while (avcodec_receive_packet(c, p) >= 0)
+            gruppo.push_back(av_packet_clone(p)), av_packet_unref(p);
+    };
+    for (int i = 0; i < G; ++i) {
+        av_frame_make_writable(f);
+        for (int k = 0; k < 3; ++k)
+            for (int y = 0; y < (k ? kAltezza / 2 : kAltezza); ++y)
+                for (int x = 0; x < (k ? kLarghezza / 2 : kLarghezza); ++x)
+                    f->data[k][y * f->linesize[k] + x] = static_cast<uint8_t>(k ? 128 + x : x + y + i * 9);
+        f->pts = i;
+        avcodec_send_frame(c, f);
+        ricevi();
+    }
+    avcodec_send_frame(c, nullptr);
+    ricevi();
+    AVFormatContext* o = nullptr;
+    avformat_alloc_output_context2(&o, nullptr, nullptr, file.string().c_str());
+    AVStream* s = avformat_new_stream(o, nullptr);
+    avcodec_parameters_from_context(s->codecpar, c);
+    s->time_base = {1, 12800};
+    avio_open(&o->pb, file.string().c_str(), AVIO_FLAG_WRITE);
+    ASSERT_GE(avformat_write_header(o, nullptr), 0);
+    for (int g = 0; g < gruppi; ++g)
+        for (const AVPacket* q : gruppo) {
+            AVPacket* k = av_packet_clone(q);
+            k->pts += int64_t{g} * G;
+            k->dts += int64_t{g} * G;
+            av_packet_rescale_ts(k, c->time_base, s->time_base);
+            k->stream_index = 0;
+            av_interleaved_write_frame(o, k);
+            av_packet_free(&k);
+        }
+    av_write_trailer(o);
+    avio_closep(&o->pb);
+    avformat_free_context(o);
+    for (AVPacket*& q : gruppo)
+        av_packet_free(&q);
+    av_packet_free(&p);
+    av_frame_free(&f);
+    avcodec_free_context(&c);
+}
+
+}  // namespace
+
+TEST(FotogrammiVideo, TabellaDallIndiceComeDallaScansione)
+{
+    // The frame table an open reads from the container's index is the one the packet scan
+    // finds, frame for frame, key frame for key frame; where the index cannot be trusted the
+    // scan is used.
+    const struct {
+        const char* nome;
+        VideoDiProva video;
+        bool dallIndice;
+        double resto = 1;  // the share of the file kept
+    } casi[] = {
+        {"h264-b.mp4", {"libx264", {25, 1}, 3, 0, 50}, true},
+        {"mpeg4-b.mp4", {"mpeg4", {30000, 1001}, 2, 90, 12}, true},
+        {"inizio.mp4", {"libx264", {25, 1}, 2, 0, 12, false, true}, true},
+        {"variabile.mp4", {"libx264", {25, 1}, 0, 0, 10, false, false, {0, 1, 3, 4, 5, 8, 9, 10, 12, 13, 14, 15, 17, 18}}, true},
+        {"h264-b.mov", {"libx264", {25, 1}, 3, 0, 25}, true},
+        {"h264-b.mkv", {"libx264", {25, 1}, 3, 0, 25}, false},
+        {"mpeg4-b.avi", {"mpeg4", {25, 1}, 2, 0, 12}, false},
+        // The index names frames whose pictures are gone.
+        {"troncato.mp4", {"libx264", {25, 1}, 3, 0, 30, false, true}, false, 0.9},
+    };
+    {
+        SCOPED_TRACE("ripetuto.mp4");
+        CartellaTemporanea tmp;
+        const fs::path video = tmp / "ripetuto.mp4";
+        ScriviGruppiRipetuti(video, 6);
+        const TabellaFotogrammi indice = TabellaVideo(video, IndiceVideo::Contenitore);
+        const TabellaFotogrammi scansione = TabellaVideo(video, IndiceVideo::Scansione);
+        EXPECT_TRUE(indice.DallIndice);
+        EXPECT_EQ(scansione.Tempi.size(), 6u * 25 - 1);  // the last one dropped by the edit list
+        EXPECT_EQ(indice.Tempi, scansione.Tempi);
+        EXPECT_EQ(indice.Chiavi, scansione.Chiavi);
+    }
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaTemporanea tmp;
+        const fs::path video = tmp / c.nome;
+        const int quanti = c.video.tempi.empty() ? 150 : static_cast<int>(c.video.tempi.size());
+        ScriviVideoDiProva(video, Sequenza(quanti), c.video);
+        if (c.resto < 1)
+            fs::resize_file(video, static_cast<uintmax_t>(static_cast<double>(fs::file_size(video)) * c.resto));
+        const TabellaFotogrammi indice = TabellaVideo(video, IndiceVideo::Contenitore);
+        const TabellaFotogrammi scansione = TabellaVideo(video, IndiceVideo::Scansione);
+        EXPECT_EQ(indice.DallIndice, c.dallIndice);
+        EXPECT_FALSE(scansione.DallIndice);
+        ASSERT_FALSE(scansione.Tempi.empty());
+        EXPECT_EQ(indice.Tempi, scansione.Tempi);
+        EXPECT_EQ(indice.Chiavi, scansione.Chiavi);
+        if (c.resto == 1)
+            EXPECT_EQ(scansione.Tempi.size(), static_cast<size_t>(quanti));
     }
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -110,6 +112,55 @@ TEST(LeggiNumeri, IgnoranoLaLocaleDelProcesso)
         EXPECT_EQ(LeggiReale("2,25"), 2.25);
     }
     std::setlocale(LC_ALL, salvata.c_str());
+}
+
+// The reader takes short numbers as a whole number over a power of ten: the same double as the
+// correctly rounded parse of the text, at every length around the 15 digits where it hands over.
+TEST(LeggiNumeri, StessoValoreDellaLetturaCorretta)
+{
+    const auto corretta = [](std::string testo) {
+        for (char& c : testo)
+            if (c == ',')
+                c = '.';
+        double v = 0;
+        std::from_chars(testo.data(), testo.data() + testo.size(), v, std::chars_format::fixed);
+        return std::fabs(v) < 1e11 ? std::nearbyint(v * 10000.0) / 10000.0 : std::nearbyint(v);
+    };
+    std::mt19937_64 gen(3);
+    std::uniform_int_distribution<int> cifre(1, 18), cifra(0, 9);
+    for (int i = 0; i < 50000; ++i) {
+        const int n = cifre(gen);
+        const int virgola = static_cast<int>(gen() % static_cast<unsigned>(n + 1));  // n: none
+        std::string testo = gen() % 3 == 0 ? "-" : "";
+        for (int k = 0; k < n; ++k) {
+            if (k == virgola && k > 0)
+                testo += ',';
+            testo += char('0' + cifra(gen));
+        }
+        const double letto = LeggiReale(testo);
+        EXPECT_EQ(std::signbit(letto), std::signbit(corretta(testo))) << testo;
+        ASSERT_EQ(letto, corretta(testo)) << testo;
+    }
+    for (const char* t : {"-0", "0,", ",5", "-,0001", "000000000000001,5", "0,99995", "123456789012345"})
+        EXPECT_EQ(LeggiReale(t), corretta(t)) << t;
+}
+
+// ASCII runs are copied whole, the rest converted byte by byte: the same text either way.
+TEST(Codifica, TestiLunghiMistiComeCarattereperCarattere)
+{
+    std::mt19937 gen(8);
+    std::string byte;
+    for (int i = 0; i < 5000; ++i)
+        byte += static_cast<char>(gen() % 7 == 0 ? 0x80 + gen() % 128 : 0x20 + gen() % 95);
+    std::string atteso;
+    for (char b : byte)
+        atteso += Utf8DaWindows1252(std::string_view(&b, 1));
+    const std::string utf8 = Utf8DaWindows1252(byte);
+    EXPECT_EQ(utf8, atteso);
+    EXPECT_EQ(Windows1252DaUtf8(utf8), byte);
+    std::string aggiunto = "x";
+    AggiungiWindows1252DaUtf8(aggiunto, utf8);
+    EXPECT_EQ(aggiunto, "x" + byte);
 }
 
 TEST(Codifica, Windows1252AndataERitorno)

@@ -175,6 +175,95 @@ TEST(VistaFotogramma, MascheraBluDovePrimoPiano)
     EXPECT_EQ(MatriceDaImmagine(vista.Composizione()), fotogramma);
 }
 
+namespace {
+
+// The frame view as it was painted before the layer was kept in step: every pixel of the
+// drawing layer that is not white, else the mask's blue where shown, else the frame.
+QImage ComposizioneAttesa(VistaFotogramma& vista)
+{
+    const QImage& fotogramma = vista.fotogramma();
+    const QImage& lucido = vista.lucido().immagine();
+    QImage attesa = fotogramma.convertToFormat(QImage::Format_RGB32);
+    for (int r = 0; r < attesa.height(); ++r)
+        for (int c = 0; c < attesa.width(); ++c) {
+            const QRgb segno = lucido.pixel(c, r) | 0xff000000u;
+            if (segno != qRgb(255, 255, 255))
+                attesa.setPixel(c, r, segno);
+            else if (vista.mascheraVisibile() && qAlpha(vista.maschera().pixel(c, r)) == 255)
+                attesa.setPixel(c, r, vista.maschera().pixel(c, r));
+        }
+    return attesa;
+}
+
+bool TuttoBianco(const QImage& lucido)
+{
+    for (int r = 0; r < lucido.height(); ++r)
+        for (int c = 0; c < lucido.width(); ++c)
+            if ((lucido.pixel(c, r) | 0xff000000u) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(VistaFotogramma, RidisegniComePrimaPixelPerPixel)
+{
+    // The run's pattern over three frames: the layer cleared, boxes, numbers on plates, a
+    // thick cross and line, part erased, pixels copied in, the mask and the vehicle overlays.
+    // The view painted on screen and its composition are the frame under the layer's marks.
+    VistaFotogramma vista;
+    vista.resize(140, 110);
+    vista.show();
+    const int altezza = 90, larghezza = 120;
+    vista.Mostra(Casuale(altezza, larghezza, 1));
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> x(-10, larghezza + 10), y(-10, altezza + 10);
+    for (int giro = 0; giro < 3; ++giro) {
+        SCOPED_TRACE(giro);
+        vista.RimuoviSovrapposizioni();
+        vista.CambiaFotogramma(Casuale(altezza, larghezza, 2 + giro));
+        Lucido& lucido = vista.lucido();
+        lucido.Pulisci();
+        EXPECT_TRUE(TuttoBianco(lucido.immagine()));
+        lucido.Penna(giro == 1 ? Qt::yellow : Qt::red, 1);
+        for (int v = 0; v < 6; ++v) {
+            const int x1 = x(gen), y1 = y(gen);
+            const int x2 = x1 + 5 + v * 3, y2 = y1 + 4 + v * 2;
+            lucido.Rettangolo(x1, y1, x2, y2);
+            lucido.Testo(x1, y2 - 14, QString::number(100 + v * 37));
+            vista.AggiungiSovrapposizione(QRect(x1, y1, x2 - x1, y2 - y1), QString::number(v), v);
+        }
+        lucido.Penna(Qt::green, 3);
+        lucido.Croce(x(gen), y(gen), 6);
+        lucido.Linea(x(gen), y(gen), x(gen), y(gen));
+        lucido.Cancella(10, 10, 30, 25);
+        lucido.Copia(Casuale(altezza, larghezza, 50), QRect(60, 5, 12, 9));
+        if (giro == 2) {
+            MatriceRGB maschera(altezza, larghezza, 255);
+            for (int r = 20; r < 50; ++r)
+                for (int c = 30; c < 90; c += 2)
+                    maschera.at(r, c, 0) = 0;
+            vista.MostraMaschera(maschera, altezza, larghezza);
+        }
+        const QImage attesa = ComposizioneAttesa(vista);
+        EXPECT_EQ(vista.Composizione(), attesa);
+        const QImage schermo = vista.contenuto()->grab(QRect(0, 0, larghezza, altezza)).toImage();
+        EXPECT_EQ(schermo.convertToFormat(QImage::Format_RGB32), attesa);
+    }
+    // A layer taken from another view, then one of another size.
+    VistaFotogramma altra;
+    altra.Mostra(Casuale(altezza, larghezza, 9));
+    altra.lucido().Copia(vista.lucido().immagine());
+    EXPECT_EQ(altra.Composizione(), ComposizioneAttesa(altra));
+    altra.lucido().Pulisci();
+    EXPECT_TRUE(TuttoBianco(altra.lucido().immagine()));
+    EXPECT_EQ(altra.Composizione(), altra.fotogramma().convertToFormat(QImage::Format_RGB32));
+    altra.Mostra(Casuale(30, 40, 10));
+    altra.lucido().Penna(Qt::blue);
+    altra.lucido().Rettangolo(1, 1, 38, 28);
+    EXPECT_EQ(altra.Composizione(), ComposizioneAttesa(altra));
+}
+
 TEST(VistaFotogramma, ClicInPixelDelFotogrammaAncheScorrendo)
 {
     VistaFotogramma vista;

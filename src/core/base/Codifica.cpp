@@ -28,6 +28,14 @@ void AggiungiUtf8(std::string& out, char32_t cp)
     }
 }
 
+// Where the run of ASCII bytes from i ends: those are the same in both encodings, copied whole.
+size_t FineAscii(std::string_view t, size_t i)
+{
+    while (i < t.size() && static_cast<unsigned char>(t[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 char ByteDa(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
@@ -61,13 +69,13 @@ std::string Utf8DaWindows1252(std::string_view byte)
 {
     std::string out;
     out.reserve(byte.size());
-    for (unsigned char b : byte) {
-        if (b < 0x80)
-            out += static_cast<char>(b);
-        else if (b < 0xA0)
-            AggiungiUtf8(out, kAlti[b - 0x80]);
-        else
-            AggiungiUtf8(out, b);
+    for (size_t i = 0; i < byte.size();) {
+        const size_t ascii = FineAscii(byte, i);
+        out.append(byte, i, ascii - i);
+        if ((i = ascii) == byte.size())
+            break;
+        const auto b = static_cast<unsigned char>(byte[i++]);
+        AggiungiUtf8(out, b < 0xA0 ? kAlti[b - 0x80] : b);
     }
     return out;
 }
@@ -75,17 +83,27 @@ std::string Utf8DaWindows1252(std::string_view byte)
 std::string Windows1252DaUtf8(std::string_view utf8)
 {
     std::string out;
-    out.reserve(utf8.size());
+    AggiungiWindows1252DaUtf8(out, utf8);
+    return out;
+}
+
+void AggiungiWindows1252DaUtf8(std::string& out, std::string_view utf8)
+{
+    out.reserve(out.size() + utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
+        const size_t ascii = FineAscii(utf8, i);
+        out.append(utf8, i, ascii - i);
+        if ((i = ascii) == utf8.size())
+            break;
         const auto b = static_cast<unsigned char>(utf8[i]);
-        int seguito = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        int seguito = (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
         if (seguito < 0 || i + seguito >= utf8.size()) {
             out += '?';
             ++i;
             continue;
         }
-        char32_t cp = seguito == 0 ? b : (b & (0x3F >> seguito));
+        char32_t cp = b & (0x3F >> seguito);
         bool valido = true;
         for (int k = 1; k <= seguito; ++k) {
             const auto c = static_cast<unsigned char>(utf8[i + k]);
@@ -103,7 +121,6 @@ std::string Windows1252DaUtf8(std::string_view utf8)
         out += ByteDa(cp);
         i += seguito + 1;
     }
-    return out;
 }
 
 std::string CaratteriFuoriWindows1252(std::string_view utf8)

@@ -8,6 +8,8 @@
 std::string Utf8DaWindows1252(std::string_view byte);
 // Characters Windows-1252 cannot hold become "?".
 std::string Windows1252DaUtf8(std::string_view utf8);
+// The same, appended to out: a file's lines go into one buffer.
+void AggiungiWindows1252DaUtf8(std::string& out, std::string_view utf8);
 // The characters of a UTF-8 text that Windows-1252 cannot hold, each once, in order; empty
 // when it holds them all.
 std::string CaratteriFuoriWindows1252(std::string_view utf8);

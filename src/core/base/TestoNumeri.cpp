@@ -4,6 +4,7 @@
 #include "base/Errore.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -29,9 +30,10 @@ constexpr double kSoloInteri = 1e11;
 
 double ArrotondaPari(double valore)
 {
-    // nearbyint follows the current rounding mode, which nothing here changes from
-    // round-to-nearest-even; std::round would send halves away from zero.
-    return std::nearbyint(valore);
+    // rint follows the current rounding mode, which nothing here changes from
+    // round-to-nearest-even; std::round would send halves away from zero. nearbyint rounds
+    // alike but saves and restores the floating-point state at every call.
+    return std::rint(valore);
 }
 
 std::string TestoIntero(long long valore)
@@ -43,10 +45,22 @@ std::string TestoIntero(long long valore)
 
 std::string TestoReale(double valore)
 {
-    if (std::isnan(valore))
-        return "NaN";
-    if (std::isinf(valore))
-        return valore > 0 ? "INF" : "-INF";
+    std::string t;
+    AggiungiReale(t, valore);
+    return t;
+}
+
+void AggiungiReale(std::string& out, double valore)
+{
+    if (std::isnan(valore)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(valore)) {
+        out += valore > 0 ? "INF" : "-INF";
+        return;
+    }
+    char buf[400];
     if (std::fabs(valore) < kSoloInteri) {
         const double scalato = ArrotondaPari(valore * 10000.0);
         long long n = static_cast<long long>(scalato);
@@ -54,24 +68,25 @@ std::string TestoReale(double valore)
         unsigned long long a = negativo ? 0ULL - static_cast<unsigned long long>(n)
                                         : static_cast<unsigned long long>(n);
         unsigned long long intera = a / 10000, frazione = a % 10000;
-        std::string t = negativo ? "-" : "";
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, intera);
-        t.append(buf, r.ptr);
+        char* p = buf;
+        if (negativo)
+            *p++ = '-';
+        p = std::to_chars(p, buf + sizeof buf, intera).ptr;
         if (frazione != 0) {
-            char dec[5] = {char('0' + frazione / 1000), char('0' + frazione / 100 % 10),
-                           char('0' + frazione / 10 % 10), char('0' + frazione % 10), 0};
+            *p++ = ',';
+            const char dec[4] = {char('0' + frazione / 1000), char('0' + frazione / 100 % 10),
+                                 char('0' + frazione / 10 % 10), char('0' + frazione % 10)};
             int len = 4;
             while (dec[len - 1] == '0')
                 --len;
-            t += ',';
-            t.append(dec, len);
+            for (int k = 0; k < len; ++k)
+                *p++ = dec[k];
         }
-        return t;
+        out.append(buf, p);
+        return;
     }
-    char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, ArrotondaPari(valore), std::chars_format::fixed, 0);
-    return std::string(buf, r.ptr);
+    out.append(buf, r.ptr);
 }
 
 int32_t LeggiIntero(std::string_view testo)
@@ -91,13 +106,51 @@ int32_t LeggiIntero(std::string_view testo)
 double LeggiReale(std::string_view testo)
 {
     const std::string_view t = SenzaSpazi(testo);
-    // Grammar: [+-] digits [ , digits ] with at least one digit in all.
-    std::string numero;
-    numero.reserve(t.size());
+    const auto arrotondato = [](double valore) {
+        return std::fabs(valore) < kSoloInteri ? ArrotondaPari(valore * 10000.0) / 10000.0 : ArrotondaPari(valore);
+    };
+    {
+        // The tables' numbers, read in one pass. Fewer than 16 digits are a whole number a
+        // double holds exactly, and a power of ten up to 1e15 is exact too: their quotient,
+        // rounded once, is the nearest double to the text, as from_chars gives it. Anything
+        // else is read below.
+        const char* p = t.data();
+        const char* const fine = p + t.size();
+        bool negativo = false;
+        if (p < fine && (*p == '-' || *p == '+'))
+            negativo = *p++ == '-';
+        int64_t intero = 0;
+        int cifre = 0, decimali = -1;
+        for (; p < fine && cifre <= 15; ++p) {
+            if (Cifra(*p)) {
+                intero = intero * 10 + (*p - '0');
+                ++cifre;
+                decimali += decimali >= 0;
+            } else if (*p == ',' && decimali < 0) {
+                decimali = 0;
+            } else {
+                break;
+            }
+        }
+        if (p == fine && cifre > 0 && cifre <= 15) {
+            constexpr double kPotenze[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double valore = static_cast<double>(intero) / kPotenze[decimali < 0 ? 0 : decimali];
+            return arrotondato(negativo ? -valore : valore);
+        }
+    }
+    // Grammar: [+-] digits [ , digits ] with at least one digit in all. A text that fits goes
+    // to a buffer on the stack, a longer one to the heap.
+    char breve[64];
+    std::string lungo;
+    if (t.size() > sizeof breve)
+        lungo.resize(t.size());
+    char* const numero = t.size() > sizeof breve ? lungo.data() : breve;
+    char* fine = numero;
     size_t i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
         if (t[i] == '-')
-            numero += '-';
+            *fine++ = '-';
         ++i;
     }
     int cifre = 0;
@@ -105,11 +158,11 @@ double LeggiReale(std::string_view testo)
     bool valido = true;
     for (; i < t.size(); ++i) {
         if (Cifra(t[i])) {
-            numero += t[i];
+            *fine++ = t[i];
             ++cifre;
         } else if (t[i] == ',' && !virgola) {
             virgola = true;
-            numero += '.';
+            *fine++ = '.';
         } else {
             valido = false;
             break;
@@ -117,15 +170,14 @@ double LeggiReale(std::string_view testo)
     }
     double valore = 0;
     if (valido && cifre > 0) {
-        auto r = std::from_chars(numero.data(), numero.data() + numero.size(), valore,
-                                 std::chars_format::fixed);
-        valido = r.ec == std::errc() && r.ptr == numero.data() + numero.size() && std::isfinite(valore);
+        auto r = std::from_chars(numero, fine, valore, std::chars_format::fixed);
+        valido = r.ec == std::errc() && r.ptr == fine && std::isfinite(valore);
     } else {
         valido = false;
     }
     if (!valido)
         throw Errore(Citazione(testo) + " non è un numero reale valido");
-    return std::fabs(valore) < kSoloInteri ? ArrotondaPari(valore * 10000.0) / 10000.0 : ArrotondaPari(valore);
+    return arrotondato(valore);
 }
 
 int32_t LeggiInteroCampo(std::string_view testo, std::string_view campo)

@@ -15,6 +15,8 @@ std::string TestoIntero(long long valore);
 // thousand km in mm) the value is rounded to a whole number, so that every text reads back
 // to the value it was written from.
 std::string TestoReale(double valore);
+// The same text appended to out, for tables of many numbers.
+void AggiungiReale(std::string& out, double valore);
 
 // Readers: surrounding blanks are ignored; anything else that is not the form refuses
 // with an Errore quoting the text.

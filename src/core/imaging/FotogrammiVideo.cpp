@@ -3,11 +3,14 @@
 #include "base/Errore.h"
 #include "imaging/DecodificatoreVideo.h"
 #include "imaging/LettoreVideo.h"
+#include "imaging/TabellaMp4.h"
 #include "imaging/VideoFFmpeg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +35,7 @@ GuastoVideo ErroreDecodifica(int r)
 
 class DecodificatoreFFmpeg final : public DecodificatoreVideo {
 public:
-    explicit DecodificatoreFFmpeg(const fs::path& video);
+    explicit DecodificatoreFFmpeg(const fs::path& video, IndiceVideo indice = IndiceVideo::Contenitore);
     DecodificatoreFFmpeg(const DecodificatoreFFmpeg&) = delete;
     DecodificatoreFFmpeg& operator=(const DecodificatoreFFmpeg&) = delete;
     ~DecodificatoreFFmpeg() override
@@ -53,9 +56,15 @@ public:
 
     // The times, rotation and duration; primo is frame 1 as decoded.
     MisureVideo Misure(const MatriceRGB& primo) const;
+    TabellaFotogrammi Tabella() const;
 
 private:
-    void Indicizza();
+    void Indicizza(IndiceVideo indice);
+    // letto: packets were read, so the file must be opened again for the scan.
+    bool IndicizzaDalContenitore(bool& letto);
+    // A packet of the stream in file order: its frame's time and its key frame.
+    void Registra(int64_t pts, int64_t dts, bool chiave, std::vector<Chiave>& chiavi);
+    void Ordina(std::vector<Chiave>& chiavi);
     void NumeraInOrdine(const std::vector<std::pair<int64_t, bool>>& pacchetti);
     void NumeraChiavi();
     int64_t NumeroDelPacchetto(int64_t dts) const;  // AV_NOPTS_VALUE: it brings no frame
@@ -71,6 +80,7 @@ private:
     // The packets carry no presentation time: frame n is the n-th the decoder gives from the
     // start, its "pts" is n, and each packet's dts tells which frame it brings.
     bool senzaTempi_ = false;
+    bool dalContenitore_ = false;
     std::vector<std::pair<int64_t, int64_t>> numeroDelPacchetto_;  // (dts, n) by dts
     std::vector<Chiave> chiavi_;   // key frames by pts
     std::vector<ChiaveVideo> numeriChiavi_;  // the same, by frame number
@@ -92,14 +102,140 @@ private:
     std::vector<AVFrame*> tenuti_;  // by place
 };
 
-DecodificatoreFFmpeg::DecodificatoreFFmpeg(const fs::path& video) : video_(video)
+DecodificatoreFFmpeg::DecodificatoreFFmpeg(const fs::path& video, IndiceVideo indice) : video_(video)
 {
     ApriVideo(video, v_);
-    Indicizza();
+    Indicizza(indice);
 }
 
-void DecodificatoreFFmpeg::Indicizza()
+void DecodificatoreFFmpeg::Registra(int64_t pts, int64_t dts, bool chiave, std::vector<Chiave>& chiavi)
 {
+    tempi_.push_back(pts);
+    if (chiave)
+        chiavi.push_back({pts, dts == AV_NOPTS_VALUE ? pts : dts});
+    else if (!chiavi.empty() && pts < chiavi.back().pts)
+        chiavi.back().aperta = true;
+}
+
+void DecodificatoreFFmpeg::Ordina(std::vector<Chiave>& chiavi)
+{
+    std::sort(tempi_.begin(), tempi_.end());
+    tempi_.erase(std::unique(tempi_.begin(), tempi_.end()), tempi_.end());
+    tempi_.shrink_to_fit();
+    std::sort(chiavi.begin(), chiavi.end(), [](const Chiave& a, const Chiave& b) { return a.pts < b.pts; });
+    chiavi_ = std::move(chiavi);
+    NumeraChiavi();
+}
+
+bool DecodificatoreFFmpeg::IndicizzaDalContenitore(bool& letto)
+{
+    // Only MP4 and MOV index every packet with its key flag; their offsets of presentation
+    // come from the sample table. Every other container (Matroska's cues hold key frames
+    // alone, AVI and MPEG-TS hold no times to trust) is scanned.
+    AVFormatContext* c = v_.contenitore.p;
+    AVStream* s = v_.flusso;
+    if (!std::string_view(c->iformat->name).starts_with("mov,"))
+        return false;
+    const int voci = avformat_index_get_entries_count(s);
+    if (voci < 2)
+        return false;
+    const std::optional<ComposizioneMp4> composizione = LeggiComposizioneMp4(video_, s->id);
+    if (!composizione || composizione->Campioni != voci ||
+        (!composizione->Spostamenti.empty() && composizione->Spostamenti.size() != static_cast<size_t>(voci)))
+        return false;
+    const int64_t lunghezza = avio_size(c->pb);
+    struct Voce {
+        int64_t pts, dts;
+        bool chiave;
+        bool scartata;  // out of the edit list: the demuxer flags it, the scan leaves it out
+    };
+    std::vector<Voce> indice(static_cast<size_t>(voci));
+    for (int i = 0; i < voci; ++i) {
+        const AVIndexEntry* e = avformat_index_get_entry(s, i);
+        // A packet past the end of a copy cut short: the scan says where the readable frames end.
+        if (!e || lunghezza < 0 || e->pos + e->size > lunghezza || (i > 0 && e->timestamp <= indice[size_t(i) - 1].dts))
+            return false;
+        const int64_t spostamento = composizione->Spostamenti.empty()
+                                        ? 0
+                                        : composizione->Spostamenti[size_t(i)] + composizione->SpostamentoDts;
+        indice[size_t(i)] = {e->timestamp + spostamento, e->timestamp, (e->flags & AVINDEX_KEYFRAME) != 0,
+                             (e->flags & AVINDEX_DISCARD_FRAME) != 0};
+    }
+    // The packets at both ends, read, must be those of the index: any edit the demuxer makes
+    // to the times shows there.
+    letto = true;
+    const auto verifica = [&](int da, int quanti) {
+        int i = da;
+        for (; i < voci && i < da + quanti; ++i) {
+            if (av_read_frame(c, pacchetto_.p) < 0)
+                return false;
+            const AVPacket* p = pacchetto_.p;
+            const Voce& v = indice[size_t(i)];
+            const bool uguale = p->stream_index == s->index && p->pts == v.pts && p->dts == v.dts &&
+                                ((p->flags & AV_PKT_FLAG_KEY) != 0) == v.chiave &&
+                                ((p->flags & AV_PKT_FLAG_DISCARD) != 0) == v.scartata;
+            av_packet_unref(pacchetto_.p);
+            if (!uguale)
+                return false;
+        }
+        return i == std::min(voci, da + quanti);
+    };
+    int ultimaChiave = voci - 1;
+    while (ultimaChiave > 0 && !indice[size_t(ultimaChiave)].chiave)
+        --ultimaChiave;
+    if (!verifica(0, 64) ||
+        av_seek_frame(c, s->index, indice[size_t(ultimaChiave)].dts, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    // The seek may land on an earlier key frame: read on to the last one.
+    int da = ultimaChiave;
+    for (;;) {
+        if (av_read_frame(c, pacchetto_.p) < 0)
+            return false;
+        const int64_t dts = pacchetto_.p->dts;
+        av_packet_unref(pacchetto_.p);
+        const auto k = std::lower_bound(indice.begin(), indice.end(), dts,
+                                        [](const Voce& v, int64_t x) { return v.dts < x; });
+        if (k == indice.end() || k->dts != dts)
+            return false;
+        if (k - indice.begin() == ultimaChiave) {
+            da = ultimaChiave + 1;
+            break;
+        }
+        if (k - indice.begin() > ultimaChiave)
+            return false;
+    }
+    if (!verifica(da, voci - da) || av_read_frame(c, pacchetto_.p) != AVERROR_EOF) {
+        av_packet_unref(pacchetto_.p);
+        return false;
+    }
+    std::vector<Chiave> chiavi;
+    tempi_.reserve(indice.size());
+    for (const Voce& v : indice)
+        if (!v.scartata)
+            Registra(v.pts, v.dts, v.chiave, chiavi);
+    Ordina(chiavi);
+    return true;
+}
+
+void DecodificatoreFFmpeg::Indicizza(IndiceVideo indice)
+{
+    if (indice == IndiceVideo::Contenitore) {
+        bool letto = false;
+        if (IndicizzaDalContenitore(letto)) {
+            dalContenitore_ = true;
+            return;
+        }
+        tempi_.clear();
+        if (letto) {
+            // The scan starts from a file just opened, as it does without the index.
+            avformat_close_input(&v_.contenitore.p);
+            avcodec_free_context(&v_.decodificatore.p);
+            v_.flusso = nullptr;
+            v_.rotazione = 0;
+            v_.baseTempi = v_.passoNominale = 0;
+            ApriVideo(video_, v_);
+        }
+    }
     const int flusso = v_.flusso->index;
     std::vector<Chiave> chiavi;
     std::vector<std::pair<int64_t, bool>> pacchetti;  // (dts, key) in file order
@@ -121,11 +257,7 @@ void DecodificatoreFFmpeg::Indicizza()
                              " non dà il tempo di ogni fotogramma: va importato come immagini");
             }
             pacchetti.emplace_back(p->dts, (p->flags & AV_PKT_FLAG_KEY) != 0);
-            tempi_.push_back(p->pts);
-            if (p->flags & AV_PKT_FLAG_KEY)
-                chiavi.push_back({p->pts, p->dts == AV_NOPTS_VALUE ? p->pts : p->dts});
-            else if (!chiavi.empty() && p->pts < chiavi.back().pts)
-                chiavi.back().aperta = true;
+            Registra(p->pts, p->dts, (p->flags & AV_PKT_FLAG_KEY) != 0, chiavi);
         }
         av_packet_unref(pacchetto_.p);
     }
@@ -134,12 +266,17 @@ void DecodificatoreFFmpeg::Indicizza()
         NumeraChiavi();
         return;
     }
-    std::sort(tempi_.begin(), tempi_.end());
-    tempi_.erase(std::unique(tempi_.begin(), tempi_.end()), tempi_.end());
-    tempi_.shrink_to_fit();
-    std::sort(chiavi.begin(), chiavi.end(), [](const Chiave& a, const Chiave& b) { return a.pts < b.pts; });
-    chiavi_ = std::move(chiavi);
-    NumeraChiavi();
+    Ordina(chiavi);
+}
+
+TabellaFotogrammi DecodificatoreFFmpeg::Tabella() const
+{
+    TabellaFotogrammi t;
+    t.Tempi = tempi_;
+    for (const Chiave& c : chiavi_)
+        t.Chiavi.push_back({c.pts, c.dts, c.aperta});
+    t.DallIndice = dalContenitore_;
+    return t;
 }
 
 void DecodificatoreFFmpeg::NumeraInOrdine(const std::vector<std::pair<int64_t, bool>>& pacchetti)
@@ -453,3 +590,8 @@ MisureVideo SorgenteVideo::Misure()
 }
 
 MisureVideo MisuraVideo(const fs::path& video) { return SorgenteVideo(video).Misure(); }
+
+TabellaFotogrammi TabellaVideo(const fs::path& video, IndiceVideo indice)
+{
+    return DecodificatoreFFmpeg(video, indice).Tabella();
+}

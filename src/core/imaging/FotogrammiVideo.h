@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // Frames read straight from a video file. Frame n is the n-th frame in presentation order
 // (the packets' time stamps, sorted, a repeated time counted once; where packets carry none, the
@@ -28,6 +29,24 @@ struct MisureVideo {
     // Seconds, as the container says (the stream's duration, else the file's); 0 when it says none.
     double Durata = 0;
 };
+
+// Where the frames' times and key frames are read from on opening: the container's index where
+// it holds every packet (MP4 and MOV, checked against the packets at both ends), else a scan of
+// every packet; Scansione always scans.
+enum class IndiceVideo { Contenitore, Scansione };
+
+// The frames' times (pts, in order) and the key frames, as an open finds them.
+struct TabellaFotogrammi {
+    struct Chiave {
+        int64_t pts = 0, dts = 0;
+        bool aperta = false;
+        friend bool operator==(const Chiave&, const Chiave&) = default;
+    };
+    std::vector<int64_t> Tempi;
+    std::vector<Chiave> Chiavi;
+    bool DallIndice = false;  // read from the container's index
+};
+TabellaFotogrammi TabellaVideo(const std::filesystem::path& video, IndiceVideo indice);
 
 // A video file as a frame source. The file is opened and indexed at the first frame asked for,
 // and opened again when it has changed on disk since; it closes with the source. Frames are read

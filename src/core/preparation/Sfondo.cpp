@@ -24,6 +24,15 @@ std::string Misure(int larghezza, int altezza)
     return TestoIntero(larghezza) + " x " + TestoIntero(altezza) + " pixel";
 }
 
+// The chosen frames after k that the ring has room for.
+void AnticipaScelti(LetturaAnticipata& lettura, SorgenteFotogrammi& fotogrammi, const std::vector<int32_t>& scelti,
+                    size_t k)
+{
+    for (size_t j = k; j < scelti.size() && j < k + LetturaAnticipata::Posti; ++j)
+        if (!lettura.Anticipa(fotogrammi, scelti[j]))
+            return;
+}
+
 }  // namespace
 
 MediaFotogrammi::MediaFotogrammi(int altezza, int larghezza)
@@ -149,13 +158,12 @@ MatriceRGB CreaFotogrammaSfondo(const DatiGenerali& dati, SorgenteFotogrammi& fo
     int altezza = 0, larghezza = 0;
     int fatti = 0;
     // Reads the chosen frames, checking every size against frame da, and hands each frame to
-    // usa. Both cores decode, every other frame each, while this thread also does the work.
+    // usa. The worker decodes ahead while this thread does the work.
     auto percorri = [&](auto&& usa) {
         LetturaAnticipata lettura;
         for (size_t k = 0; k < scelti.size(); ++k) {
             const FonteFotogramma file = fotogrammi.Fonte(scelti[k]);
-            if (k + 1 < scelti.size())
-                lettura.Anticipa(fotogrammi, scelti[k + 1]);
+            AnticipaScelti(lettura, fotogrammi, scelti, k + 1);
             lettura.Carica(fotogrammi, scelti[k], fotogramma);
             if (k == 0 && altezza == 0) {
                 altezza = fotogramma.altezza();
@@ -280,8 +288,7 @@ MatriceRGB CreaDispersioneSfondo(const DatiGenerali& dati, SorgenteFotogrammi& f
     LetturaAnticipata lettura;
     for (size_t k = 0; k < scelti.size(); ++k) {
         const FonteFotogramma file = fotogrammi.Fonte(scelti[k]);
-        if (k + 1 < scelti.size())
-            lettura.Anticipa(fotogrammi, scelti[k + 1]);
+        AnticipaScelti(lettura, fotogrammi, scelti, k + 1);
         lettura.Carica(fotogrammi, scelti[k], fotogramma);
         if (fotogramma.altezza() != sfondo.altezza() || fotogramma.larghezza() != sfondo.larghezza())
             throw Errore("Il fotogramma " + NomeFonte(file) + " misura " +

@@ -99,9 +99,13 @@ std::vector<std::string> TestoTabellaRisultati(const TabellaRisultati& tabella)
         "n\tXr\tYr\tlung\talt\tgR\tgV\tgB\tT\tNpix\tvarR\tvarV\tvarB\tdT\tdist\tVel\tXp\tYp\tLp\tAp\tDcum"};
     righe.reserve(tabella.size() + 1);
     for (const RigaRisultati& r : tabella) {
-        std::string riga = TestoReale(r[0]);
-        for (size_t c = 1; c < r.size(); ++c)
-            riga += '\t' + TestoReale(r[c]);
+        std::string riga;
+        riga.reserve(r.size() * 8);
+        AggiungiReale(riga, r[0]);
+        for (size_t c = 1; c < r.size(); ++c) {
+            riga += '\t';
+            AggiungiReale(riga, r[c]);
+        }
         righe.push_back(std::move(riga));
     }
     return righe;

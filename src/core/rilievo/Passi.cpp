@@ -96,8 +96,7 @@ EsitoPasso PassoAvanti(Rilievo& rilievo, ParametriElaborazione& parametri, Lettu
     const int32_t f = n < parametri.Iniziale ? parametri.Iniziale : n + 1;
     VerificaInizializzazione(stato);
     if (lettura) {
-        if (f < numeroFotogrammi)
-            lettura->Anticipa(FotogrammiDelRilievo(rilievo), f + 1);
+        lettura->Anticipa(FotogrammiDelRilievo(rilievo), f + 1, numeroFotogrammi);
         lettura->Carica(FotogrammiDelRilievo(rilievo), f, stato.FotogrammaCaricato);
     } else {
         CaricaFotogramma(rilievo, f, stato.FotogrammaCaricato);

@@ -31,7 +31,7 @@ struct EsitoPasso {
 // and sets Impostazioni.NumeroAttuale. Every setting is read and the frame is loaded before
 // anything changes, so a step that throws Errore or is refused leaves the survey as it was.
 // With lettura, a loop of steps decodes frames on the second core as well (LetturaAnticipata):
-// each step hands the frame after its own to the worker; the results are those of steps
+// each step hands the frames after its own to the worker; the results are those of steps
 // without it.
 EsitoPasso PassoAvanti(Rilievo& rilievo, LetturaAnticipata* lettura = nullptr);
 // The same with the settings read once by the caller (LeggiParametriElaborazione): a run of

@@ -55,7 +55,12 @@ public:
                 i = 1;  // the LF of a CR LF split between two blocks
         }
         while (i < byte.size()) {
-            const size_t fine = byte.find_first_of("\r\n", i);
+            // A scan by hand: find_first_of looks up the two ends at every byte.
+            size_t fine = i;
+            while (fine < byte.size() && byte[fine] != '\r' && byte[fine] != '\n')
+                ++fine;
+            if (fine == byte.size())
+                fine = std::string_view::npos;
             corrente_.append(byte.substr(i, fine == std::string_view::npos ? std::string_view::npos : fine - i));
             if (file_ && corrente_.size() > kMassimoByteRiga)
                 ErroreLettura(*file_, "la riga " + TestoIntero(static_cast<long long>(righe_.size() + 1)) +
@@ -108,9 +113,13 @@ TestoRilievo TestoRilievoDaByte(std::string_view byte)
 
 std::string ByteDaTestoRilievo(const TestoRilievo& testo)
 {
+    size_t totale = 0;
+    for (const auto& riga : testo)
+        totale += riga.size() + 2;
     std::string byte;
+    byte.reserve(totale);
     for (const auto& riga : testo) {
-        byte += Windows1252DaUtf8(riga);
+        AggiungiWindows1252DaUtf8(byte, riga);
         byte += "\r\n";
     }
     return byte;

@@ -691,11 +691,10 @@ void TElaborazione::PassoCorsa()
         FermaCorsa(QStringLiteral("Arrivata al fotogramma %1").arg(attuale));
         return;
     }
-    // Drawing a frame costs more than a step at full HD: at most 25 a second.
-    if (ultimoDisegno_.elapsed() < 40) {
-        MostraNumero();
+    // Drawing a frame costs more than a step at full HD: at most 25 a second. The number and
+    // the bar go with it: repainting them at every step cost a small frame's step a tenth more.
+    if (ultimoDisegno_.elapsed() < 40)
         return;
-    }
     ultimoDisegno_.restart();
     MostraPasso();
     const double secondi = std::max(cronometro_.elapsed() / 1000.0, 1e-3);

@@ -4,9 +4,12 @@
 #include "gui/ui/Conversione.h"
 
 #include <QMouseEvent>
-#include <cassert>
-#include <algorithm>
 #include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <cassert>
+#include <initializer_list>
 
 // The frame picture and its two layers, painted in one widget at frame-pixel scale.
 class TelaFotogramma : public QWidget {
@@ -14,20 +17,28 @@ public:
     explicit TelaFotogramma(VistaFotogramma* vista, QWidget* genitore) : QWidget(genitore), vista_(vista)
     {
         setMouseTracking(true);
-        lucido.cambiato_ = [this] {
-            lucidoTrasparente_ = QImage();
+        lucido.cambiato_ = [this](QRect zona, bool bianco) {
+            AggiornaTrasparente(zona, bianco);
             update();
         };
     }
 
     void Dipingi(QPainter& p) const
     {
-        if (!fotogramma.isNull())
-            p.drawImage(0, 0, fotogramma);
+        if (!dipinto_.isNull())
+            p.drawImage(0, 0, dipinto_);
         if (mascheraVisibile && !maschera.isNull())
             p.drawImage(0, 0, maschera);
-        if (!lucido.immagine_.isNull())
-            p.drawImage(0, 0, LucidoTrasparente());
+        // Only where something is drawn: the rest of the layer is transparent.
+        for (const QRect& r : segnato_)
+            p.drawImage(r.topLeft(), lucidoTrasparente_, r);
+    }
+
+    void ImpostaFotogramma(QImage immagine)
+    {
+        fotogramma = std::move(immagine);
+        // Painted as the screen's own format, converted once a frame rather than at every paint.
+        dipinto_ = fotogramma.convertToFormat(QImage::Format_RGB32);
     }
 
     QImage fotogramma;
@@ -46,36 +57,78 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { emit vista_->rilascio(e->position().toPoint(), e->button()); }
 
 private:
-    // The layer with white made transparent, rebuilt only after a drawing changed it.
-    const QImage& LucidoTrasparente() const
+    // The layer with white made transparent, kept in step with each drawing over the pixels it
+    // touched: a redraw paints it as it is, and a cleared layer is one fill. Premultiplied, with
+    // alpha 0 or 255 only, it holds the same colours and paints without a conversion.
+    void AggiornaTrasparente(QRect zona, bool bianco)
     {
-        if (lucidoTrasparente_.isNull()) {
-            const QImage& sorgente = lucido.immagine_;
-            lucidoTrasparente_ = QImage(sorgente.size(), QImage::Format_ARGB32);
-            const QRgb bianco = qRgb(255, 255, 255);
-            for (int r = 0; r < sorgente.height(); ++r) {
-                const QRgb* in = reinterpret_cast<const QRgb*>(sorgente.constScanLine(r));
-                QRgb* out = reinterpret_cast<QRgb*>(lucidoTrasparente_.scanLine(r));
-                for (int c = 0; c < sorgente.width(); ++c) {
-                    const QRgb pixel = in[c] | 0xff000000u;
-                    out[c] = pixel == bianco ? 0u : pixel;
-                }
+        const QImage& sorgente = lucido.immagine_;
+        if (sorgente.isNull()) {
+            lucidoTrasparente_ = QImage();
+            segnato_ = QRegion();
+            return;
+        }
+        if (lucidoTrasparente_.size() != sorgente.size()) {
+            lucidoTrasparente_ = QImage(sorgente.size(), QImage::Format_ARGB32_Premultiplied);
+            lucidoTrasparente_.fill(Qt::transparent);
+            segnato_ = QRegion();
+            zona = sorgente.rect();
+            if (bianco)
+                return;
+        }
+        zona &= sorgente.rect();
+        if (zona.isEmpty())
+            return;
+        if (bianco) {
+            // Cleared: only what was marked needs clearing.
+            QPainter p(&lucidoTrasparente_);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : segnato_ & zona)
+                p.fillRect(r, Qt::transparent);
+            segnato_ -= zona;
+            return;
+        }
+        segnato_ += zona;
+        const QRgb bianca = qRgb(255, 255, 255);
+        for (int r = zona.top(); r <= zona.bottom(); ++r) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(sorgente.constScanLine(r));
+            QRgb* out = reinterpret_cast<QRgb*>(lucidoTrasparente_.scanLine(r));
+            for (int c = zona.left(), fine = zona.right(); c <= fine; ++c) {
+                const QRgb pixel = in[c] | 0xff000000u;
+                out[c] = pixel == bianca ? 0u : pixel;
             }
         }
-        return lucidoTrasparente_;
     }
 
     VistaFotogramma* vista_;
-    mutable QImage lucidoTrasparente_;
+    QImage dipinto_;  // fotogramma in Format_RGB32
+    QImage lucidoTrasparente_;
+    QRegion segnato_;  // where the layer may hold marks
 };
 
 // ---- Lucido
+
+namespace {
+
+// The pixels a stroke through the points may touch: the pen's width beyond them, and a pixel
+// more for the rounding of a wide pen.
+QRect ZonaTratto(std::initializer_list<QPoint> punti, int spessore)
+{
+    QRect zona;
+    for (const QPoint& p : punti)
+        zona |= QRect(p, QSize(1, 1));
+    const int margine = std::max(spessore, 1) + 1;
+    return zona.adjusted(-margine, -margine, margine, margine);
+}
+
+}  // namespace
 
 template <class Disegna>
 void Lucido::disegna(Disegna&& d)
 {
     if (immagine_.isNull())
         return;
+    QRect zona;
     {
         QPainter p(&immagine_);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -84,35 +137,56 @@ void Lucido::disegna(Disegna&& d)
         penna.setWidth(spessore_);
         p.setPen(penna);
         p.setBrush(Qt::NoBrush);
-        d(p);
+        zona = d(p);
     }
+    Cambiato(zona);
+}
+
+void Lucido::Cambiato(QRect zona, bool bianco)
+{
+    if (bianco)
+        segnato_ -= zona;
+    else
+        segnato_ += zona & immagine_.rect();
     if (cambiato_)
-        cambiato_();
+        cambiato_(zona, bianco);
 }
 
 void Lucido::Ridimensiona(int larghezza, int altezza)
 {
-    immagine_ = QImage(larghezza, altezza, QImage::Format_RGB32);
+    if (immagine_.width() != larghezza || immagine_.height() != altezza || immagine_.format() != QImage::Format_RGB32) {
+        immagine_ = QImage(larghezza, altezza, QImage::Format_RGB32);
+        immagine_.fill(Qt::white);
+        segnato_ = QRegion();
+    }
     Pulisci();
 }
 
 void Lucido::Pulisci()
 {
-    immagine_.fill(Qt::white);
-    if (cambiato_)
-        cambiato_();
+    // Only what was drawn since the last clear is not white already.
+    if (!segnato_.isEmpty() && !immagine_.isNull()) {
+        QPainter p(&immagine_);
+        for (const QRect& r : segnato_)
+            p.fillRect(r, Qt::white);
+    }
+    Cambiato(immagine_.rect(), true);
 }
 
 void Lucido::Copia(const QImage& immagine)
 {
     immagine_ = immagine.convertToFormat(QImage::Format_RGB32);
-    if (cambiato_)
-        cambiato_();
+    segnato_ = QRegion();
+    Cambiato(immagine_.rect());
 }
 
 void Lucido::Cancella(int x1, int y1, int x2, int y2)
 {
-    disegna([&](QPainter& p) { p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), Qt::white); });
+    disegna([&](QPainter& p) {
+        const QRect zona(QPoint(x1, y1), QPoint(x2, y2));
+        p.fillRect(zona, Qt::white);
+        return zona.normalized().adjusted(-1, -1, 1, 1);
+    });
 }
 
 void Lucido::Penna(QColor colore, int spessore)
@@ -123,7 +197,10 @@ void Lucido::Penna(QColor colore, int spessore)
 
 void Lucido::Linea(int x1, int y1, int x2, int y2)
 {
-    disegna([&](QPainter& p) { p.drawLine(x1, y1, x2, y2); });
+    disegna([&](QPainter& p) {
+        p.drawLine(x1, y1, x2, y2);
+        return ZonaTratto({{x1, y1}, {x2, y2}}, spessore_);
+    });
 }
 
 void Lucido::Rettangolo(int x1, int y1, int x2, int y2)
@@ -133,7 +210,13 @@ void Lucido::Rettangolo(int x1, int y1, int x2, int y2)
 
 void Lucido::Poligono(const std::vector<QPoint>& punti)
 {
-    disegna([&](QPainter& p) { p.drawPolygon(punti.data(), static_cast<int>(punti.size())); });
+    disegna([&](QPainter& p) {
+        p.drawPolygon(punti.data(), static_cast<int>(punti.size()));
+        QRect zona;
+        for (const QPoint& q : punti)
+            zona |= ZonaTratto({q}, spessore_);
+        return zona;
+    });
 }
 
 void Lucido::Croce(int x, int y, int mezzoLato)
@@ -141,6 +224,7 @@ void Lucido::Croce(int x, int y, int mezzoLato)
     disegna([&](QPainter& p) {
         p.drawLine(x - mezzoLato, y, x + mezzoLato, y);
         p.drawLine(x, y - mezzoLato, x, y + mezzoLato);
+        return ZonaTratto({{x - mezzoLato, y - mezzoLato}, {x + mezzoLato, y + mezzoLato}}, spessore_);
     });
 }
 
@@ -159,7 +243,10 @@ void Lucido::Testo(int x, int y, const QString& testo)
         p.setFont(font);
         const QRect zona = p.fontMetrics().boundingRect(QRect(x, y, 10000, 1000), Qt::AlignLeft | Qt::AlignTop, testo);
         p.fillRect(zona.adjusted(-1, 0, 1, 0), QColor::fromRgb(ColoreTarga(penna_)));
-        p.drawText(QRect(x, y, 10000, 1000), Qt::AlignLeft | Qt::AlignTop, testo);
+        QRect disegnata;
+        p.drawText(QRect(x, y, 10000, 1000), Qt::AlignLeft | Qt::AlignTop, testo, &disegnata);
+        // A glyph may reach past the metrics' box by a few pixels: a font size each side.
+        return (zona | disegnata).adjusted(-12, -12, 12, 12);
     });
 }
 
@@ -175,8 +262,7 @@ void Lucido::Copia(const MatriceRGB& immagine, QRect zona)
         for (int c = zona.left(); c <= zona.right(); ++c)
             out[c] = qRgb(in[3 * c], in[3 * c + 1], in[3 * c + 2]);
     }
-    if (cambiato_)
-        cambiato_();
+    Cambiato(zona);
 }
 
 // ---- SovrapposizioneVeicolo
@@ -213,7 +299,7 @@ void VistaFotogramma::Mostra(const MatriceRGB& fotogramma)
 
 void VistaFotogramma::Mostra(const QImage& fotogramma)
 {
-    tela_->fotogramma = fotogramma;
+    tela_->ImpostaFotogramma(fotogramma);
     tela_->resize(fotogramma.size());
     tela_->lucido.Ridimensiona(fotogramma.width(), fotogramma.height());
     tela_->mascheraVisibile = false;
@@ -229,7 +315,7 @@ void VistaFotogramma::CambiaFotogramma(const MatriceRGB& fotogramma)
         Mostra(immagine);
         return;
     }
-    tela_->fotogramma = std::move(immagine);
+    tela_->ImpostaFotogramma(std::move(immagine));
     tela_->update();
 }
 

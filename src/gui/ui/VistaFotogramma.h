@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QScrollArea>
 
 #include <functional>
@@ -43,13 +44,17 @@ public:
 
 private:
     friend class TelaFotogramma;
+    // d draws and returns the rectangle it may have changed.
     template <class Disegna>
     void disegna(Disegna&& d);
+    // bianco: the rectangle is all white now.
+    void Cambiato(QRect zona, bool bianco = false);
 
     QImage immagine_;  // Format_RGB32, white where nothing is drawn
+    QRegion segnato_;  // where it may not be white
     QColor penna_ = Qt::red;
     int spessore_ = 1;
-    std::function<void()> cambiato_;
+    std::function<void(QRect zona, bool bianco)> cambiato_;
 };
 
 // A clickable vehicle overlay: a transparent child of the frame picture with a hand cursor,
