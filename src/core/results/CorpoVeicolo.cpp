@@ -9,7 +9,7 @@ namespace {
 using L = ColListaVeicoli;
 
 // Enough views to see the body from every side it shows; more only cost time.
-constexpr size_t kVisteMassime = 48;
+constexpr size_t kVisteMassime = 16;
 // Bounds of a road vehicle's box, mm.
 constexpr double kLunghezzaMin = 500, kLunghezzaMax = 30000;
 constexpr double kLarghezzaMin = 300, kLarghezzaMax = 5000;
@@ -113,8 +113,30 @@ Sagoma SagomaDi(std::array<Punto, 8>& p, size_t n)
     return s;
 }
 
+Sagoma Quadrilatero(const std::array<Punto, 8>& p)
+{
+    Sagoma s;
+    double area = 0;
+    s.x0 = s.x1 = p[0].x;
+    s.r0 = s.r1 = p[0].r;
+    for (size_t i = 0; i < 4; ++i) {
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].r))
+            return {};
+        const Punto& q = p[(i + 1) % 4];
+        area += p[i].x * q.r - q.x * p[i].r;
+        s.x0 = std::min(s.x0, p[i].x);
+        s.x1 = std::max(s.x1, p[i].x);
+        s.r0 = std::min(s.r0, p[i].r);
+        s.r1 = std::max(s.r1, p[i].r);
+    }
+    s.area = std::fabs(area) / 2;
+    s.valida = true;
+    return s;
+}
+
 struct Vista {
     double xb, rb, larghezza, righe, pixel;
+    PuntoReale terra;  // where its centre falls on the road
 };
 
 class Modello {
@@ -128,6 +150,12 @@ public:
     {
         std::array<Punto, 8> p{};
         size_t n = 0;
+        if (H <= 0) {
+            // A footprint's picture is the quadrilateral of its corners in turn: no hull to seek.
+            for (const auto& [a, b] : {std::pair{-0.5, -0.5}, {-0.5, 0.5}, {0.5, 0.5}, {0.5, -0.5}})
+                p[n++] = pr_.Pixel(X + a * L * ux_ - b * W * uy_, Y + a * L * uy_ + b * W * ux_, 0);
+            return Quadrilatero(p);
+        }
         for (double a : {-0.5, 0.5})
             for (double b : {-0.5, 0.5}) {
                 const double Xc = X + a * L * ux_ - b * W * uy_, Yc = Y + a * L * uy_ + b * W * ux_;
@@ -141,16 +169,20 @@ public:
     // The body placed where its picture's centre falls on the view's, then the misfit.
     double Scarto(const Vista& v, double L, double W, double H) const
     {
-        PuntoReale g = pr_.Terra(v.xb, v.rb);
-        const PuntoReale bersaglio = g;
+        PuntoReale g = v.terra;
         Sagoma s;
-        for (int i = 0; i < 4; ++i) {
+        // A flat footprint's picture is centred where its centre falls, near enough; a tall
+        // body's picture leans away from its footprint, and is moved a few times.
+        const int passi = H > 0 ? 4 : 1;
+        for (int i = 0;; ++i) {
             s = Proietta(g.X, g.Y, L, W, H);
             if (!s.valida)
                 return 1e6;
+            if (i + 1 == passi)
+                break;
             const PuntoReale c = pr_.Terra((s.x0 + s.x1) / 2, (s.r0 + s.r1) / 2);
-            g.X += bersaglio.X - c.X;
-            g.Y += bersaglio.Y - c.Y;
+            g.X += v.terra.X - c.X;
+            g.Y += v.terra.Y - c.Y;
         }
         auto rho = [](double r) { return std::log1p(r * r / (kScartoRobusto * kScartoRobusto)); };
         // The margin grows every row at both ends and every column at both ends: the count by
@@ -276,7 +308,7 @@ CorpoVeicolo MisuraCorpo(const std::vector<const RigaLista*>& righe, double dx, 
     const size_t passo = (righe.size() + kVisteMassime - 1) / kVisteMassime;
     for (size_t i = 0; i < righe.size(); i += passo) {
         const RigaLista& r = *righe[i];
-        const Vista v{r[L::Xb], r[L::Yb], r[L::LungPx], r[L::AltPx], r[L::Npix]};
+        const Vista v{r[L::Xb], r[L::Yb], r[L::LungPx], r[L::AltPx], r[L::Npix], pr.Terra(r[L::Xb], r[L::Yb])};
         if (std::isfinite(v.xb) && std::isfinite(v.rb) && v.righe > 0 && v.pixel > 0 && v.larghezza > 0)
             viste.push_back(v);
     }

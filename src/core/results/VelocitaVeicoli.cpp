@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -152,10 +154,41 @@ TabellaVelocitaVeicoli Costruisci(const std::vector<RigaLista>& lista, const std
     for (size_t i = 0; i < lista.size(); ++i)
         if (NumeroVeicolo(lista[i][L::Numero]))
             righe[lista[i][L::Numero]].push_back(i);
-    TabellaVelocitaVeicoli tabella;
-    tabella.reserve(righe.size());
+    std::vector<const std::vector<size_t>*> veicoli;
+    veicoli.reserve(righe.size());
     for (const auto& [numero, sue] : righe)
-        tabella.push_back(MisuraVeicolo(lista, intere, sue, ripresa));
+        veicoli.push_back(&sue);
+    TabellaVelocitaVeicoli tabella(veicoli.size());
+    // Each vehicle's body is a fit of its own: the cores share the vehicles.
+    const auto misura = [&](size_t da, size_t passo) {
+        for (size_t k = da; k < veicoli.size(); k += passo)
+            tabella[k] = MisuraVeicolo(lista, intere, *veicoli[k], ripresa);
+    };
+    const size_t fili = ripresa ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
+    if (fili <= 1 || veicoli.size() < 2 * fili) {
+        misura(0, 1);
+        return tabella;
+    }
+    std::vector<std::exception_ptr> errori(fili);
+    {
+        std::vector<std::jthread> lavoro;
+        for (size_t f = 1; f < fili; ++f)
+            lavoro.emplace_back([&, f] {
+                try {
+                    misura(f, fili);
+                } catch (...) {
+                    errori[f] = std::current_exception();
+                }
+            });
+        try {
+            misura(0, fili);
+        } catch (...) {
+            errori[0] = std::current_exception();
+        }
+    }
+    for (const std::exception_ptr& e : errori)
+        if (e)
+            std::rethrow_exception(e);
     return tabella;
 }
 
