@@ -41,8 +41,9 @@ protected:
                 for (int r = q.y0; r <= q.y1; ++r)
                     for (int c = q.x0; c <= q.x1; ++c) {
                         maschera.riga(r)[c >> 6] |= uint64_t{1} << (c & 63);
-                        for (int canale = 0; canale < 3; ++canale)
-                            immagine.at(r, c, canale) = q.colore[size_t(canale)];
+                        if (c < W)  // a rectangle may run past the picture's last column
+                            for (int canale = 0; canale < 3; ++canale)
+                                immagine.at(r, c, canale) = q.colore[size_t(canale)];
                     }
             const int32_t f = int32_t(k) + 1;
             std::vector<RigaLista> arretrate;
