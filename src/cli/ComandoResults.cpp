@@ -119,7 +119,8 @@ int ComandoResults(int argc, char** argv)
     if (conta)
         conteggi = CalcolaConteggi(rilievo, conteggio);
 
-    const TestiRisultati r = CalcolaRisultati(rilievo, impostazioni, correggi);
+    // The vehicles' bodies are the costly part: fitted once for both.
+    const TestiRisultati r = CalcolaRisultati(rilievo, impostazioni, correggi, conta ? &conteggi.veicoli : nullptr);
     Fase("la scrittura dei risultati in \"" + TestoDaPercorso(cartella) + "\"");
 
     // Made only once everything is computed, so that a refused run leaves no empty folder.

@@ -75,6 +75,19 @@ double Croce(const Punto& o, const Punto& a, const Punto& b)
     return (a.x - o.x) * (b.r - o.r) - (a.r - o.r) * (b.x - o.x);
 }
 
+// The rectangle in the picture that bounds its n corners.
+void Estremi(const std::array<Punto, 8>& p, size_t n, Sagoma& s)
+{
+    s.x0 = s.x1 = p[0].x;
+    s.r0 = s.r1 = p[0].r;
+    for (size_t i = 0; i < n; ++i) {
+        s.x0 = std::min(s.x0, p[i].x);
+        s.x1 = std::max(s.x1, p[i].x);
+        s.r0 = std::min(s.r0, p[i].r);
+        s.r1 = std::max(s.r1, p[i].r);
+    }
+}
+
 // The picture of the box: the convex hull of its corners.
 Sagoma SagomaDi(std::array<Punto, 8>& p, size_t n)
 {
@@ -101,14 +114,7 @@ Sagoma SagomaDi(std::array<Punto, 8>& p, size_t n)
     for (size_t i = 0; i + 1 < k; ++i)
         area += h[i].x * h[i + 1].r - h[i + 1].x * h[i].r;
     s.area = std::fabs(area) / 2;
-    s.x0 = s.x1 = p[0].x;
-    s.r0 = s.r1 = p[0].r;
-    for (size_t i = 0; i < n; ++i) {
-        s.x0 = std::min(s.x0, p[i].x);
-        s.x1 = std::max(s.x1, p[i].x);
-        s.r0 = std::min(s.r0, p[i].r);
-        s.r1 = std::max(s.r1, p[i].r);
-    }
+    Estremi(p, n, s);
     s.valida = true;
     return s;
 }
@@ -117,19 +123,14 @@ Sagoma Quadrilatero(const std::array<Punto, 8>& p)
 {
     Sagoma s;
     double area = 0;
-    s.x0 = s.x1 = p[0].x;
-    s.r0 = s.r1 = p[0].r;
     for (size_t i = 0; i < 4; ++i) {
         if (!std::isfinite(p[i].x) || !std::isfinite(p[i].r))
             return {};
         const Punto& q = p[(i + 1) % 4];
         area += p[i].x * q.r - q.x * p[i].r;
-        s.x0 = std::min(s.x0, p[i].x);
-        s.x1 = std::max(s.x1, p[i].x);
-        s.r0 = std::min(s.r0, p[i].r);
-        s.r1 = std::max(s.r1, p[i].r);
     }
     s.area = std::fabs(area) / 2;
+    Estremi(p, 4, s);
     s.valida = true;
     return s;
 }

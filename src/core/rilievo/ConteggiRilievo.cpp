@@ -38,7 +38,8 @@ EsitoConteggi CalcolaConteggi(const Rilievo& rilievo, const ImpostazioniConteggi
     EsitoConteggi e;
     e.parametri = LeggiParametriConteggio(impostazioni);
     e.durata = DurataRilievo(rilievo);
-    e.attraversamenti = TrovaAttraversamenti(rilievo.Stato.ListaVeicoli, VelocitaVeicoliDi(rilievo), e.parametri);
+    e.veicoli = VelocitaVeicoliDi(rilievo);
+    e.attraversamenti = TrovaAttraversamenti(rilievo.Stato.ListaVeicoli, e.veicoli, e.parametri);
     e.conteggi = CostruisciConteggi(e.attraversamenti, e.parametri, e.durata);
     e.totali = CostruisciTotali(e.attraversamenti, e.parametri, e.durata);
     e.od = CostruisciOD(e.attraversamenti, e.parametri.Linee.size());

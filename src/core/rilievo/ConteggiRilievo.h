@@ -18,6 +18,7 @@ struct EsitoConteggi {
     std::vector<RigaIntertempi> intertempi;
     std::vector<std::string> testo;
     MatriceRGB grafico;
+    TabellaVelocitaVeicoli veicoli;  // what the crossings took speeds and lengths from
 };
 
 // The survey's length: its frames times the processing interval, or the last observation's

@@ -90,7 +90,8 @@ void ScriviVelocitaVeicoli(const std::filesystem::path& file, const TabellaVeloc
     ScriviFileTesto(file, CsvVelocitaVeicoli(veicoli));
 }
 
-TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi)
+TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi,
+                                const TabellaVelocitaVeicoli* veicoli)
 {
     if (correggi)  // refuse bad settings before any work
         LeggiLimitiCorrezione(impostazioni.VelocitaControllo, impostazioni.NumeroControllo);
@@ -110,7 +111,7 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
     testi.distribuzione = std::move(velocita.testo);
     testi.grafico = std::move(velocita.grafico);
     testi.riepilogo = RiepilogoVeicoli(r);
-    testi.veicoli = VelocitaVeicoliDi(rilievo);
+    testi.veicoli = veicoli ? *veicoli : VelocitaVeicoliDi(rilievo);
     return testi;
 }
 

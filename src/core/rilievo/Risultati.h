@@ -84,7 +84,9 @@ struct TestiRisultati {
     int correzioni = 0;  // 0 when not corrected
     TabellaVelocitaVeicoli veicoli;
 };
-TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi);
+// veicoli: the survey's table of vehicles when already made (by the counts), not made again.
+TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisultati& impostazioni, bool correggi,
+                                const TabellaVelocitaVeicoli* veicoli = nullptr);
 
 // Frame n of the survey's playback: the frame file (rectified or not, by the survey's flag)
 // with the observations of TabellaTemporale at its time, n x the processing interval. A

@@ -532,8 +532,6 @@ public:
             t.VistaX = cx;
             t.VistaY = cy;
             t.UltimoVisto = f_;
-            if (terra_)
-                t.Colore = ColoreMedio(osservato_[i]);
             if (terra_ && t.Numero > 0)
                 ImparaFlusso(cx, cy, t.X.Velocita, t.Y.Velocita);
             t.Larghezza = b.x1 - b.x0 + 1;
@@ -607,8 +605,6 @@ public:
             t.VistaX = t.X.Posizione;
             t.VistaY = t.Y.Posizione;
             t.PrimoVisto = t.UltimoVisto = f_;
-            if (terra_)
-                t.Colore = ColoreMedio(g);
             // Where confirmed vehicles have moved one way, a new one most likely moves the same.
             if (const auto cella = terra_ ? Cella(t.VistaX, t.VistaY) : std::nullopt) {
                 t.X.Velocita = cella->VX;
@@ -633,6 +629,8 @@ public:
             trovati.emplace_back();
             misure.emplace_back();
             Misura(osservato_[i].tratti, osservato_[i].box, contesto.Fotogramma, trovati.back(), misure.back());
+            if (terra_)  // the next frame's pairs of a track seen once
+                tracce_[i].Colore = {misure.back()[M::gR], misure.back()[M::gV], misure.back()[M::gB]};
             diChi_.push_back(i);
         }
         ConvertiInMillimetri(trovati, misure, contesto.Coeff, H_, contesto.Raddrizzati, contesto.ISOpixel);
