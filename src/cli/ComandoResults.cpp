@@ -51,8 +51,10 @@ void CreaCartellaRisultati(const std::filesystem::path& cartella)
     }
 }
 
+}  // namespace
+
 // NOME:X1,Y1,X2,Y2, the name up to the last colon.
-SezioneConteggio Linea(const std::string& testo)
+SezioneConteggio LineaDaTesto(const std::string& testo)
 {
     const auto dueP = testo.rfind(':');
     std::vector<std::string> numeri;
@@ -71,8 +73,6 @@ SezioneConteggio Linea(const std::string& testo)
     return {testo.substr(0, dueP), numeri[0], numeri[1], numeri[2], numeri[3]};
 }
 
-}  // namespace
-
 int ComandoResults(int argc, char** argv)
 {
     const Argomenti a(argc, argv, 2, {"--dir", "--centre1", "--centre2", "--correct", "--line", "--interval-min"}, {"--verbose"});
@@ -90,7 +90,7 @@ int ComandoResults(int argc, char** argv)
 
     std::vector<SezioneConteggio> linee;
     for (const std::string& l : a.valori("--line"))
-        linee.push_back(Linea(l));
+        linee.push_back(LineaDaTesto(l));
     const auto minuti = a.valore("--interval-min");
 
     const std::filesystem::path file = PercorsoDaTesto(a.posizionali()[0]);

@@ -46,6 +46,10 @@ constexpr const char* kUso =
     "  results RILIEVO.vrn [--dir DIR] [--centre1 X,Y] [--centre2 X,Y] [--correct L,N]\n"
     "                      [--line NOME:X1,Y1,X2,Y2 ...] [--interval-min 1|5|15|60] [--verbose]\n"
     "      scrive le tabelle dei risultati, la distribuzione delle velocità, il riepilogo e il grafico\n"
+    "  report RILIEVO.vrn FILE.pdf [--line NOME:X1,Y1,X2,Y2 ...] [--interval-min 1|5|15|60]\n"
+    "      scrive il rapporto in PDF: dati generali, fotogramma con le sezioni, conteggi per\n"
+    "      intervallo, totali, matrice origine-destinazione, intertempi, velocità con V85;\n"
+    "      le sezioni date sostituiscono quelle del rilievo, che non viene scritto\n"
     "  --verbose (import, process, results)\n"
     "      mostra anche i messaggi di FFmpeg sul video, in inglese\n"
     "  --version\n"
@@ -84,6 +88,8 @@ int main(int argc, char** argv)
             return ComandoProcess(argc, argv);
         if (comando == "results")
             return ComandoResults(argc, argv);
+        if (comando == "report")
+            return ComandoReport(argc, argv);
         throw ErroreUso("comando sconosciuto " + comando);
     } catch (const ErroreUso& e) {
         std::cerr << "varnelo-cli: " << e.what() << "\n\n" << kUso;

@@ -2,7 +2,6 @@
 
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "results/Disegno.h"
 
 #include <algorithm>
 #include <cmath>
@@ -456,37 +455,135 @@ std::vector<std::string> TestoConteggi(const std::vector<RigaConteggio>& contegg
     return righe;
 }
 
-MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& p)
+ScalaConteggi ScalaGraficoConteggi(const std::vector<RigaConteggio>& conteggi)
 {
     // Vehicles of every class per line, direction and interval start.
-    std::map<double, std::vector<int>> perIntervallo;
-    const size_t serie = p.Linee.size() * 2;
+    std::map<std::tuple<size_t, int, double>, int> barre;
+    std::set<double> inizi;
     for (const RigaConteggio& r : conteggi) {
-        auto& barre = perIntervallo[r.Inizio];
-        barre.resize(serie, 0);
-        barre[r.Sezione * 2 + (r.Direzione == Verso::AB ? 0 : 1)] += r.Veicoli;
+        if (r.Classe == TutteLeClassi)
+            continue;
+        barre[{r.Sezione, r.Direzione == Verso::AB ? 0 : 1, r.Inizio}] += r.Veicoli;
+        inizi.insert(r.Inizio);
     }
-    constexpr int kBarra = 8, kSpazio = 6, kMargine = 4;
-    const int gruppo = int(serie) * kBarra + kSpazio;
-    const int larghezza = std::max(200, kMargine * 2 + int(perIntervallo.size()) * gruppo);
-    MatriceRGB g(AltezzaGraficoConteggi, larghezza);
-    DisegnaRettangolo(g, 0, 0, larghezza, AltezzaGraficoConteggi, {0, 0, 0}, {1, 5, 1});
-    int massimo = 1;
-    for (const auto& [inizio, barre] : perIntervallo)
-        for (int n : barre)
-            massimo = std::max(massimo, n);
-    const double scala = double(AltezzaGraficoConteggi - 2 * kMargine) / massimo;
-    int x = kMargine;
-    for (const auto& [inizio, barre] : perIntervallo) {
-        for (size_t b = 0; b < barre.size(); ++b) {
-            if (barre[b] > 0) {
-                const ColoreRGB pieno = b % 2 == 0 ? ColoreRGB{0, 160, 0} : ColoreRGB{230, 120, 0};
-                const long long cima = AltezzaGraficoConteggi - kMargine - std::llround(barre[b] * scala);
-                DisegnaRettangolo(g, x + int(b) * kBarra, cima, x + int(b + 1) * kBarra - 1,
-                                  AltezzaGraficoConteggi - kMargine, {255, 255, 255}, pieno);
-            }
+    int piuAlta = 0;
+    for (const auto& [chiave, n] : barre)
+        piuAlta = std::max(piuAlta, n);
+    ScalaConteggi s;
+    s.intervalli = inizi.size();
+    s.massimo = RotondoSopra(std::max(piuAlta, 1), 5);
+    s.passo = PassoRotondo(s.massimo, 5);
+    return s;
+}
+
+std::vector<VoceLegenda> LegendaConteggi(const ParametriConteggio& p)
+{
+    std::vector<VoceLegenda> voci;
+    for (size_t c = 0; c < p.Classi.size(); ++c)
+        voci.push_back({p.Classi[c].Nome, ColoreClasse(c)});
+    return voci;
+}
+
+std::string TestoOra(double secondi)
+{
+    const auto minuti = static_cast<long long>(std::floor(std::max(secondi, 0.0) / 60 + 1e-9));
+    const long long ore = minuti / 60, resto = minuti % 60;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of +.
+    std::string testo(ore < 10 ? "0" : "");
+    testo += std::to_string(ore);
+    testo += resto < 10 ? ":0" : ":";
+    testo += std::to_string(resto);
+    return testo;
+}
+
+void DisegnaPannelloConteggi(cairo_t* cr, const Riquadro& tutto, const std::vector<RigaConteggio>& conteggi,
+                             const ParametriConteggio& p, size_t sezione, Verso verso, double corpo)
+{
+    const ScalaConteggi scala = ScalaGraficoConteggi(conteggi);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    Colore(cr, {30, 30, 30});
+    const std::string titolo = sezione < p.Linee.size()
+                                   ? "Sezione " + p.Linee[sezione].Nome + ", " + TestoVerso(verso)
+                                   : std::string("Nessuna sezione di conteggio");
+    ScriviTesto(cr, tutto.x + corpo * 0.5, tutto.y + corpo, titolo, corpo * 1.1, Allineamento::Sinistra, true);
+    const double dopoTitolo = tutto.x + corpo * 1.5 + LarghezzaTesto(cr, titolo, corpo * 1.1, true);
+    const double fineLegenda = DisegnaLegenda(cr, std::max(dopoTitolo, tutto.x + corpo * 18), tutto.y + corpo,
+                                              tutto.destra(), LegendaConteggi(p), corpo);
+    const double cima = std::max(tutto.y + corpo * 2.4, fineLegenda + corpo * 0.6);
+    const Riquadro area{tutto.x + corpo * 5.5, cima, tutto.larghezza - corpo * 6.5, tutto.fondo() - corpo * 3.4 - cima};
+    if (area.larghezza <= 1 || area.altezza <= 1) {
+        cairo_restore(cr);
+        return;
+    }
+
+    // The intervals in time order, each a slot; the classes stacked from the axis up.
+    std::map<double, std::vector<int>> perIntervallo;
+    for (const RigaConteggio& r : conteggi) {
+        if (r.Classe == TutteLeClassi)
+            continue;
+        std::vector<int>& classi = perIntervallo[r.Inizio];
+        classi.resize(p.Classi.size(), 0);
+        if (r.Sezione == sezione && r.Direzione == verso && r.Classe < classi.size())
+            classi[r.Classe] += r.Veicoli;
+    }
+    const double slot = area.larghezza / double(std::max<size_t>(perIntervallo.size(), 1));
+    // A few long intervals make no slabs: a bar is at most 6 letters wide.
+    const double barra = std::min(std::max(slot * 0.72, std::min(slot, 1.0)), corpo * 6);
+    size_t i = 0;
+    for (const auto& [inizio, classi] : perIntervallo) {
+        const double x = area.x + double(i) * slot + (slot - barra) / 2;
+        int sotto = 0;
+        for (size_t c = 0; c < classi.size(); ++c) {
+            if (classi[c] <= 0)
+                continue;
+            const double y1 = RigaValore(area, scala.massimo, sotto), y2 = RigaValore(area, scala.massimo, sotto + classi[c]);
+            Colore(cr, ColoreClasse(c));
+            cairo_rectangle(cr, x, y2, barra, y1 - y2);
+            cairo_fill(cr);
+            sotto += classi[c];
         }
-        x += gruppo;
+        ++i;
     }
-    return g;
+    DisegnaAsseValori(cr, area, scala.massimo, scala.passo, "veicoli per intervallo", corpo);
+
+    // As many hh:mm as fit without touching; a tick under every labelled slot.
+    Colore(cr, {30, 30, 30});
+    cairo_set_line_width(cr, 1);
+    const double largoOra = LarghezzaTesto(cr, "00:00", corpo) + corpo;
+    const size_t ogni = std::max<size_t>(1, static_cast<size_t>(std::ceil(largoOra / slot)));
+    i = 0;
+    for (const auto& [inizio, classi] : perIntervallo) {
+        if (i % ogni == 0) {
+            const double x = std::round(area.x + (double(i) + 0.5) * slot) + 0.5;
+            cairo_move_to(cr, x, area.fondo());
+            cairo_line_to(cr, x, area.fondo() + 4);
+            cairo_stroke(cr);
+            ScriviTesto(cr, x, area.fondo() + corpo * 1.1, TestoOra(inizio), corpo, Allineamento::Centro);
+        }
+        ++i;
+    }
+    ScriviTesto(cr, area.x + area.larghezza / 2, area.fondo() + corpo * 2.6,
+                "inizio dell'intervallo di " + std::to_string(p.IntervalloMinuti) +
+                    " min [hh:mm dall'inizio del rilievo]",
+                corpo, Allineamento::Centro);
+    cairo_restore(cr);
+}
+
+MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& p)
+{
+    const ScalaConteggi scala = ScalaGraficoConteggi(conteggi);
+    constexpr double corpo = 11;
+    // A slot of 22 pixels reads; a picture stays below what the screen's pixmaps take.
+    const double slot = std::clamp((32000.0 - corpo * 6.5) / double(std::max<size_t>(scala.intervalli, 1)), 1.0, 22.0);
+    const int larghezza =
+        std::max(LarghezzaMinimaGraficoConteggi, int(std::ceil(corpo * 6.5 + slot * double(scala.intervalli))));
+    const size_t pannelli = std::max<size_t>(1, p.Linee.size() * 2);
+    const int altezza = int(pannelli) * AltezzaPannelloConteggi;
+    return DisegnaImmagine(larghezza, altezza, [&](cairo_t* cr) {
+        for (size_t k = 0; k < pannelli; ++k)
+            DisegnaPannelloConteggi(cr, {0, double(k) * AltezzaPannelloConteggi, double(larghezza), AltezzaPannelloConteggi},
+                                    conteggi, p, p.Linee.empty() ? 0 : k / 2, k % 2 == 0 ? Verso::AB : Verso::BA,
+                                    corpo);
+    });
 }

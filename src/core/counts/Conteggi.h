@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
+#include "results/Grafici.h"
 #include "results/VelocitaVeicoli.h"
 #include "survey/DatiRilievo.h"
 #include "survey/TabelleVeicoli.h"
@@ -118,7 +119,23 @@ std::vector<std::string> TestoConteggi(const std::vector<RigaConteggio>& contegg
                                        const MatriceOD& od, const std::vector<RigaIntertempi>& intertempi,
                                        const ParametriConteggio& parametri);
 
-// Bars of vehicles per interval, one per line and direction side by side (A→B green,
-// B→A orange), on a dark ground; AltezzaGraficoConteggi high, as wide as the bars need.
-inline constexpr int AltezzaGraficoConteggi = 159;
+// The counts chart: a panel per line and direction (in the order of the lines, A→B first),
+// the vehicles of each interval in a bar stacked by class, on one count axis for every panel
+// ("veicoli per intervallo"), the intervals' starts as hh:mm from the survey's start, a
+// legend of the classes. Without lines it is one empty panel with its axes.
+struct ScalaConteggi {
+    size_t intervalli = 0;
+    double massimo = 0, passo = 0;  // the count axis
+};
+ScalaConteggi ScalaGraficoConteggi(const std::vector<RigaConteggio>& conteggi);
+std::vector<VoceLegenda> LegendaConteggi(const ParametriConteggio& parametri);
+// "hh:mm" of a time in s from the survey's start; hours go on past 24.
+std::string TestoOra(double secondi);
+// One panel inside area.
+void DisegnaPannelloConteggi(cairo_t* cr, const Riquadro& area, const std::vector<RigaConteggio>& conteggi,
+                             const ParametriConteggio& parametri, size_t sezione, Verso verso, double corpo);
+// The panels one above the other, AltezzaPannelloConteggi each, at least
+// LarghezzaMinimaGraficoConteggi wide and wider when the intervals need room.
+inline constexpr int AltezzaPannelloConteggi = 300;
+inline constexpr int LarghezzaMinimaGraficoConteggi = 900;
 MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& parametri);

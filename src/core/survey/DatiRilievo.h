@@ -144,6 +144,9 @@ struct ImpostazioniElaborazione {
     // The predictive method reasons on the road plane (the survey's transform and interval);
     // without the label it follows the boxes in pixels.
     bool InseguimentoATerra = false;
+    // The charts with axes, units and a legend for the stored speed chart; without the label
+    // the picture stays the one without text.
+    bool GraficiConAssi = false;
 };
 
 // What a survey made new gets: a background that no stretch of traffic spoils and the
@@ -157,5 +160,6 @@ inline ImpostazioniElaborazione ImpostazioniNuovoRilievo()
     impostazioni.Tracciamento = ValorePredittivo;
     impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
     impostazioni.InseguimentoATerra = true;
+    impostazioni.GraficiConAssi = true;
     return impostazioni;
 }

@@ -192,6 +192,8 @@ private:
                 p.FotogrammiSfondo = LeggiFotogrammiSfondo(valore, h, i + 1);
             else if (etichetta == EtichettaInseguimentoATerra)
                 p.InseguimentoATerra = valore == "1";
+            else if (etichetta == EtichettaGraficiConAssi)
+                p.GraficiConAssi = valore == "1";
             else if (std::string* campo = CampoVideo(etichetta, video))
                 *campo = valore;
         }
@@ -348,6 +350,7 @@ void ParametriAggiuntivi::Applica(ImpostazioniElaborazione& impostazioni) const
     impostazioni.Tracciamento = Tracciamento;
     impostazioni.FotogrammiSfondo = FotogrammiSfondo;
     impostazioni.InseguimentoATerra = InseguimentoATerra;
+    impostazioni.GraficiConAssi = GraficiConAssi;
 }
 
 void VerificaRilievoIntero(const TestoRilievo& testo, const LetturaRilievo& lettura)

@@ -247,6 +247,9 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
     if (impostazioni.InseguimentoATerra ||
         std::find(sezione.begin(), sezione.end(), EtichettaInseguimentoATerra) != sezione.end())
         ScriviCoppia(sezione, EtichettaInseguimentoATerra, impostazioni.InseguimentoATerra ? "1" : "0");
+    if (impostazioni.GraficiConAssi ||
+        std::find(sezione.begin(), sezione.end(), EtichettaGraficiConAssi) != sezione.end())
+        ScriviCoppia(sezione, EtichettaGraficiConAssi, impostazioni.GraficiConAssi ? "1" : "0");
     testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
 }
 

@@ -80,6 +80,8 @@ inline constexpr std::string_view EtichettaFotogrammiSfondo = "Fotogrammi dello 
 // The predictive method follows the vehicles on the road plane: gates, sizes and the joining of
 // numbers from the transform and the interval. A flag, "0" without the label.
 inline constexpr std::string_view EtichettaInseguimentoATerra = "Inseguimento a terra";
+// The stored speed chart with axes, units and a legend. A flag, "0" without the label.
+inline constexpr std::string_view EtichettaGraficiConAssi = "Grafici con assi";
 // What identifies the video of a survey on a video, as it was when the survey was linked to
 // it; written only for such a survey. Integer texts, seconds as real texts, 16 hex digits.
 inline constexpr std::string_view EtichettaVideoByte = "Video byte";

@@ -76,7 +76,9 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     Grafico_Scorrimento = new QScrollArea(this);
     Grafico_Scorrimento->setFrameShape(QFrame::NoFrame);
     Grafico_Scorrimento->setWidget(Grafico);
-    Grafico_Scorrimento->setFixedHeight(AltezzaGraficoConteggi + 20);
+    // One panel in view at a time, the others and the later intervals a scroll away.
+    Grafico_Scorrimento->setFixedHeight(AltezzaPannelloConteggi + 60);
+    Grafico_Scorrimento->setMinimumWidth(LarghezzaMinimaGraficoConteggi + 20);
 
     auto* comandi = new QGridLayout;
     comandi->addWidget(Etichetta(QStringLiteral("Nome sezione"), this), 0, 0);
