@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(SchermataConteggi, DueClicTraccianoUnaSezioneEContaLaContaEMemorizza)
     const QString conteggi = schermata->Conteggi_TXT->toPlainText();
     EXPECT_TRUE(conteggi.contains(QString::fromUtf8("\nMezzo\tA→B\t0\t4\ttutte\t1\t")));
     EXPECT_TRUE(conteggi.contains(QString::fromUtf8("\nMezzo\tB→A\t0\t4\ttutte\t1\t")));
-    EXPECT_EQ(schermata->Grafico->pixmap().size(), QSize(atteso.grafico.larghezza(), AltezzaGraficoConteggi));
+    EXPECT_EQ(schermata->Grafico->pixmap().size(), QSize(atteso.grafico.larghezza(), 2 * AltezzaPannelloConteggi));
 
     QTest::keyClick(schermata->Conteggi_TXT, Qt::Key_F12);
     EXPECT_EQ(dialoghi.appunti, conteggi);
@@ -98,6 +99,16 @@ TEST_F(SchermataConteggi, DueClicTraccianoUnaSezioneEContaLaContaEMemorizza)
     dialoghi.fileDaSalvare.push_back(png);
     schermata->SalvaGrafico_IMG->click();
     EXPECT_EQ(CaricaImmagine(png), atteso.grafico);
+
+    // The report on the screen's settings, in the file chosen.
+    const auto pdf = cartella / "Rapporto.pdf";
+    dialoghi.fileDaSalvare.push_back(pdf);
+    schermata->Rapporto_IMG->click();
+    EXPECT_EQ(dialoghi.mostrati.size(), 1u);
+    std::ifstream letto(pdf, std::ios::binary);
+    std::string inizio(5, '\0');
+    letto.read(inizio.data(), 5);
+    EXPECT_EQ(inizio, "%PDF-");
 
     // Reopened, the screen starts from the survey's settings.
     schermata->Prepara();

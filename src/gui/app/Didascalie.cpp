@@ -159,6 +159,7 @@ QString Inglese(const QString& italiano)
         {"PulisciTutto", "Clear all"},
         {"Raddrizza tutti fotogrammi", "Straighten all frames"},
         {"Raggruppamento", "Grouping"},
+        {"Rapporto PDF", "PDF report"},
         {"RegolaSoglia", "Adjust threshold"},
         {"Ripro\nporziona", "Re-\nproportion"},
         {"Salva Immagine", "Save image"},

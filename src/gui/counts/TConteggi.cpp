@@ -10,6 +10,7 @@
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
 #include "rilievo/Immagini.h"
+#include "rilievo/Rapporto.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -65,6 +66,7 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     Conta_IMG = new BottoneImmagine(QStringLiteral("Conta"), this);
     SalvaGrafico_IMG = new BottoneImmagine(QStringLiteral("Salva grafico"), this);
     SalvaGrafico_IMG->setEnabled(false);
+    Rapporto_IMG = new BottoneImmagine(QStringLiteral("Rapporto PDF"), this);
     Chiudi_IMG = new BottoneImmagine(QStringLiteral("Chiudi conteggi"), this, ColoreRossoChiudi);
     Conteggi_TXT = new QPlainTextEdit(this);
     StileCampo(Conteggi_TXT);
@@ -91,7 +93,7 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     comandi->addWidget(Intervallo_CMB, 3, 1);
     comandi->addWidget(Sezioni_LAB, 4, 0, 1, 2);
     auto* bottoni = new QHBoxLayout;
-    for (BottoneImmagine* b : {EliminaSezione_IMG, Conta_IMG, SalvaGrafico_IMG, Chiudi_IMG})
+    for (BottoneImmagine* b : {EliminaSezione_IMG, Conta_IMG, SalvaGrafico_IMG, Rapporto_IMG, Chiudi_IMG})
         bottoni->addWidget(b);
     auto* destra = new QVBoxLayout;
     destra->addLayout(comandi);
@@ -110,6 +112,7 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     connect(EliminaSezione_IMG, &BottoneImmagine::clicked, this, &TConteggi::EliminaSezione_IMGClick);
     connect(Conta_IMG, &BottoneImmagine::clicked, this, &TConteggi::Conta_IMGClick);
     connect(SalvaGrafico_IMG, &BottoneImmagine::clicked, this, &TConteggi::SalvaGrafico_IMGClick);
+    connect(Rapporto_IMG, &BottoneImmagine::clicked, this, &TConteggi::Rapporto_IMGClick);
     connect(Chiudi_IMG, &BottoneImmagine::clicked, this, &TConteggi::Chiudi_IMGClick);
 }
 
@@ -216,6 +219,25 @@ void TConteggi::SalvaGrafico_IMGClick()
     if (!file)
         return;
     EseguiComando(menu_.dialoghi(), [&] { SalvaImmaginePng(*file, grafico_); });
+}
+
+void TConteggi::Rapporto_IMGClick()
+{
+    DialogoFile d;
+    d.Filtro = QStringLiteral("Documento PDF|*.pdf");
+    d.NomeProposto = QStringLiteral("Rapporto.pdf");
+    d.Estensione = QStringLiteral("pdf");
+    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
+    const auto file = menu_.dialoghi().SalvaFile(d);
+    if (!file)
+        return;
+    // The lines drawn and the classes and interval typed, as "Conta" would take them.
+    EseguiComando(menu_.dialoghi(), [&] {
+        ImpostazioniConteggio imp = impostazioni_;
+        imp.Classi = LeggiTestoClassi(TestoUtf8(Classi_TXT->text()));
+        imp.IntervalloMinuti = TestoUtf8(Intervallo_CMB->currentText());
+        ScriviRapporto(*file, menu_.rilievo(), imp);
+    });
 }
 
 void TConteggi::Chiudi_IMGClick()
