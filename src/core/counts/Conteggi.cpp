@@ -517,6 +517,7 @@ void DisegnaPannelloConteggi(cairo_t* cr, const Riquadro& tutto, const std::vect
         return;
     }
 
+    DisegnaAsseValori(cr, area, scala.massimo, scala.passo, "veicoli per intervallo", corpo);
     // The intervals in time order, each a slot; the classes stacked from the axis up.
     std::map<double, std::vector<int>> perIntervallo;
     for (const RigaConteggio& r : conteggi) {
@@ -545,7 +546,6 @@ void DisegnaPannelloConteggi(cairo_t* cr, const Riquadro& tutto, const std::vect
         }
         ++i;
     }
-    DisegnaAsseValori(cr, area, scala.massimo, scala.passo, "veicoli per intervallo", corpo);
 
     // As many hh:mm as fit without touching; a tick under every labelled slot.
     Colore(cr, {30, 30, 30});

@@ -208,6 +208,8 @@ void DisegnaGraficoVelocita(cairo_t* cr, const Riquadro& tutto, const Distribuzi
     }
     const double limite = double(s.limite);
     const auto colonna = [&](double v) { return area.x + std::clamp(v / limite, 0.0, 1.0) * area.larghezza; };
+    // The grid first, so that the bars stand whole in front of it.
+    DisegnaAsseValori(cr, area, s.massimo, s.passo, unita, corpo);
     Colore(cr, barra);
     for (size_t v = 1; v < d.righe.size() && double(v) <= limite; ++v) {
         const double conta = d.righe[v][D::Numero];
@@ -220,7 +222,6 @@ void DisegnaGraficoVelocita(cairo_t* cr, const Riquadro& tutto, const Distribuzi
         cairo_rectangle(cr, x1 + vuoto / 2, y, std::max(x2 - x1 - vuoto, 0.8), area.fondo() - y);
     }
     cairo_fill(cr);
-    DisegnaAsseValori(cr, area, s.massimo, s.passo, unita, corpo);
 
     Colore(cr, ColoreRGB{30, 30, 30});
     cairo_set_line_width(cr, 1);
