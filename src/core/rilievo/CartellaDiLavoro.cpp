@@ -2,6 +2,7 @@
 
 #include "base/Codifica.h"
 #include "base/Errore.h"
+#include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "survey/DatiRilievo.h"
 
@@ -9,7 +10,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <variant>
 #include <vector>
@@ -150,7 +155,8 @@ size_t Larghezza(const Cella& c)
 
 class Cartella {
 public:
-    explicit Cartella(const std::filesystem::path& file) : file_(file), wb_(workbook_new(TestoDaPercorso(file).c_str()))
+    Cartella(const std::filesystem::path& file, const std::filesystem::path& temporaneo)
+        : file_(file), wb_(workbook_new(TestoDaPercorso(temporaneo).c_str()))
     {
         if (!wb_)
             throw Errore("Impossibile scrivere la cartella di lavoro \"" + TestoDaPercorso(file_) + "\"");
@@ -244,9 +250,36 @@ void ScriviCartellaDiLavoro(const std::filesystem::path& file, const Rilievo& ri
         DaCsv(CsvPunta(e.punta, e.parametri)),         DaCsv(CsvVelocitaSezioni(e.velocitaSezioni, e.parametri)),
         DaCsv(CsvIntertempi(e.intertempi, e.parametri)), DaCsv(CsvVelocitaVeicoli(veicoli)),
     };
-    Cartella cartella(file);
-    cartella.Foglio(FogliCartellaDiLavoro[0], dati, false);
-    for (size_t i = 0; i < std::size(tabelle); ++i)
-        cartella.Foglio(FogliCartellaDiLavoro[i + 1], tabelle[i], true);
-    cartella.Chiudi();
+    // The library writes where it is told and says why it failed in English on the console:
+    // it writes to a temporary of ours, and the file the user named is written as every other.
+    static std::atomic<unsigned> conta{0};
+    std::error_code ec;
+    const std::filesystem::path temporaneo =
+        std::filesystem::temp_directory_path(ec) /
+        ("varnelo-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+         std::to_string(conta++) + ".xlsx");
+    struct Rimuovi {
+        const std::filesystem::path& p;
+        ~Rimuovi()
+        {
+            std::error_code e;
+            std::filesystem::remove(p, e);
+        }
+    } rimuovi{temporaneo};
+    {
+        Cartella cartella(file, temporaneo);
+        cartella.Foglio(FogliCartellaDiLavoro[0], dati, false);
+        for (size_t i = 0; i < std::size(tabelle); ++i)
+            cartella.Foglio(FogliCartellaDiLavoro[i + 1], tabelle[i], true);
+        cartella.Chiudi();
+    }
+    std::ifstream in(temporaneo, std::ios::binary);
+    const std::string byte{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::error_code causa = byte.empty() ? std::make_error_code(std::errc::io_error) : ScriviFileIntero(file, byte);
+    if (causa) {
+        std::string perche = causa == std::errc::no_such_file_or_directory ? "la cartella che lo deve contenere non c'è"
+                                                                           : CausaScrittura(causa);
+        throw Errore("Impossibile scrivere la cartella di lavoro \"" + TestoDaPercorso(file) + "\"" +
+                     (perche.empty() ? "" : ": " + perche));
+    }
 }
