@@ -195,12 +195,65 @@ ParametriConteggio LeggiParametriConteggio(const ImpostazioniConteggio& impostaz
         if (!(limite > prima))
             throw Errore("Le lunghezze massime delle classi devono crescere da una classe alla seguente");
         prima = limite;
-        p.Classi.push_back({c.Nome, limite});
+        double equivalenti = EquivalentiPredefiniti(c.Nome);
+        if (!c.Equivalenti.empty()) {
+            equivalenti = LeggiReale(c.Equivalenti);
+            if (!(equivalenti > 0) || !std::isfinite(equivalenti))
+                throw Errore("Le autovetture equivalenti della classe \"" + c.Nome + "\" devono essere un numero positivo");
+        }
+        p.Classi.push_back({c.Nome, limite, equivalenti});
     }
     p.IntervalloMinuti = LeggiIntero(impostazioni.IntervalloMinuti);
     if (p.IntervalloMinuti != 1 && p.IntervalloMinuti != 5 && p.IntervalloMinuti != 15 && p.IntervalloMinuti != 60)
         throw Errore("L'intervallo dei conteggi è di 1, 5, 15 o 60 minuti");
+
+    const auto indice = [&](const std::string& nome, const NomeMovimento& m) {
+        for (size_t s = 0; s < p.Linee.size(); ++s)
+            if (p.Linee[s].Nome == nome)
+                return s;
+        throw Errore("Il movimento \"" + m.Nome + "\" va da \"" + m.Origine + "\" a \"" + m.Destinazione +
+                     "\", ma non c'è una sezione \"" + nome + "\"");
+    };
+    for (const NomeMovimento& m : impostazioni.Movimenti) {
+        if (m.Nome.empty())
+            throw Errore("Il movimento da \"" + m.Origine + "\" a \"" + m.Destinazione + "\" non ha nome");
+        const MovimentoConteggio nuovo{indice(m.Origine, m), indice(m.Destinazione, m), m.Nome};
+        for (const MovimentoConteggio& v : p.Movimenti)
+            if (v.Origine == nuovo.Origine && v.Destinazione == nuovo.Destinazione)
+                throw Errore("Il movimento da \"" + m.Origine + "\" a \"" + m.Destinazione + "\" ha due nomi");
+        p.Movimenti.push_back(nuovo);
+    }
+    if (!impostazioni.MinutiPunta.empty()) {
+        p.MinutiPunta = LeggiIntero(impostazioni.MinutiPunta);
+        if (p.MinutiPunta < p.IntervalloMinuti || p.MinutiPunta > 24 * 60 || p.MinutiPunta % p.IntervalloMinuti != 0)
+            throw Errore("L'ora di punta dura un numero intero di intervalli dei conteggi (" +
+                         TestoIntero(p.IntervalloMinuti) + " minuti), fino a un giorno: " +
+                         TestoIntero(p.MinutiPunta) + " minuti non lo sono");
+    }
+    if (!impostazioni.LimiteVelocita.empty()) {
+        p.LimiteVelocita = LeggiReale(impostazioni.LimiteVelocita);
+        if (!(p.LimiteVelocita > 0) || !std::isfinite(p.LimiteVelocita))
+            throw Errore("Il limite di velocità deve essere un numero positivo di km/h");
+    }
     return p;
+}
+
+double EquivalentiPredefiniti(const std::string& nomeClasse)
+{
+    static const std::map<std::string, double> usuali = {
+        {"leggero", 1}, {"auto", 1}, {"furgone", 1}, {"pesante", 2}, {"autocarro", 2},
+        {"moto", 0.5}, {"autoarticolato", 2.3},
+    };
+    const auto u = usuali.find(nomeClasse);
+    return u != usuali.end() ? u->second : 1;
+}
+
+std::string NomeDelMovimento(const ParametriConteggio& p, size_t o, size_t d)
+{
+    for (const MovimentoConteggio& m : p.Movimenti)
+        if (m.Origine == o && m.Destinazione == d)
+            return m.Nome;
+    return p.Linee[o].Nome + "\xE2\x86\x92" + p.Linee[d].Nome;
 }
 
 std::vector<Attraversamento> TrovaAttraversamenti(const std::vector<RigaLista>& lista,
@@ -586,4 +639,19 @@ MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, co
                                     conteggi, p, p.Linee.empty() ? 0 : k / 2, k % 2 == 0 ? Verso::AB : Verso::BA,
                                     corpo);
     });
+}
+
+std::string NumeroCsvConteggi(double valore)
+{
+    return NumeroCsv(valore);
+}
+
+std::string TestoCsvConteggi(const std::string& testo)
+{
+    return TestoCsv(testo);
+}
+
+std::string NomeClasseConteggio(const ParametriConteggio& parametri, size_t classe)
+{
+    return NomeClasse(parametri, classe);
 }

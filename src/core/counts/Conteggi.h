@@ -24,17 +24,38 @@ struct LineaConteggio {
 struct ClasseConteggio {
     std::string Nome;
     double LunghezzaMassima = 0;  // m; infinity for the last class without a bound
+    double Equivalenti = 1;       // passenger car units per vehicle
+};
+// A movement the user named: from the first line crossed to the last, indices into Linee.
+struct MovimentoConteggio {
+    size_t Origine = 0, Destinazione = 0;
+    std::string Nome;
 };
 struct ParametriConteggio {
     std::vector<LineaConteggio> Linee;
     std::vector<ClasseConteggio> Classi;
     int IntervalloMinuti = 15;
+    std::vector<MovimentoConteggio> Movimenti;
+    int MinutiPunta = 60;  // a whole number of intervals
+    double LimiteVelocita = 0;  // km/h; 0: none
 };
+
+// The passenger car units of a class stored without them, by its name: 1 for a light vehicle
+// or a car, 2 for a heavy one (the heavy vehicle equivalent of the Highway Capacity Manual at
+// signalised junctions, HCM 2000 chapter 16: E_T = 2,0), 0,5 for a motorcycle (the round
+// value of European practice; TRL RR67 measured 0,4 at signals), 2,3 for an articulated
+// lorry (TRL RR67's heavy goods vehicle with three axles or more); 1 for any other name.
+double EquivalentiPredefiniti(const std::string& nomeClasse);
 
 // Reads the stored texts. Refuses with an Errore: a coordinate or bound that is not a number,
 // a line whose two ends coincide, two lines of the same name, an interval other than 1, 5, 15
-// or 60 minutes, no class, a class without a name, bounds not growing class after class.
+// or 60 minutes, no class, a class without a name, bounds not growing class after class,
+// passenger car units that are not a positive number, a named movement from or to a line that
+// is not there or named twice, a peak period that is not a whole number of intervals up to a
+// day, a speed limit that is not a positive number.
 ParametriConteggio LeggiParametriConteggio(const ImpostazioniConteggio& impostazioni);
+// The name of the movement from line o to line d: the user's, else "O→D".
+std::string NomeDelMovimento(const ParametriConteggio& parametri, size_t o, size_t d);
 
 enum class Verso { AB, BA };
 // "A→B" and "B→A", as the tables write them.
@@ -107,6 +128,12 @@ struct RigaIntertempi {
     std::array<int, LimitiIntertempi.size()> Distribuzione{};  // gaps from each bound to the next
 };
 std::vector<RigaIntertempi> CostruisciIntertempi(const std::vector<Attraversamento>& attraversamenti, size_t linee);
+
+// A number with four decimals and a point; a text quoted when it holds a comma, a quote or a
+// line end; a class's name, "tutte" for TutteLeClassi: the fields of the files below.
+std::string NumeroCsvConteggi(double valore);
+std::string TestoCsvConteggi(const std::string& testo);
+std::string NomeClasseConteggio(const ParametriConteggio& parametri, size_t classe);
 
 // The files: UTF-8, comma-separated, point decimals, one header line, CR LF line ends.
 std::string CsvAttraversamenti(const std::vector<Attraversamento>& attraversamenti, const ParametriConteggio& parametri);

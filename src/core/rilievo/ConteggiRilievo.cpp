@@ -44,6 +44,9 @@ EsitoConteggi CalcolaConteggi(const Rilievo& rilievo, const ImpostazioniConteggi
     e.totali = CostruisciTotali(e.attraversamenti, e.parametri, e.durata);
     e.od = CostruisciOD(e.attraversamenti, e.parametri.Linee.size());
     e.intertempi = CostruisciIntertempi(e.attraversamenti, e.parametri.Linee.size());
+    e.movimenti = CostruisciMovimenti(e.attraversamenti, e.parametri, e.durata);
+    e.punta = CostruisciPunta(e.conteggi, e.movimenti, e.parametri);
+    e.velocitaSezioni = CostruisciVelocitaSezioni(e.attraversamenti, e.parametri, e.durata);
     e.testo = TestoConteggi(e.conteggi, e.totali, e.od, e.intertempi, e.parametri);
     e.grafico = DisegnaGraficoConteggi(e.conteggi, e.parametri);
     return e;
@@ -56,6 +59,9 @@ void ScriviConteggi(const std::filesystem::path& cartella, const EsitoConteggi& 
     ScriviFileTesto(cartella / FileConteggi[2], CsvConteggi(e.totali, e.parametri));
     ScriviFileTesto(cartella / FileConteggi[3], CsvOD(e.od, e.parametri));
     ScriviFileTesto(cartella / FileConteggi[4], CsvIntertempi(e.intertempi, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[5], CsvMovimenti(e.movimenti, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[6], CsvPunta(e.punta, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[7], CsvVelocitaSezioni(e.velocitaSezioni, e.parametri));
 }
 
 std::string NomeNuovaSezione(const ImpostazioniConteggio& impostazioni)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "counts/Conteggi.h"
+#include "counts/Movimenti.h"
 #include "rilievo/Rilievo.h"
 
 #include <filesystem>
@@ -16,6 +17,9 @@ struct EsitoConteggi {
     std::vector<RigaConteggio> conteggi, totali;
     MatriceOD od;
     std::vector<RigaIntertempi> intertempi;
+    std::vector<RigaMovimento> movimenti;            // per interval and class
+    std::vector<RigaPunta> punta;                    // the peak hour of lines and movements
+    std::vector<RigaVelocitaSezione> velocitaSezioni;
     std::vector<std::string> testo;
     MatriceRGB grafico;
     TabellaVelocitaVeicoli veicoli;  // what the crossings took speeds and lengths from
@@ -64,8 +68,9 @@ EsitoConteggi ContaEMemorizza(Rilievo& rilievo, const ImpostazioniConteggio& imp
 // Frame 1 of the processed sequence, on which the lines are drawn.
 MatriceRGB FotogrammaConteggi(const Rilievo& rilievo);
 
-// Attraversamenti.csv, Conteggi.csv, Totali.csv (the totals, as Conteggi.csv), OD.csv and
-// Intertempi.csv in the folder.
-inline constexpr const char* FileConteggi[] = {"Attraversamenti.csv", "Conteggi.csv", "Totali.csv", "OD.csv",
-                                               "Intertempi.csv"};
+// Attraversamenti.csv, Conteggi.csv, Totali.csv (the totals, as Conteggi.csv), OD.csv,
+// Intertempi.csv, Movimenti.csv, OraDiPunta.csv and VelocitaSezioni.csv in the folder.
+inline constexpr const char* FileConteggi[] = {"Attraversamenti.csv", "Conteggi.csv",    "Totali.csv",
+                                               "OD.csv",              "Intertempi.csv",  "Movimenti.csv",
+                                               "OraDiPunta.csv",      "VelocitaSezioni.csv"};
 void ScriviConteggi(const std::filesystem::path& cartella, const EsitoConteggi& esito);
