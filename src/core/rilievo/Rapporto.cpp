@@ -214,6 +214,105 @@ void SezioniEFotogramma(Pagine& p, const Rilievo& r, const ImpostazioniConteggio
     p.y += alto + Corpo;
 }
 
+// A figure with one decimal; "-" where there is none (NaN).
+std::string Cifra(double valore)
+{
+    return std::isfinite(valore) ? TestoReale(std::round(valore * 10) / 10) : "-";
+}
+
+std::string Periodo(double inizio, double fine)
+{
+    return TestoOra(inizio) + "-" + TestoOra(fine);
+}
+
+void Movimenti(Pagine& p, const EsitoConteggi& e)
+{
+    const ParametriConteggio& par = e.parametri;
+    p.Sezione(TitoliRapporto[5], Corpo * 8);
+    p.Riga("Veicoli di tutte le classi per movimento (dalla prima all'ultima sezione attraversata), "
+           "nell'intervallo in cui sono entrati");
+    // The movements in the order of the rows, each a column; the intervals down.
+    std::vector<std::pair<size_t, size_t>> colonne;
+    std::vector<double> inizi;
+    for (const RigaMovimento& r : e.movimenti) {
+        if (r.Classe != TutteLeClassi)
+            continue;
+        if (std::find(colonne.begin(), colonne.end(), std::pair{r.Origine, r.Destinazione}) == colonne.end())
+            colonne.push_back({r.Origine, r.Destinazione});
+        if (std::find(inizi.begin(), inizi.end(), r.Inizio) == inizi.end())
+            inizi.push_back(r.Inizio);
+    }
+    if (colonne.empty()) {
+        p.Riga("Nessun movimento.");
+        return;
+    }
+    std::sort(inizi.begin(), inizi.end());
+    Tabella t{{"Intervallo"}};
+    for (const auto& [o, d] : colonne)
+        t[0].push_back(NomeDelMovimento(par, o, d));
+    std::vector<std::vector<int>> veicoli(inizi.size(), std::vector<int>(colonne.size(), 0));
+    std::vector<double> fini(inizi.size(), 0);
+    for (const RigaMovimento& r : e.movimenti) {
+        if (r.Classe != TutteLeClassi)
+            continue;
+        const auto i = size_t(std::find(inizi.begin(), inizi.end(), r.Inizio) - inizi.begin());
+        const auto c = size_t(std::find(colonne.begin(), colonne.end(), std::pair{r.Origine, r.Destinazione}) -
+                              colonne.begin());
+        veicoli[i][c] += r.Veicoli;
+        fini[i] = r.Fine;
+    }
+    std::vector<int> totali(colonne.size(), 0);
+    for (size_t i = 0; i < inizi.size(); ++i) {
+        t.push_back({Periodo(inizi[i], fini[i])});
+        for (size_t c = 0; c < colonne.size(); ++c) {
+            t.back().push_back(TestoIntero(veicoli[i][c]));
+            totali[c] += veicoli[i][c];
+        }
+    }
+    t.push_back({"Totale"});
+    for (int n : totali)
+        t.back().push_back(TestoIntero(n));
+    p.Tabella(t);
+
+    p.Sezione(TitoliRapporto[6], Corpo * 8);
+    p.Riga("I " + std::to_string(par.MinutiPunta) + " minuti consecutivi più carichi; fattore dell'ora di punta = "
+           "volume / (intervalli x intervallo più carico)");
+    Tabella punta{{"Tipo", "Sezione o movimento", "Direzione", "Unità", "Periodo", "Volume", "Flusso orario",
+                   "Intervallo più carico", "Fattore"}};
+    for (const RigaPunta& r : e.punta)
+        punta.push_back({TestoTipoPunta(r.Tipo), Oppure(NomePunta(r, par)),
+                         r.Tipo == TipoPunta::Sezione ? TestoVerso(r.Direzione) : "-", TestoUnitaPunta(r.Equivalenti),
+                         Periodo(r.Inizio, r.Fine), Cifra(r.Volume), Cifra(r.FlussoOrario), Cifra(r.Massimo),
+                         std::isfinite(r.Fattore) ? TestoReale(std::round(r.Fattore * 100) / 100) : "-"});
+    p.Tabella(punta);
+}
+
+void VelocitaSezioni(Pagine& p, const EsitoConteggi& e)
+{
+    p.Sezione(TitoliRapporto[8], Corpo * 8);
+    const bool limite = e.parametri.LimiteVelocita > 0;
+    p.Riga("Velocità stimate dei veicoli che hanno attraversato la sezione, sull'intero rilievo" +
+           (limite ? "; oltre il limite di " + TestoReale(e.parametri.LimiteVelocita) + " km/h" : std::string()));
+    Tabella t{{"Sezione", "Direzione", "Veicoli", "V15 [km/h]", "V50 [km/h]", "V85 [km/h]", "Media [km/h]",
+               "Dev. std. [km/h]"}};
+    if (limite)
+        t[0].push_back("Oltre il limite [%]");
+    // Each line and direction ends with its row over the whole survey.
+    const auto& righe = e.velocitaSezioni;
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const bool ultima = i + 1 == righe.size() || righe[i + 1].Sezione != righe[i].Sezione ||
+                            righe[i + 1].Direzione != righe[i].Direzione;
+        if (!ultima)
+            continue;
+        const RigaVelocitaSezione& r = righe[i];
+        t.push_back({e.parametri.Linee[r.Sezione].Nome, TestoVerso(r.Direzione), TestoIntero(r.Veicoli), Cifra(r.V15),
+                     Cifra(r.V50), Cifra(r.V85), Cifra(r.Media), Cifra(r.Deviazione)});
+        if (limite)
+            t.back().push_back(Cifra(r.OltreLimite));
+    }
+    p.Tabella(t);
+}
+
 void Conteggi(Pagine& p, const EsitoConteggi& e)
 {
     constexpr double Pannello = 225;
@@ -246,8 +345,9 @@ void Conteggi(Pagine& p, const EsitoConteggi& e)
             od.back().push_back(TestoIntero(n));
     }
     p.Tabella(od);
+    Movimenti(p, e);
 
-    p.Sezione(TitoliRapporto[5], Corpo * 8);
+    p.Sezione(TitoliRapporto[7], Corpo * 8);
     p.Riga("Tempi fra passaggi successivi sulla stessa sezione e direzione: numero per classe di durata");
     Tabella h{{"Sezione", "Direzione", "Intertempi", "Medio [s]"}};
     for (size_t k = 0; k < LimitiIntertempi.size(); ++k)
@@ -260,13 +360,14 @@ void Conteggi(Pagine& p, const EsitoConteggi& e)
             h.back().push_back(TestoIntero(n));
     }
     p.Tabella(h);
+    VelocitaSezioni(p, e);
 }
 
 void Velocita(Pagine& p, const TabellaVelocitaVeicoli& veicoli)
 {
     constexpr double Alto = 260;
     const DistribuzioneVelocita d = CostruisciDistribuzioneVeicoli(veicoli);
-    p.Sezione(TitoliRapporto[6], Alto + Corpo * 2);
+    p.Sezione(TitoliRapporto[9], Alto + Corpo * 2);
     p.Riga("Velocità stimata di ciascun veicolo sull'insieme delle sue viste intere");
     DisegnaGraficoVelocita(p.cr(), {Margine, p.y, LarghezzaPagina - 2 * Margine, Alto}, d, "veicoli", Corpo);
     p.y += Alto + Corpo;
