@@ -35,6 +35,8 @@ public:
     void EliminaSezione_IMGClick();
     void Conta_IMGClick();
     void SalvaGrafico_IMGClick();
+    // The workbook of the last count: every table, a sheet each.
+    void SalvaCartella_IMGClick();
     void Chiudi_IMGClick();
     bool Conteggi_TXTKeyDown(int tasto);
 
@@ -43,9 +45,13 @@ public:
 
     VistaFotogramma* Fotogramma;
     QLineEdit *NomeSezione_TXT, *Classi_TXT;
+    // Passenger car units per class, the peak period and the speed limit; the movements' names.
+    QLineEdit *Equivalenti_TXT, *Punta_TXT, *Limite_TXT;
+    QPlainTextEdit* Movimenti_TXT;
     QComboBox *Intervallo_CMB, *Schema_CMB;
     QLabel* Sezioni_LAB;
     BottoneImmagine *EliminaSezione_IMG, *Conta_IMG, *SalvaGrafico_IMG, *Chiudi_IMG;
+    BottoneImmagine* SalvaCartella_IMG;
     QPlainTextEdit* Conteggi_TXT;
     QScrollArea* Grafico_Scorrimento;
     QLabel* Grafico;
@@ -61,4 +67,5 @@ private:
     ImpostazioniConteggio impostazioni_;
     std::optional<QPoint> primoPunto_;
     MatriceRGB grafico_;
+    std::optional<EsitoConteggi> esito_;
 };
