@@ -19,7 +19,7 @@ int ComandoDemo(int argc, char** argv)
         const auto scenario = ScenarioDaNome(*v);
         if (!scenario)
             throw ErroreUso("--scenario vuole due-sensi, tre-corsie, coda, 10fps, obliqua, rumore, intervallo-lungo, "
-                            "foschia, cinque-corsie o corpi");
+                            "foschia, cinque-corsie, corpi o incrocio");
         o.scenario = *scenario;
     }
     if (auto v = a.valore("--frames"))

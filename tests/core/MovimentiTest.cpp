@@ -1,6 +1,7 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "counts/Movimenti.h"
+#include "rilievo/ConteggiRilievo.h"
 #include "survey/LetturaRilievo.h"
 #include "survey/Memorizza.h"
 
@@ -248,4 +249,27 @@ TEST(VelocitaSezioni, PercentiliScartoEQuotaOltreIlLimite)
     const auto liberi = CostruisciVelocitaSezioni(a, senza, 1800);
     EXPECT_TRUE(std::isnan(liberi[0].OltreLimite));
     EXPECT_NE(CsvVelocitaSezioni(liberi, senza).find(",oltre_limite_percento\r\n"), std::string::npos);
+}
+
+TEST(ImpostazioniMovimenti, TestiDelloSchermo)
+{
+    const auto movimenti = LeggiTestoMovimenti(" Nord > Est : da Nord a Est;Via Roma>Sud: a: sud\n\n");
+    ASSERT_EQ(movimenti.size(), 2u);
+    EXPECT_EQ(movimenti[0].Origine, "Nord");
+    EXPECT_EQ(movimenti[0].Destinazione, "Est");
+    EXPECT_EQ(movimenti[0].Nome, "da Nord a Est");
+    EXPECT_EQ(movimenti[1].Origine, "Via Roma");
+    EXPECT_EQ(movimenti[1].Nome, "a: sud");  // the first colon ends the lines' part
+    EXPECT_EQ(TestoMovimenti(movimenti), "Nord > Est: da Nord a Est\nVia Roma > Sud: a: sud");
+    for (const char* male : {"Nord Est: x", "Nord > Est", "Nord: x > y"})
+        EXPECT_THROW(LeggiTestoMovimenti(male), Errore) << male;
+
+    std::vector<ClasseLunghezza> classi = {{"moto", "2,5"}, {"auto", "5"}, {"camion", ""}};
+    EXPECT_EQ(TestoEquivalenti(classi), "");
+    LeggiTestoEquivalenti("0,5; ; 2", classi);
+    EXPECT_EQ(classi[1].Equivalenti, "");
+    EXPECT_EQ(TestoEquivalenti(classi), "0,5; ; 2");
+    LeggiTestoEquivalenti("0,5", classi);
+    EXPECT_EQ(classi[2].Equivalenti, "");
+    EXPECT_THROW(LeggiTestoEquivalenti("1; 1; 1; 1", classi), Errore);
 }

@@ -143,6 +143,74 @@ std::vector<ClasseLunghezza> LeggiTestoClassi(const std::string& testo)
     return classi;
 }
 
+namespace {
+
+std::string SenzaSpazi(const std::string& testo)
+{
+    const auto inizio = testo.find_first_not_of(" \t\r");
+    return inizio == std::string::npos ? std::string() : testo.substr(inizio, testo.find_last_not_of(" \t\r") - inizio + 1);
+}
+
+std::vector<std::string> Voci(const std::string& testo, const std::string& separatori)
+{
+    std::vector<std::string> voci;
+    size_t inizio = 0;
+    while (true) {
+        const size_t fine = testo.find_first_of(separatori, inizio);
+        voci.push_back(SenzaSpazi(testo.substr(inizio, fine == std::string::npos ? std::string::npos : fine - inizio)));
+        if (fine == std::string::npos)
+            return voci;
+        inizio = fine + 1;
+    }
+}
+
+}  // namespace
+
+std::string TestoEquivalenti(const std::vector<ClasseLunghezza>& classi)
+{
+    if (std::all_of(classi.begin(), classi.end(), [](const ClasseLunghezza& c) { return c.Equivalenti.empty(); }))
+        return {};
+    std::string testo;
+    for (size_t i = 0; i < classi.size(); ++i)
+        testo += (i > 0 ? "; " : "") + classi[i].Equivalenti;
+    return testo;
+}
+
+void LeggiTestoEquivalenti(const std::string& testo, std::vector<ClasseLunghezza>& classi)
+{
+    std::vector<std::string> voci = SenzaSpazi(testo).empty() ? std::vector<std::string>() : Voci(testo, ";");
+    if (voci.size() > classi.size())
+        throw Errore("Le autovetture equivalenti sono " + TestoIntero(static_cast<long long>(voci.size())) +
+                     ", le classi " + TestoIntero(static_cast<long long>(classi.size())) +
+                     ": una per classe, separate da \";\"");
+    voci.resize(classi.size());
+    for (size_t i = 0; i < classi.size(); ++i)
+        classi[i].Equivalenti = voci[i];
+}
+
+std::string TestoMovimenti(const std::vector<NomeMovimento>& movimenti)
+{
+    std::string testo;
+    for (const NomeMovimento& m : movimenti)
+        testo += (testo.empty() ? "" : "\n") + m.Origine + " > " + m.Destinazione + ": " + m.Nome;
+    return testo;
+}
+
+std::vector<NomeMovimento> LeggiTestoMovimenti(const std::string& testo)
+{
+    std::vector<NomeMovimento> movimenti;
+    for (const std::string& voce : Voci(testo, ";\n")) {
+        if (voce.empty())
+            continue;
+        const size_t dueP = voce.find(':'), verso = voce.find('>');
+        if (dueP == std::string::npos || verso == std::string::npos || verso > dueP)
+            throw Errore("Il movimento \"" + voce + "\" va scritto ORIGINE > DESTINAZIONE: nome");
+        movimenti.push_back({SenzaSpazi(voce.substr(0, verso)), SenzaSpazi(voce.substr(verso + 1, dueP - verso - 1)),
+                             SenzaSpazi(voce.substr(dueP + 1))});
+    }
+    return movimenti;
+}
+
 std::vector<SegnoSezione> SegniSezioni(const ImpostazioniConteggio& impostazioni)
 {
     std::vector<SegnoSezione> segni;

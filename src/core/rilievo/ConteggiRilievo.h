@@ -45,6 +45,19 @@ void AggiungiSezione(ImpostazioniConteggio& impostazioni, std::string nome, int 
 std::string TestoClassi(const std::vector<ClasseLunghezza>& classi);
 std::vector<ClasseLunghezza> LeggiTestoClassi(const std::string& testo);
 
+// The classes' passenger car units as one text, "1; 2", in the order of the classes; empty
+// when no class stores them. LeggiTestoEquivalenti puts such a text into the classes: item by
+// item, an empty or missing item leaving the class its usual units (EquivalentiPredefiniti);
+// it refuses more items than classes.
+std::string TestoEquivalenti(const std::vector<ClasseLunghezza>& classi);
+void LeggiTestoEquivalenti(const std::string& testo, std::vector<ClasseLunghezza>& classi);
+
+// The movements' names as one text, a line each, "Nord > Est: da Nord a Est".
+// LeggiTestoMovimenti reads such a text back (lines or items separated by ";"), refusing an
+// item without its ">" or its ":".
+std::string TestoMovimenti(const std::vector<NomeMovimento>& movimenti);
+std::vector<NomeMovimento> LeggiTestoMovimenti(const std::string& testo);
+
 // The ready sets of classes the counts screen offers; the first is a new survey's.
 struct SchemaClassi {
     std::string Nome;
