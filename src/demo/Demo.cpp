@@ -846,6 +846,7 @@ EsitoDemo ScriviIncrocio(const OpzioniDemo& o, const std::function<void(int, int
     rilievo.Impostazioni.Tracciamento = std::string(ValorePredittivo);
     rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
     rilievo.Impostazioni.InseguimentoATerra = true;
+    rilievo.Impostazioni.GraficiConAssi = true;
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     rilievo.Controlli = PuntiDaControllareNuovoRilievo();
     MemorizzaControlli(rilievo.Testo, rilievo.Controlli);

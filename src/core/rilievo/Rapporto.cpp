@@ -247,9 +247,6 @@ void Movimenti(Pagine& p, const EsitoConteggi& e)
         return;
     }
     std::sort(inizi.begin(), inizi.end());
-    Tabella t{{"Intervallo"}};
-    for (const auto& [o, d] : colonne)
-        t[0].push_back(NomeDelMovimento(par, o, d));
     std::vector<std::vector<int>> veicoli(inizi.size(), std::vector<int>(colonne.size(), 0));
     std::vector<double> fini(inizi.size(), 0);
     for (const RigaMovimento& r : e.movimenti) {
@@ -261,27 +258,37 @@ void Movimenti(Pagine& p, const EsitoConteggi& e)
         veicoli[i][c] += r.Veicoli;
         fini[i] = r.Fine;
     }
-    std::vector<int> totali(colonne.size(), 0);
-    for (size_t i = 0; i < inizi.size(); ++i) {
-        t.push_back({Periodo(inizi[i], fini[i])});
-        for (size_t c = 0; c < colonne.size(); ++c) {
-            t.back().push_back(TestoIntero(veicoli[i][c]));
-            totali[c] += veicoli[i][c];
+    // A junction's twelve movements would shrink the text past reading: six to a table.
+    constexpr size_t PerTabella = 6;
+    for (size_t primo = 0; primo < colonne.size(); primo += PerTabella) {
+        const size_t ultimo = std::min(colonne.size(), primo + PerTabella);
+        Tabella t{{"Intervallo"}};
+        for (size_t c = primo; c < ultimo; ++c)
+            t[0].push_back(NomeDelMovimento(par, colonne[c].first, colonne[c].second));
+        std::vector<int> totali(ultimo - primo, 0);
+        for (size_t i = 0; i < inizi.size(); ++i) {
+            t.push_back({Periodo(inizi[i], fini[i])});
+            for (size_t c = primo; c < ultimo; ++c) {
+                t.back().push_back(TestoIntero(veicoli[i][c]));
+                totali[c - primo] += veicoli[i][c];
+            }
         }
+        t.push_back({"Totale"});
+        for (int n : totali)
+            t.back().push_back(TestoIntero(n));
+        p.Tabella(t);
     }
-    t.push_back({"Totale"});
-    for (int n : totali)
-        t.back().push_back(TestoIntero(n));
-    p.Tabella(t);
 
     p.Sezione(TitoliRapporto[6], Corpo * 8);
     p.Riga("I " + std::to_string(par.MinutiPunta) + " minuti consecutivi più carichi; fattore dell'ora di punta = "
            "volume / (intervalli x intervallo più carico)");
-    Tabella punta{{"Tipo", "Sezione o movimento", "Direzione", "Unità", "Periodo", "Volume", "Flusso orario",
-                   "Intervallo più carico", "Fattore"}};
+    p.Riga("Unità: veicoli o autovetture equivalenti (aut. eq.); flusso orario per ora; più carico: il volume "
+           "dell'intervallo più carico");
+    Tabella punta{{"Tipo", "Nome", "Direzione", "Unità", "Periodo", "Volume", "Flusso orario", "Più carico",
+                   "Fattore"}};
     for (const RigaPunta& r : e.punta)
         punta.push_back({TestoTipoPunta(r.Tipo), Oppure(NomePunta(r, par)),
-                         r.Tipo == TipoPunta::Sezione ? TestoVerso(r.Direzione) : "-", TestoUnitaPunta(r.Equivalenti),
+                         r.Tipo == TipoPunta::Sezione ? TestoVerso(r.Direzione) : "-", r.Equivalenti ? "aut. eq." : "veicoli",
                          Periodo(r.Inizio, r.Fine), Cifra(r.Volume), Cifra(r.FlussoOrario), Cifra(r.Massimo),
                          std::isfinite(r.Fattore) ? TestoReale(std::round(r.Fattore * 100) / 100) : "-"});
     p.Tabella(punta);
