@@ -74,7 +74,7 @@ TEST(Risultati, TestiDiTuttiIComandiConCorrezione)
     EXPECT_EQ(con.grafico.larghezza(), LarghezzaGrafico);
     EXPECT_NE(con.grafico, senza.grafico);
 
-    // The Part's picture above stays for a survey without "Grafici con assi"; with it the
+    // The plain picture above stays for a survey without "Grafici con assi"; with it the
     // stored picture is the one the screen shows, of the corrected distribution.
     Rilievo conAssi = RilievoProva();
     conAssi.Impostazioni.GraficiConAssi = true;

@@ -109,7 +109,7 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
         velocita = std::move(corretto.velocita);
     }
     testi.distribuzione = std::move(velocita.testo);
-    // The Part's picture stays for a survey that never asked for the charts with axes.
+    // The plain picture stays for a survey that never asked for the charts with axes.
     testi.grafico = rilievo.Impostazioni.GraficiConAssi ? std::move(velocita.assi) : std::move(velocita.grafico);
     testi.riepilogo = RiepilogoVeicoli(r);
     testi.veicoli = veicoli ? *veicoli : VelocitaVeicoliDi(rilievo);

@@ -45,7 +45,7 @@ std::vector<std::string> RisultatiVeicolari(Risultati& risultati);
 
 struct EsitoVelocita {
     std::vector<std::string> testo;  // the distribution's list
-    MatriceRGB grafico;              // the picture the Part gives, stored without "Grafici con assi"
+    MatriceRGB grafico;              // the plain 2088 x 159 picture, stored without "Grafici con assi"
     MatriceRGB assi;                 // the chart with axes and text the screen shows
 };
 // "Curva delle velocità": rebuilds the distribution from TabellaVeicolare.
