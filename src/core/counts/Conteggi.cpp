@@ -604,7 +604,16 @@ void DisegnaPannelloConteggi(cairo_t* cr, const Riquadro& tutto, const std::vect
     Colore(cr, {30, 30, 30});
     cairo_set_line_width(cr, 1);
     const double largoOra = LarghezzaTesto(cr, "00:00", corpo) + corpo;
-    const size_t ogni = std::max<size_t>(1, static_cast<size_t>(std::ceil(largoOra / slot)));
+    // Labels every round stretch of time (10 min, 1 h, ...) that leaves room between them.
+    const size_t minimo = std::max<size_t>(1, static_cast<size_t>(std::ceil(largoOra / slot)));
+    size_t ogni = minimo;
+    for (const long long minuti : {1LL, 2LL, 5LL, 10LL, 15LL, 30LL, 60LL, 120LL, 180LL, 360LL, 720LL, 1440LL}) {
+        const long long passo = std::max(p.IntervalloMinuti, 1);
+        if (minuti % passo == 0 && size_t(minuti / passo) >= minimo) {
+            ogni = size_t(minuti / passo);
+            break;
+        }
+    }
     i = 0;
     for (const auto& [inizio, classi] : perIntervallo) {
         if (i % ogni == 0) {
