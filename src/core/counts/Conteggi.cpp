@@ -632,14 +632,15 @@ void DisegnaPannelloConteggi(cairo_t* cr, const Riquadro& tutto, const std::vect
     cairo_restore(cr);
 }
 
-MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& p)
+MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& p,
+                                  int larghezzaMinima)
 {
     const ScalaConteggi scala = ScalaGraficoConteggi(conteggi);
     constexpr double corpo = 11;
     // A slot of 22 pixels reads; a picture stays below what the screen's pixmaps take.
     const double slot = std::clamp((32000.0 - corpo * 6.5) / double(std::max<size_t>(scala.intervalli, 1)), 1.0, 22.0);
-    const int larghezza =
-        std::max(LarghezzaMinimaGraficoConteggi, int(std::ceil(corpo * 6.5 + slot * double(scala.intervalli))));
+    const int larghezza = std::max({LarghezzaMinimaGraficoConteggi, std::min(larghezzaMinima, 32000),
+                                    int(std::ceil(corpo * 6.5 + slot * double(scala.intervalli)))});
     const size_t pannelli = std::max<size_t>(1, p.Linee.size() * 2);
     const int altezza = int(pannelli) * AltezzaPannelloConteggi;
     return DisegnaImmagine(larghezza, altezza, [&](cairo_t* cr) {

@@ -161,8 +161,9 @@ std::string TestoOra(double secondi);
 // One panel inside area.
 void DisegnaPannelloConteggi(cairo_t* cr, const Riquadro& area, const std::vector<RigaConteggio>& conteggi,
                              const ParametriConteggio& parametri, size_t sezione, Verso verso, double corpo);
-// The panels one above the other, AltezzaPannelloConteggi each, at least
-// LarghezzaMinimaGraficoConteggi wide and wider when the intervals need room.
+// The panels one above the other, AltezzaPannelloConteggi each, at least larghezza (and
+// LarghezzaMinimaGraficoConteggi) wide and wider when the intervals need room.
 inline constexpr int AltezzaPannelloConteggi = 300;
 inline constexpr int LarghezzaMinimaGraficoConteggi = 900;
-MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& parametri);
+MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& parametri,
+                                  int larghezza = LarghezzaMinimaGraficoConteggi);

@@ -48,7 +48,6 @@ EsitoConteggi CalcolaConteggi(const Rilievo& rilievo, const ImpostazioniConteggi
     e.punta = CostruisciPunta(e.conteggi, e.movimenti, e.parametri);
     e.velocitaSezioni = CostruisciVelocitaSezioni(e.attraversamenti, e.parametri, e.durata);
     e.testo = TestoConteggi(e.conteggi, e.totali, e.od, e.intertempi, e.parametri);
-    e.grafico = DisegnaGraficoConteggi(e.conteggi, e.parametri);
     return e;
 }
 

@@ -20,8 +20,7 @@ struct EsitoConteggi {
     std::vector<RigaMovimento> movimenti;            // per interval and class
     std::vector<RigaPunta> punta;                    // the peak hour of lines and movements
     std::vector<RigaVelocitaSezione> velocitaSezioni;
-    std::vector<std::string> testo;
-    MatriceRGB grafico;
+    std::vector<std::string> testo;  // the chart is drawn where it is shown, as wide as there is room
     TabellaVelocitaVeicoli veicoli;  // what the crossings took speeds and lengths from
 };
 

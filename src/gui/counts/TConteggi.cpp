@@ -235,7 +235,8 @@ void TConteggi::Conta_IMGClick()
         for (const std::string& r : esito.testo)
             righe << QTesto(r);
         Conteggi_TXT->setPlainText(righe.join(QLatin1Char('\n')));
-        grafico_ = esito.grafico;
+        // As wide as the screen leaves it; "Salva grafico" saves what is shown.
+        grafico_ = DisegnaGraficoConteggi(esito.conteggi, esito.parametri, Grafico_Scorrimento->viewport()->width());
         const QImage immagine = ImmagineDaMatrice(grafico_);
         Grafico->setFixedSize(immagine.size());
         Grafico->setPixmap(QPixmap::fromImage(immagine));
