@@ -79,7 +79,7 @@ std::vector<RigaMovimento> CostruisciMovimenti(const std::vector<Attraversamento
 {
     const double passo = p.IntervalloMinuti * 60.0;
     const size_t intervalli = IntervalliConteggio(p, durata);
-    const size_t linee = p.Linee.size(), classi = p.Classi.size();
+    const size_t classi = p.Classi.size();
 
     struct Percorso {
         size_t prima, ultima, classe;
@@ -91,34 +91,34 @@ std::vector<RigaMovimento> CostruisciMovimenti(const std::vector<Attraversamento
         if (!nuovo)
             voce->second.ultima = a.Sezione;
     }
-    // [origin][destination][interval][class]
-    std::vector<int> veicoli(linee * linee * intervalli * classi, 0);
-    auto posto = [&](size_t o, size_t d, size_t i, size_t c) { return ((o * linee + d) * intervalli + i) * classi + c; };
-    std::vector<bool> presente(linee * linee, false);
-    for (const auto& [numero, q] : percorsi) {
-        ++veicoli[posto(q.prima, q.ultima, IntervalloDi(q.t, passo, intervalli), q.classe)];
-        presente[q.prima * linee + q.ultima] = true;
-    }
+    // Only the movements made or named: the pairs of many lines would be mostly empty.
+    // (origin, destination) -> [interval][class]
+    std::map<std::pair<size_t, size_t>, std::vector<int>> veicoli;
+    const auto movimento = [&](size_t o, size_t d) -> std::vector<int>& {
+        auto& v = veicoli[{o, d}];
+        v.resize(intervalli * classi, 0);
+        return v;
+    };
+    for (const auto& [numero, q] : percorsi)
+        ++movimento(q.prima, q.ultima)[IntervalloDi(q.t, passo, intervalli) * classi + q.classe];
     for (const MovimentoConteggio& m : p.Movimenti)
-        presente[m.Origine * linee + m.Destinazione] = true;
+        movimento(m.Origine, m.Destinazione);
 
     std::vector<RigaMovimento> righe;
-    for (size_t o = 0; o < linee; ++o)
-        for (size_t d = 0; d < linee; ++d) {
-            if (!presente[o * linee + d])
-                continue;
-            for (size_t i = 0; i < intervalli; ++i) {
-                const auto [inizio, fine] = Limiti(i, intervalli, passo, durata);
-                RigaMovimento tutte{o, d, inizio, fine, TutteLeClassi, 0, 0};
-                for (size_t c = 0; c < classi; ++c) {
-                    const int n = veicoli[posto(o, d, i, c)];
-                    righe.push_back({o, d, inizio, fine, c, n, n * p.Classi[c].Equivalenti});
-                    tutte.Veicoli += n;
-                    tutte.Equivalenti += righe.back().Equivalenti;
-                }
-                righe.push_back(tutte);
+    for (const auto& [od, n] : veicoli) {
+        const auto [o, d] = od;
+        for (size_t i = 0; i < intervalli; ++i) {
+            const auto [inizio, fine] = Limiti(i, intervalli, passo, durata);
+            RigaMovimento tutte{o, d, inizio, fine, TutteLeClassi, 0, 0};
+            for (size_t c = 0; c < classi; ++c) {
+                const int k = n[i * classi + c];
+                righe.push_back({o, d, inizio, fine, c, k, k * p.Classi[c].Equivalenti});
+                tutte.Veicoli += k;
+                tutte.Equivalenti += righe.back().Equivalenti;
             }
+            righe.push_back(tutte);
         }
+    }
     return righe;
 }
 
@@ -155,17 +155,17 @@ std::vector<RigaPunta> CostruisciPunta(const std::vector<RigaConteggio>& contegg
         }
     };
 
+    std::vector<Serie> perSezione(p.Linee.size() * 2);
+    for (const RigaConteggio& c : conteggi)
+        perSezione[c.Sezione * 2 + (c.Direzione == Verso::AB ? 0 : 1)].Aggiungi(
+            c.Inizio, c.Fine, c.Veicoli, c.Veicoli * p.Classi[c.Classe].Equivalenti);
     for (size_t s = 0; s < p.Linee.size(); ++s)
-        for (Verso verso : kVersi) {
-            Serie serie;
-            for (const RigaConteggio& c : conteggi)
-                if (c.Sezione == s && c.Direzione == verso)
-                    serie.Aggiungi(c.Inizio, c.Fine, c.Veicoli, c.Veicoli * p.Classi[c.Classe].Equivalenti);
+        for (size_t v = 0; v < 2; ++v) {
             RigaPunta m;
             m.Tipo = TipoPunta::Sezione;
             m.Sezione = s;
-            m.Direzione = verso;
-            aggiungi(serie, m);
+            m.Direzione = kVersi[v];
+            aggiungi(perSezione[s * 2 + v], m);
         }
     std::map<std::pair<size_t, size_t>, Serie> perMovimento;
     for (const RigaMovimento& r : movimenti)
