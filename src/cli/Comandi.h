@@ -5,6 +5,7 @@ int ComandoDemo(int argc, char** argv);
 int ComandoProcess(int argc, char** argv);
 int ComandoResults(int argc, char** argv);
 int ComandoImport(int argc, char** argv);
+int ComandoStartTime(int argc, char** argv);
 
 #include <string>
 
