@@ -257,6 +257,11 @@ TEST_F(Batch, StudioComeIlVeroUnaVoltaSolaERipresoDopoUnaInterruzione)
     ASSERT_EQ(Batch_("", uscita), 0) << LeggiTutto(uscita);
     EXPECT_NE(LeggiTutto(uscita).find("Nothing to be done"), std::string::npos) << LeggiTutto(uscita);
 
+    // A template touched, its text the same: still nothing.
+    fs::last_write_time(Modello(kCamere[1]), fs::file_time_type::clock::now() + std::chrono::seconds(2));
+    ASSERT_EQ(Batch_("-n", uscita), 0) << LeggiTutto(uscita);
+    EXPECT_NE(LeggiTutto(uscita).find("Nothing to be done"), std::string::npos) << LeggiTutto(uscita);
+
     // A counting line moved in one template: only its camera's jobs, and the study's merge.
     const fs::path modello = Modello(kCamere[0]);
     const std::string prima = LeggiTutto(modello);
