@@ -6,6 +6,7 @@ int ComandoProcess(int argc, char** argv);
 int ComandoResults(int argc, char** argv);
 int ComandoImport(int argc, char** argv);
 int ComandoReport(int argc, char** argv);
+int ComandoStartTime(int argc, char** argv);
 
 #include "survey/DatiRilievo.h"
 

@@ -9,7 +9,7 @@
 
 int ComandoDemo(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--frames", "--seed", "--size", "--scenario"}, {"--single"});
+    const Argomenti a(argc, argv, 2, {"--frames", "--seed", "--size", "--scenario", "--video"}, {"--single"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("demo vuole una cartella");
     OpzioniDemo o;
@@ -22,6 +22,8 @@ int ComandoDemo(int argc, char** argv)
                             "foschia, cinque-corsie, corpi o incrocio");
         o.scenario = *scenario;
     }
+    if (auto v = a.valore("--video"))
+        o.video = PercorsoDaTesto(*v);
     if (auto v = a.valore("--frames"))
         o.fotogrammi = int(InteroOpzione("--frames", *v, 2, 1000000));
     if (auto v = a.valore("--seed"))

@@ -15,8 +15,9 @@ namespace {
 constexpr const char* kUso =
     "Uso: varnelo-cli COMANDO [opzioni]\n"
     "\n"
-    "  demo DIR [--frames N] [--seed S] [--size WxH] [--single] [--scenario NOME]\n"
-    "      scrive in DIR un rilievo dimostrativo: fotogrammi \"cam (n).jpg\", \"Rilievo.vrn\"\n"
+    "  demo DIR [--frames N] [--seed S] [--size WxH] [--single] [--scenario NOME] [--video FILE]\n"
+    "      scrive in DIR un rilievo dimostrativo: fotogrammi \"cam (n).jpg\" (o il video FILE, MPEG-4,\n"
+    "      a cui il rilievo è collegato, con --video), \"Rilievo.vrn\"\n"
     "      e \"verita.txt\" con la velocità e la posizione vera di ogni veicolo; più veicoli\n"
     "      in vista insieme sulle due corsie, uno alla volta con --single; NOME è due-sensi\n"
     "      (la scena di sempre), tre-corsie, coda, 10fps, obliqua (telecamera ruotata di 25\n"
@@ -28,9 +29,14 @@ constexpr const char* kUso =
     "      incrocio (quattro rami visti dall'alto a 0,5 s, svolte, una sezione per ramo e\n"
     "      \"movimenti.txt\" con il movimento vero di ogni veicolo)\n"
     "  import VIDEO DIR [--base cam] [--every K | --interval S] [--from T0] [--to T1] | --link\n"
-    "         [--verbose]\n"
+    "         [--template MODELLO.vrn] [--verbose]\n"
     "      scrive in DIR un fotogramma ogni K del video (o il più vicino a ogni S secondi) fra i secondi\n"
-    "      T0 e T1 come \"cam (n).jpg\"; stampa il numero dei fotogrammi e l'intervallo vero fra loro\n"
+    "      T0 e T1 come \"cam (n).jpg\"; stampa il numero dei fotogrammi e l'intervallo vero fra loro;\n"
+    "      con --link scrive DIR/Rilievo.vrn sul video così com'è, e con --template ne prende dal\n"
+    "      rilievo MODELLO della stessa telecamera punti fissi, aree, sezioni di conteggio, classi e\n"
+    "      impostazioni, senza veicoli né sfondo; rifiuta fotogrammi di un'altra misura\n"
+    "  start-time VIDEO [--verbose]\n"
+    "      stampa quando il video è stato girato, come dice il suo \"creation_time\" (ISO 8601)\n"
     "  process RILIEVO.vrn [--background DA:A | --background-median DA:A] [--rectify --scale K]\n"
     "          [--until N] [--output FILE] [--criteria LISTA] [--grouping catena|contatto]\n"
     "          [--merge-distance PX] [--tracking criteri|predittivo] [--accept-video] [--stops]\n"
@@ -55,7 +61,7 @@ constexpr const char* kUso =
     "      intervallo, totali, matrice origine-destinazione, movimenti, ora di punta,\n"
     "      intertempi, velocità per sezione e distribuzione delle velocità con V85;\n"
     "      le sezioni date sostituiscono quelle del rilievo, che non viene scritto\n"
-    "  --verbose (import, process, results)\n"
+    "  --verbose (import, start-time, process, results)\n"
     "      mostra anche i messaggi di FFmpeg sul video, in inglese\n"
     "  --version\n"
     "      stampa la versione\n"
@@ -89,6 +95,8 @@ int main(int argc, char** argv)
             return ComandoDemo(argc, argv);
         if (comando == "import")
             return ComandoImport(argc, argv);
+        if (comando == "start-time")
+            return ComandoStartTime(argc, argv);
         if (comando == "process")
             return ComandoProcess(argc, argv);
         if (comando == "results")

@@ -5,6 +5,8 @@
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
+#include "preparation/ImportaVideo.h"
+#include "rilievo/VideoRilievo.h"
 #include "rilievo/Rilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
@@ -14,8 +16,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
 
 namespace {
 
@@ -936,6 +945,116 @@ std::optional<ScenarioDemo> ScenarioDaNome(std::string_view nome)
     return std::nullopt;
 }
 
+namespace {
+
+// The demo's frames as an MPEG-4 video, one frame every interval, at a quality that keeps the
+// road's texture: FFmpeg's own encoder, present in every build of it.
+class VideoDemo {
+public:
+    VideoDemo(const std::filesystem::path& file, int larghezza, int altezza, double intervallo)
+        : nome_(TestoDaPercorso(file))
+    {
+        Verifica(avformat_alloc_output_context2(&uscita_, nullptr, "mp4", nome_.c_str()));
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+        if (!codec)
+            throw Errore("Il video dimostrativo \"" + nome_ + "\" non si può scrivere: FFmpeg non ha il codificatore MPEG-4");
+        flusso_ = avformat_new_stream(uscita_, nullptr);
+        c_ = avcodec_alloc_context3(codec);
+        if (!flusso_ || !c_)
+            throw std::bad_alloc();
+        const AVRational frequenza = av_d2q(1 / intervallo, 100000);
+        c_->width = larghezza;
+        c_->height = altezza;
+        c_->time_base = av_inv_q(frequenza);
+        c_->framerate = frequenza;
+        c_->pix_fmt = AV_PIX_FMT_YUV420P;
+        c_->gop_size = 25;
+        c_->flags |= AV_CODEC_FLAG_QSCALE;
+        c_->global_quality = FF_QP2LAMBDA * 3;
+        if (uscita_->oformat->flags & AVFMT_GLOBALHEADER)
+            c_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        Verifica(avcodec_open2(c_, codec, nullptr));
+        Verifica(avcodec_parameters_from_context(flusso_->codecpar, c_));
+        flusso_->time_base = c_->time_base;
+        flusso_->avg_frame_rate = frequenza;
+        Verifica(avio_open(&uscita_->pb, nome_.c_str(), AVIO_FLAG_WRITE));
+        Verifica(avformat_write_header(uscita_, nullptr));
+        sws_ = sws_getContext(larghezza, altezza, AV_PIX_FMT_RGB24, larghezza, altezza, c_->pix_fmt, SWS_BICUBIC,
+                              nullptr, nullptr, nullptr);
+        f_ = av_frame_alloc();
+        pk_ = av_packet_alloc();
+        if (!sws_ || !f_ || !pk_)
+            throw std::bad_alloc();
+        f_->format = c_->pix_fmt;
+        f_->width = larghezza;
+        f_->height = altezza;
+        Verifica(av_frame_get_buffer(f_, 0));
+    }
+    VideoDemo(const VideoDemo&) = delete;
+    VideoDemo& operator=(const VideoDemo&) = delete;
+    ~VideoDemo()
+    {
+        av_packet_free(&pk_);
+        av_frame_free(&f_);
+        sws_freeContext(sws_);
+        avcodec_free_context(&c_);
+        if (uscita_ && uscita_->pb)
+            avio_closep(&uscita_->pb);
+        avformat_free_context(uscita_);
+    }
+
+    void Aggiungi(const MatriceRGB& fotogramma)
+    {
+        Verifica(av_frame_make_writable(f_));
+        const uint8_t* sorgente[1] = {fotogramma.data()};
+        const int passo[1] = {static_cast<int>(fotogramma.byteRiga())};
+        sws_scale(sws_, sorgente, passo, 0, fotogramma.altezza(), f_->data, f_->linesize);
+        f_->pts = pts_++;
+        Verifica(avcodec_send_frame(c_, f_));
+        Scarica();
+    }
+
+    void Chiudi()
+    {
+        Verifica(avcodec_send_frame(c_, nullptr));
+        Scarica();
+        Verifica(av_write_trailer(uscita_));
+        Verifica(avio_closep(&uscita_->pb));
+    }
+
+private:
+    void Verifica(int r) const
+    {
+        if (r < 0) {
+            char testo[AV_ERROR_MAX_STRING_SIZE] = {};
+            av_strerror(r, testo, sizeof testo);
+            throw Errore("Il video dimostrativo \"" + nome_ + "\" non si può scrivere (" + testo + ")");
+        }
+    }
+    void Scarica()
+    {
+        int r;
+        while ((r = avcodec_receive_packet(c_, pk_)) >= 0) {
+            av_packet_rescale_ts(pk_, c_->time_base, flusso_->time_base);
+            pk_->stream_index = flusso_->index;
+            Verifica(av_interleaved_write_frame(uscita_, pk_));
+        }
+        if (r != AVERROR(EAGAIN) && r != AVERROR_EOF)
+            Verifica(r);
+    }
+
+    std::string nome_;
+    AVFormatContext* uscita_ = nullptr;
+    AVStream* flusso_ = nullptr;
+    AVCodecContext* c_ = nullptr;
+    SwsContext* sws_ = nullptr;
+    AVFrame* f_ = nullptr;
+    AVPacket* pk_ = nullptr;
+    int64_t pts_ = 0;
+};
+
+}  // namespace
+
 EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& avanzamento)
 {
     if (o.fotogrammi < 2)
@@ -1030,6 +1149,9 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         std::stable_sort(ordine.begin(), ordine.end(),
                          [&](size_t a, size_t b) { return veicoli[a].corsia > veicoli[b].corsia; });
     MatriceRGB fotogramma;
+    std::optional<VideoDemo> video;
+    if (!o.video.empty())
+        video.emplace(o.video, o.larghezza, o.altezza, intervallo);
     for (int n = 1; n <= o.fotogrammi; ++n) {
         fotogramma = suolo;
         const double t = n * intervallo;
@@ -1049,7 +1171,9 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
             Vela(fotogramma, foschia, scena.grigioFoschia);
         if (scena.sigmaRumore > 0)
             AggiungiRumore(fotogramma, scena.sigmaRumore, o.seme, n);
-        if (scena.qualita != 90)
+        if (video)
+            video->Aggiungi(fotogramma);
+        else if (scena.qualita != 90)
             SalvaJpeg(FileFotogramma(dati, n, false), fotogramma, scena.qualita);
         else
             SalvaJpeg(FileFotogramma(dati, n, false), fotogramma);
@@ -1057,6 +1181,14 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
             avanzamento(n, o.fotogrammi);
     }
     esito.veicoli = int(veicoli.size());
+    if (video) {
+        video->Chiudi();
+        video.reset();
+        const EsitoCollegaVideo collegato = CollegaVideo(o.video, o.cartella);
+        dati.NumeroFotogrammi = TestoIntero(collegato.Misure.NumeroFotogrammi);
+        dati.Intervallo = TestoReale(collegato.Misure.Intervallo);
+        dati.NomeFotogrammi = collegato.NomeFotogrammi;
+    }
 
     rilievo.Testo = TestoNuovoRilievo(dati);
     // Several vehicles alike in view at once need the position to keep their numbers.
@@ -1108,6 +1240,8 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         }
     }
     MemorizzaAreaScansione(rilievo.Testo, rilievo.AreaScansione);
+    if (!o.video.empty())
+        MemorizzaIdentitaVideo(rilievo.Testo, IdentitaDelVideo(FileVideo(dati)));
 
     esito.rilievo = o.cartella / "Rilievo.vrn";
     SalvaFileRilievo(rilievo.Testo, esito.rilievo);

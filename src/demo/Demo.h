@@ -47,6 +47,9 @@ struct OpzioniDemo {
     int altezza = 360;
     bool unoAllaVolta = false;  // one vehicle in view at a time, else every lane busy
     ScenarioDemo scenario = ScenarioDemo::DueSensi;
+    // Not empty: the frames go into this MPEG-4 video instead of pictures, and the survey is
+    // made on it as `import --link` makes one (the video named relative to the folder inside it).
+    std::filesystem::path video;
 };
 
 struct EsitoDemo {
