@@ -179,7 +179,8 @@ protected:
         for (const RiquadroVeicolo& r : riquadri) {
             const SovrapposizioneVeicolo* o = sovrapposizioni[r.Riga];
             EXPECT_EQ(o->tag(), static_cast<int>(r.Riga));
-            EXPECT_EQ(o->geometry(), QRect(r.Sinistra, r.Alto, r.Larghezza, r.Altezza));
+            EXPECT_EQ(o->pixel(), QRect(r.Sinistra, r.Alto, r.Larghezza, r.Altezza));
+            EXPECT_EQ(o->geometry(), schermata->Contenitore->AlloSchermo(o->pixel()));
             EXPECT_EQ(o->toolTip(), QString::fromStdString(r.Numero));
             EXPECT_EQ(o->isHidden(), !r.Numerato);
             EXPECT_EQ(o->cursor().shape(), Qt::PointingHandCursor);

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,9 +58,8 @@ protected:
     // A left click on the frame picture, where the operator's mouse would press.
     void Clic(int colonna, int riga)
     {
-        QWidget* tela = schermata->Contenitore->contenuto()->childAt(colonna, riga);
-        ASSERT_NE(tela, nullptr);
-        QTest::mouseClick(tela, Qt::LeftButton, {}, QPoint(colonna, riga));
+        VistaFotogramma* vista = schermata->Contenitore;
+        QTest::mouseClick(vista->tela(), Qt::LeftButton, {}, vista->PuntoDelPixel(QPoint(colonna, riga)));
     }
 
     // Four clicked points whose real coordinates are 10 mm per pixel.
@@ -124,8 +124,8 @@ TEST_F(Georeferenzia, UnClicMemorizzaXEAltezzaMenoRigaEDisegnaLaCroceLi)
     EXPECT_EQ(vista.pixel(6, 8), schermata->Contenitore->fotogramma().pixel(6, 8));
 
     // A right click opens the menu "Salva Immagine" instead of adding a point.
-    QWidget* tela = schermata->Contenitore->contenuto()->childAt(50, 50);
-    QTest::mouseClick(tela, Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseClick(schermata->Contenitore->tela(), Qt::RightButton, {},
+                      schermata->Contenitore->PuntoDelPixel(QPoint(50, 50)));
     EXPECT_EQ(menu->rilievo().Punti.Xp.size(), 1u);
     EXPECT_EQ(schermata->SalvaImmagine1->text(), "Salva Immagine");
     schermata->PopupMenu->hide();
@@ -379,7 +379,8 @@ TEST_F(Georeferenzia, LaLenteParteA25MsESiFermaAllaChiusura)
     EXPECT_FALSE(zoom->Panel1->isHidden());
     EXPECT_TRUE(zoom->Image1->isHidden());
     zoom->Slider->setValue(4);
-    zoom->Aggiorna(zoom->frameGeometry().bottomRight() + QPoint(300, 300));
+    // The lens stands in the screen's bottom-right corner: elsewhere is towards the top left.
+    zoom->Aggiorna(zoom->screen()->geometry().topLeft() + QPoint(100, 100));
     EXPECT_TRUE(zoom->Panel1->isHidden());
     EXPECT_FALSE(zoom->Image1->isHidden());
     const QImage lente = zoom->Image1->pixmap().toImage();

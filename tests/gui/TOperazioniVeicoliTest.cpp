@@ -63,7 +63,7 @@ TEST_F(OperazioniVeicoliSchermata, UnireDueVeicoliNeLasciaUno)
     EXPECT_TRUE(Sovrapposizione(1)->isHidden());
     const SovrapposizioneVeicolo* unito = Sovrapposizione(0);
     const RigaTrovati& t = stato().VeicoliTrovati[0];
-    EXPECT_EQ(unito->geometry(), QRect(t[0] - t[2] / 2, t[1] - t[3] / 2, t[2], t[3]));
+    EXPECT_EQ(unito->pixel(), QRect(t[0] - t[2] / 2, t[1] - t[3] / 2, t[2], t[3]));
     EXPECT_EQ(Lucido(assorbito.Sinistra, assorbito.Basso), Bianco);  // the absorbed box is erased
 }
 

@@ -26,6 +26,8 @@ TGeoref_Comandi::TGeoref_Comandi(ContestoSchermate& menu, QWidget& georeferenzia
     setWindowTitle(QStringLiteral("Comandi per georeferenziare i fotogrammi"));
     AspettoSchermata(*this, ColoreTestoBottone);
     setModal(false);
+    // A tool window of the frame screen: a click on the frame leaves it above.
+    setWindowFlag(Qt::Tool);
 
     Xp_LAB = CreaEtichetta(QStringLiteral("x [pixel]"), this);
     Yp_LAB = CreaEtichetta(QStringLiteral("y [pixel]"), this);
@@ -87,7 +89,11 @@ void TGeoref_Comandi::Mostra()
 {
     if (!isVisible())
         if (const QScreen* schermo = georeferenzia_.screen())
-            move(schermo->availableGeometry().center() - rect().center());
+        {
+            // At the top right, clear of the frame that opens at the screen's top left.
+            const QRect area = schermo->availableGeometry();
+            move(area.right() - frameGeometry().width() - 8, area.top() + 8);
+        }
     show();
     raise();
     activateWindow();
