@@ -21,9 +21,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -179,6 +183,28 @@ TEST_F(Georeferenzia, QuattroPuntiSiAdattanoEIlRapportoLoDice)
     const QStringList conDistanza = Righe(comandi->Controllo_TXT);
     EXPECT_EQ(conDistanza.mid(rapporto.size()),
               (QStringList{"", "X1: 1000\tY1: 1000\tX2: 5000\tY2: 1000", "distanza: 4 m"}));
+
+    // Lines selected in a list, from point 2 to point 4: the distance between those two; a
+    // selection within one line names no pair, and the first two are measured again.
+    for (auto [elenco, da, a] : {std::tuple{comandi->Yp_TXT, 2, 4}, {comandi->Xr_TXT, 4, 2}}) {
+        QTextCursor c(elenco->document()->findBlockByNumber(da - 1));
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.setPosition(elenco->document()->findBlockByNumber(a - 1).position() + 1, QTextCursor::KeepAnchor);
+        elenco->setTextCursor(c);
+        comandi->Controllo_TXT->clear();
+        comandi->DistanzaFra2Punti->click();
+        // Selected either way, the first line's point is the first.
+        EXPECT_EQ(Righe(comandi->Controllo_TXT),
+                  (QStringList{"", "punti 2 e 4", "X1: 5000\tY1: 1000\tX2: 1000\tY2: 4000", "distanza: 5 m"}))
+            << da << " " << a;
+        elenco->moveCursor(QTextCursor::Start);
+    }
+    QTextCursor entroUnaRiga(comandi->Xp_TXT->document());
+    entroUnaRiga.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    comandi->Xp_TXT->setTextCursor(entroUnaRiga);
+    comandi->Controllo_TXT->clear();
+    comandi->DistanzaFra2Punti->click();
+    EXPECT_EQ(Righe(comandi->Controllo_TXT).last(), "distanza: 4 m");
 
     // Every field of the distance line and of the headed residual rows keeps a gap before its
     // tab stop, also with coordinates of a survey hundreds of metres wide.

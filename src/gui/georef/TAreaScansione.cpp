@@ -36,7 +36,7 @@ TAreaScansione::TAreaScansione(ContestoSchermate& menu, TGeoref_Zoom& zoom)
     attesa_TXT = CreaEtichettaAttesa(*Contenitore);
 
     Xp_LAB = CreaEtichetta(QStringLiteral("x [pixel]"), this);
-    Yp_LAB = CreaEtichetta(QStringLiteral("y [pixel]"), this);
+    Yp_LAB = CreaEtichetta(QStringLiteral("y [pixel] dal basso"), this);
     Xp_TXT = CreaColonna(this);
     Yp_TXT = CreaColonna(this);
     for (QPlainTextEdit* c : {Xp_TXT, Yp_TXT})
