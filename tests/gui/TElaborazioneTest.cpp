@@ -203,6 +203,9 @@ TEST_F(Elaborazione, IlLanciatoreCaricaLoSfondoEMostraLaSchermata)
     EXPECT_TRUE(dialoghi.mostrati.empty());
     EXPECT_EQ(schermata->windowTitle(), "Elaborazione dei fotogrammi");
     EXPECT_EQ(schermata->media(), Strada());
+    // Before "Inizializza i dati", the frame the steps start from, as they read it (rectified).
+    EXPECT_EQ(MatriceDaImmagine(schermata->Contenitore->fotogramma()), FotogrammaN(1));
+    EXPECT_TRUE(schermata->Contenitore->sovrapposizioni().empty());
     EXPECT_EQ(schermata->Soglia_SUP_TXT->text(), "180");
     EXPECT_EQ(schermata->Soglia_Errore_TXT->text(), "5");
     EXPECT_TRUE(schermata->Criteri[eLunghezza]->isChecked());

@@ -318,6 +318,18 @@ void TElaborazione::Prepara()
 {
     MediaIMG = CaricaSfondoRilievo(menu_.rilievo());
     MostraImpostazioni();
+    const Rilievo& r = menu_.rilievo();
+    if (!r.Stato.Fotogramma.vuota())
+        return;
+    // Before the data are initialised: the frame the steps will start from, read as they read
+    // it (cropped and cleaned on disk, rectified when the survey is), never a raw one.
+    const int primo = std::max(1, InteroOZero(r.Impostazioni.FotogrammaIniziale));
+    try {
+        Contenitore->RimuoviSovrapposizioni();
+        Contenitore->Mostra(CaricaFotogrammaRilievo(r, primo));
+    } catch (const std::exception&) {
+        // A frame that cannot be read is reported by the step that needs it.
+    }
 }
 
 void TElaborazione::Apertura(const EsitoApertura& esito)
