@@ -745,8 +745,8 @@ TEST_F(Elaborazione, LaBandieraTraduceGliOttoComandi)
 {
     const std::vector<std::pair<BottoneImmagine*, const char*>> comandi = {
         {schermata->Indietro_IMG, "Previous"},          {schermata->RegolaSoglia_IMG, "Threshold"},
-        {schermata->ImpostaDati_IMG, "Start date"},     {schermata->MemorizzaVeicoli_IMG, "Save vehicles"},
-        {schermata->MostraRisultati_IMG, "View results"}, {schermata->MostraPrecedente_IMG, "Previous frame"},
+        {schermata->ImpostaDati_IMG, "Initialise data"},     {schermata->MemorizzaVeicoli_IMG, "Save vehicles"},
+        {schermata->MostraRisultati_IMG, "View results"}, {schermata->MostraPrecedente_IMG, "Previous step"},
         {schermata->VisionaFotogrammi_IMG, "View frames"}, {schermata->Avanti_IMG, "Next"},
     };
     EXPECT_EQ(schermata->ImpostaDati_IMG->didascalia(), "Inizializza i dati");

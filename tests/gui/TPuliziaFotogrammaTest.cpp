@@ -213,7 +213,7 @@ TEST_F(Pulizia, IlCursoreMostraOgniFotogrammaSottoLaStessaMaschera)
 
     schermata->Cursore->setValue(3);
     EXPECT_EQ(MatriceDaImmagine(vista()->fotogramma()), CaricaImmagine(cartella / "camTagliato (3).jpg"));
-    EXPECT_EQ(schermata->NumeroFotogramma_LAB->text(), "Fotogramma 3");
+    EXPECT_EQ(schermata->NumeroFotogramma_LAB->text(), "3");
     EXPECT_EQ(schermata->pulitore(), maschera);
     EXPECT_EQ(MatriceDaImmagine(vista()->lucido().immagine()), maschera);
     schermata->Cursore->setValue(1);

@@ -203,7 +203,7 @@ TEST_F(SchermataSimulazione, RiproduceAlPassoDelRilievoOPiuVeloceFinoAllUltimoFo
     simulazione->Riproduci_IMG->click();
     EXPECT_TRUE(simulazione->InRiproduzione());
     EXPECT_EQ(simulazione->Riproduzione_TIMER->interval(), 125);
-    EXPECT_EQ(simulazione->Riproduci_IMG->didascalia(), "Pausa");
+    EXPECT_EQ(simulazione->Riproduci_IMG->didascalia(), "\u275a\u275a");  // pause
     // The clock's beats, one frame each, as the timer gives them.
     for (int n = 2; n <= 5; ++n) {
         simulazione->Battito();

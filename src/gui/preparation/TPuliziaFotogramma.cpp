@@ -54,8 +54,9 @@ TPuliziaFotogramma::TPuliziaFotogramma(ContestoSchermate& menu) : QDialog(&menu.
     ColoraTesto(Gomma, ColoreTestoBottone);
     Annulla_IMG = new BottoneImmagine(QStringLiteral("Annulla tratto"), this);
     Annulla_IMG->setEnabled(false);
-    NumeroFotogramma_LAB = CreaEtichetta(QStringLiteral("Fotogramma 2"), this);
-    NumeroFotogramma_LAB->setMinimumWidth(130);
+    auto* fotogramma = CreaEtichetta(QStringLiteral("Fotogramma"), this);
+    NumeroFotogramma_LAB = CreaEtichetta(QStringLiteral("2"), this);
+    NumeroFotogramma_LAB->setMinimumWidth(50);
     Cursore = new QSlider(Qt::Horizontal, this);
     Cursore->setRange(1, 2);
     auto* annulla = new QShortcut(QKeySequence::Undo, this);
@@ -78,6 +79,7 @@ TPuliziaFotogramma::TPuliziaFotogramma(ContestoSchermate& menu) : QDialog(&menu.
     comandi->addWidget(TogliCioCheNonServeIMG);
     comandi->addStretch();
     auto* scorri = new QHBoxLayout;
+    scorri->addWidget(fotogramma);
     scorri->addWidget(NumeroFotogramma_LAB);
     scorri->addWidget(Cursore, 1);
     auto* colonna = new QVBoxLayout(this);
@@ -120,7 +122,7 @@ void TPuliziaFotogramma::Prepara()
     const QSignalBlocker fermo(Cursore);
     Cursore->setRange(1, ultimo);
     Cursore->setValue(2);
-    NumeroFotogramma_LAB->setText(QStringLiteral("Fotogramma 2"));
+    NumeroFotogramma_LAB->setText(QStringLiteral("2"));
 }
 
 void TPuliziaFotogramma::MostraFotogrammaN(int n)
@@ -129,7 +131,7 @@ void TPuliziaFotogramma::MostraFotogrammaN(int n)
     if (fotogramma.larghezza() != pulitore_.larghezza() || fotogramma.altezza() != pulitore_.altezza())
         return;  // a frame of another size cannot take this mask
     Contenitore->CambiaFotogramma(fotogramma);
-    NumeroFotogramma_LAB->setText(QStringLiteral("Fotogramma %1").arg(n));
+    NumeroFotogramma_LAB->setText(QString::number(n));
 }
 
 void TPuliziaFotogramma::Lucido_IMGMouseDown()

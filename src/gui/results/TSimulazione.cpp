@@ -81,7 +81,8 @@ TSimulazione::TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata,
     campo.setColor(QPalette::Text, ColoreTestoBottone);
     NumeroAttualeTXT->setPalette(campo);
     ColoraTesto(Stringi, Qt::white);
-    Riproduci_IMG = new BottoneImmagine(QStringLiteral("Riproduci"), this);
+    // Symbols, the same in both languages, as the caption changes while playing.
+    Riproduci_IMG = new BottoneImmagine(QStringLiteral("\u25b6"), this);
     Chiudi_IMG = new BottoneImmagine(QStringLiteral("Chiudi"), this);
     Velocita_CMB = new QComboBox(this);
     for (int volte : {1, 2, 4, 8, 16})
@@ -150,7 +151,7 @@ bool TSimulazione::InRiproduzione() const
 
 void TSimulazione::AggiornaRiproduci()
 {
-    Riproduci_IMG->setDidascalia(InRiproduzione() ? QStringLiteral("Pausa") : QStringLiteral("Riproduci"));
+    Riproduci_IMG->setDidascalia(InRiproduzione() ? QStringLiteral("\u275a\u275a") : QStringLiteral("\u25b6"));
 }
 
 void TSimulazione::Riproduci_IMGClick()
