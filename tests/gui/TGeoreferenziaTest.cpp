@@ -11,6 +11,7 @@
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
 #include "gui/ui/Conversione.h"
+#include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/VistaFotogramma.h"
 
 #include <QCheckBox>
@@ -427,4 +428,16 @@ TEST_F(Georeferenzia, LaBandieraMetteInIngleseIBottoni)
     EXPECT_EQ(schermata->Avanti_IMG->didascalia(), "Next frame");
     EXPECT_EQ(schermata->MostraComandi_IMG->didascalia(), "Show menu commands");
     EXPECT_EQ(schermata->MostraZoom_IMG->didascalia(), "Shows zoom lens");
+}
+
+TEST_F(Georeferenzia, EscLasciaLaSchermataApertaChiudiLaChiude)
+{
+    Clic(5, 7);  // a point not yet stored
+    ASSERT_TRUE(schermata->isVisible());
+    QTest::keyClick(schermata, Qt::Key_Escape);
+    EXPECT_TRUE(schermata->isVisible());
+    auto* chiudi = schermata->findChild<BottoneImmagine*>("Chiudi");
+    ASSERT_NE(chiudi, nullptr);
+    chiudi->click();
+    EXPECT_FALSE(schermata->isVisible());
 }

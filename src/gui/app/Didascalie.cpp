@@ -142,7 +142,7 @@ QString Inglese(const QString& italiano)
         {"Lunghezza", "Length"},
         {"Luogo", "Place"},
         {"Max variazione velocità", "Max speed change"},
-        {"Memorizza i dati Dati", "Store the data"},
+        {"Memorizza i dati", "Store the data"},
         {"MemorizzaDati", "Store data"},
         {"Modifica", "Modify"},
         {"Mostra mirino", "Show crosshair"},

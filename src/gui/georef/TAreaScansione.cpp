@@ -85,6 +85,8 @@ TAreaScansione::TAreaScansione(ContestoSchermate& menu, TGeoref_Zoom& zoom)
     comandi->addSpacing(24);
     comandi->addLayout(raddrizza);
     comandi->addStretch();
+    comandi->addWidget(BottoneChiudi(*this));
+    EscNonChiude(*this);
     auto* colonna = new QVBoxLayout(this);
     colonna->addWidget(Contenitore, 1);
     colonna->addLayout(comandi);

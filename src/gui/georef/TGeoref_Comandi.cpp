@@ -53,7 +53,7 @@ TGeoref_Comandi::TGeoref_Comandi(ContestoSchermate& menu, QWidget& georeferenzia
     DistanzaFra2Punti = new QPushButton(QStringLiteral("Distanza fra 2 Punti"), this);
     DistanzaFra2Punti->setToolTip(QStringLiteral("Seleziona in un elenco le righe di due punti (dalla prima "
                                                  "all'ultima); senza selezione misura i punti 1 e 2"));
-    MemorizzaDati = new QPushButton(QStringLiteral("Memorizza i dati Dati"), this);
+    MemorizzaDati = new QPushButton(QStringLiteral("Memorizza i dati"), this);
     Raddrizza = new QPushButton(QStringLiteral("ProvaRaddriz."), this);
     PulisciTutto = new QPushButton(QStringLiteral("Pulisci Tutto"), this);
     Scala_LAB = CreaEtichetta(QStringLiteral("Scala"), this);

@@ -78,6 +78,8 @@ TPuliziaFotogramma::TPuliziaFotogramma(ContestoSchermate& menu) : QDialog(&menu.
     comandi->addSpacing(24);
     comandi->addWidget(TogliCioCheNonServeIMG);
     comandi->addStretch();
+    comandi->addWidget(BottoneChiudi(*this));
+    EscNonChiude(*this);
     auto* scorri = new QHBoxLayout;
     scorri->addWidget(fotogramma);
     scorri->addWidget(NumeroFotogramma_LAB);

@@ -153,6 +153,7 @@ void TElaborazione::CreaControlli()
     basso->addWidget(barra);
     basso->addLayout(rilevamento);
     basso->addStretch();
+    basso->addWidget(BottoneChiudi(*this));
     basso->addWidget(NumeroVeicoliAttuali_TXT);
     basso->addWidget(Avanti_IMG);
 

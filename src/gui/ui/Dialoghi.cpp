@@ -122,6 +122,9 @@ int DialoghiQt::Scatola(QMessageBox::Icon icona, const QString& titolo, const QS
                         const QStringList& bottoni)
 {
     QMessageBox scatola(icona, titolo, testo, QMessageBox::NoButton, finestra());
+    // Wide enough for the whole title: a short message made a box that cut it.
+    scatola.setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }")
+                              .arg(scatola.fontMetrics().horizontalAdvance(titolo) + 120));
     std::vector<QAbstractButton*> premibili;
     for (const QString& b : bottoni)
         premibili.push_back(scatola.addButton(b, premibili.empty() ? QMessageBox::YesRole : QMessageBox::NoRole));
