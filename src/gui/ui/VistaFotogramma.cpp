@@ -381,6 +381,13 @@ VistaFotogramma::VistaFotogramma(QWidget* genitore)
     // The zoom bar above the frame, in the view's top margin: it never covers the picture.
     barra_->setObjectName(QStringLiteral("BarraZoom"));
     barra_->setAutoFillBackground(true);
+    // Light text on the screens' dark green, as their other commands.
+    QPalette tavolozza = barra_->palette();
+    for (QPalette::ColorRole ruolo : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        tavolozza.setColor(ruolo, ColoreTestoBottone);
+    tavolozza.setColor(QPalette::Window, ColoreFondoSchermata);
+    tavolozza.setColor(QPalette::Button, ColoreFondoCampo);
+    barra_->setPalette(tavolozza);
     auto* riga = new QHBoxLayout(barra_);
     riga->setContentsMargins(2, 0, 2, 0);
     riga->setSpacing(2);
