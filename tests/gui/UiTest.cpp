@@ -128,6 +128,9 @@ TEST(VistaFotogramma, IlNumeroDelRiquadroSuUnaTargaSiLeggeSuOgniColore)
     // A red vehicle under a red number, a white one under a yellow pen: each number sits on a
     // plate of the contrasting colour, 12 px tall, and its strokes are the pen's.
     const struct { QColor veicolo, penna; } casi[] = {{Qt::red, Qt::red}, {Qt::white, Qt::yellow}};
+    // A pen that reads as light (a section's yellow name) gets a dark plate, a dark one a light plate.
+    EXPECT_EQ(Lucido::ColoreTarga(Qt::yellow), qRgb(0, 0, 0));
+    EXPECT_EQ(Lucido::ColoreTarga(Qt::red), qRgb(250, 250, 250));
     for (const auto& c : casi) {
         MatriceRGB fotogramma(60, 80);
         for (int r = 0; r < 60; ++r)

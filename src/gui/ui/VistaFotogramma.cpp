@@ -299,8 +299,9 @@ void Lucido::Croce(int x, int y, int mezzoLato)
 
 QRgb Lucido::ColoreTarga(QColor penna)
 {
-    // Almost white, never the white that is transparent; black behind a light pen.
-    return penna.lightness() > 160 ? qRgb(0, 0, 0) : qRgb(250, 250, 250);
+    // Almost white, never the white that is transparent; black behind a pen that reads as light
+    // (by its brightness to the eye: yellow on a white plate did not read).
+    return qGray(penna.rgb()) > 150 ? qRgb(0, 0, 0) : qRgb(250, 250, 250);
 }
 
 void Lucido::Testo(int x, int y, const QString& testo)
