@@ -5,6 +5,10 @@ int ComandoDemo(int argc, char** argv);
 int ComandoProcess(int argc, char** argv);
 int ComandoResults(int argc, char** argv);
 int ComandoImport(int argc, char** argv);
+int ComandoReport(int argc, char** argv);
+int ComandoStartTime(int argc, char** argv);
+
+#include "survey/DatiRilievo.h"
 
 #include <string>
 
@@ -12,3 +16,6 @@ int ComandoImport(int argc, char** argv);
 // message when memory runs out; it says more than "std::bad_alloc" and names the file.
 void Fase(std::string cosa);
 const std::string& FaseAttuale();
+
+// --line NOME:X1,Y1,X2,Y2, the name up to the last colon (results and report).
+SezioneConteggio LineaDaTesto(const std::string& testo);

@@ -9,7 +9,7 @@
 
 int ComandoDemo(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--frames", "--seed", "--size", "--scenario"}, {"--single"});
+    const Argomenti a(argc, argv, 2, {"--frames", "--seed", "--size", "--scenario", "--video"}, {"--single"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("demo vuole una cartella");
     OpzioniDemo o;
@@ -19,9 +19,11 @@ int ComandoDemo(int argc, char** argv)
         const auto scenario = ScenarioDaNome(*v);
         if (!scenario)
             throw ErroreUso("--scenario vuole due-sensi, tre-corsie, coda, 10fps, obliqua, rumore, intervallo-lungo, "
-                            "foschia, cinque-corsie o corpi");
+                            "foschia, cinque-corsie, corpi o incrocio");
         o.scenario = *scenario;
     }
+    if (auto v = a.valore("--video"))
+        o.video = PercorsoDaTesto(*v);
     if (auto v = a.valore("--frames"))
         o.fotogrammi = int(InteroOpzione("--frames", *v, 2, 1000000));
     if (auto v = a.valore("--seed"))

@@ -3,24 +3,32 @@
 #include "Comandi.h"
 
 #include "base/Codifica.h"
+#include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "rilievo/ImportaVideoRilievo.h"
+#include "rilievo/ModelloCamera.h"
 #include "rilievo/NuovoRilievo.h"
 
 #include <iostream>
 
 int ComandoImport(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--base", "--every", "--interval", "--from", "--to"}, {"--link", "--verbose"});
+    const Argomenti a(argc, argv, 2, {"--base", "--every", "--interval", "--from", "--to", "--template"},
+                        {"--link", "--verbose"});
     if (a.posizionali().size() != 2)
         throw ErroreUso("import vuole un video e una cartella");
     MessaggiDelVideo(a.presente("--verbose"));
+    if (a.presente("--template") && !a.presente("--link"))
+        throw ErroreUso("--template vuole --link");
     if (a.presente("--link")) {
         for (const char* opzione : {"--base", "--every", "--interval", "--from", "--to"})
             if (a.presente(opzione))
                 throw ErroreUso(std::string("--link usa il video intero, senza ") + opzione);
         const std::filesystem::path cartella = PercorsoDaTesto(a.posizionali()[1]);
-        const EsitoCollegaVideo esito = NuovoRilievoDaVideo(PercorsoDaTesto(a.posizionali()[0]), cartella);
+        const auto modello = a.valore("--template");
+        const EsitoCollegaVideo esito =
+            modello ? NuovoRilievoDaModello(PercorsoDaTesto(a.posizionali()[0]), cartella, PercorsoDaTesto(*modello))
+                    : NuovoRilievoDaVideo(PercorsoDaTesto(a.posizionali()[0]), cartella);
         const MisureVideo& m = esito.Misure;
         std::cout << "Numero Fotogram.: " << m.NumeroFotogrammi << '\n'
                   << "Intervallo [sec]: " << TestoReale(m.Intervallo) << '\n'
@@ -71,5 +79,20 @@ int ComandoImport(int argc, char** argv)
     if (const std::string avviso = AvvisoFrequenzaVideo(o.Video, esito.Intervallo, esito.ScartoMassimo);
         !avviso.empty())
         std::cerr << avviso << '\n';
+    return 0;
+}
+
+int ComandoStartTime(int argc, char** argv)
+{
+    const Argomenti a(argc, argv, 2, {}, {"--verbose"});
+    if (a.posizionali().size() != 1)
+        throw ErroreUso("start-time vuole un video");
+    MessaggiDelVideo(a.presente("--verbose"));
+    const std::filesystem::path video = PercorsoDaTesto(a.posizionali()[0]);
+    const std::string data = DataCreazioneDelVideo(video);
+    if (data.empty())
+        throw Errore("Il video \"" + TestoDaPercorso(video.filename()) +
+                     "\" non dice quando è stato girato: il contenitore non ha \"creation_time\"");
+    std::cout << data << '\n';
     return 0;
 }

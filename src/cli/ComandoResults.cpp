@@ -6,6 +6,7 @@
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "rilievo/ApriRilievo.h"
+#include "rilievo/CartellaDiLavoro.h"
 #include "rilievo/ConteggiRilievo.h"
 #include "rilievo/Immagini.h"
 #include "rilievo/ImportaVideoRilievo.h"
@@ -51,8 +52,10 @@ void CreaCartellaRisultati(const std::filesystem::path& cartella)
     }
 }
 
+}  // namespace
+
 // NOME:X1,Y1,X2,Y2, the name up to the last colon.
-SezioneConteggio Linea(const std::string& testo)
+SezioneConteggio LineaDaTesto(const std::string& testo)
 {
     const auto dueP = testo.rfind(':');
     std::vector<std::string> numeri;
@@ -71,11 +74,9 @@ SezioneConteggio Linea(const std::string& testo)
     return {testo.substr(0, dueP), numeri[0], numeri[1], numeri[2], numeri[3]};
 }
 
-}  // namespace
-
 int ComandoResults(int argc, char** argv)
 {
-    const Argomenti a(argc, argv, 2, {"--dir", "--centre1", "--centre2", "--correct", "--line", "--interval-min"}, {"--verbose"});
+    const Argomenti a(argc, argv, 2, {"--dir", "--centre1", "--centre2", "--correct", "--line", "--interval-min", "--xlsx"}, {"--verbose"});
     if (a.posizionali().size() != 1)
         throw ErroreUso("results vuole un file di rilievo");
     MessaggiDelVideo(a.presente("--verbose"));
@@ -90,7 +91,7 @@ int ComandoResults(int argc, char** argv)
 
     std::vector<SezioneConteggio> linee;
     for (const std::string& l : a.valori("--line"))
-        linee.push_back(Linea(l));
+        linee.push_back(LineaDaTesto(l));
     const auto minuti = a.valore("--interval-min");
 
     const std::filesystem::path file = PercorsoDaTesto(a.posizionali()[0]);
@@ -149,6 +150,12 @@ int ComandoResults(int argc, char** argv)
             scritti.push_back(cartella / f);
     }
     ScriviFileTesto(elenco, ElencoFile(scritti));
+    // The workbook is a deliverable of its own, wherever it goes: not one of the folder's files.
+    const auto xlsx = a.valore("--xlsx");
+    if (xlsx) {
+        Fase("la scrittura della cartella di lavoro");
+        ScriviCartellaDiLavoro(PercorsoDaTesto(*xlsx), rilievo, conteggi, r.veicoli);
+    }
 
     if (correggi)
         std::cout << "Errori risolti: " << r.correzioni << '\n';
@@ -159,5 +166,7 @@ int ComandoResults(int argc, char** argv)
         for (const char* f : FileConteggi)
             std::cout << ", " << f;
     std::cout << ", " << NomeElencoRisultati << '\n';
+    if (xlsx)
+        std::cout << "Cartella di lavoro scritta in " << *xlsx << '\n';
     return 0;
 }

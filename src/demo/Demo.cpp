@@ -5,6 +5,8 @@
 #include "base/FileTesto.h"
 #include "base/TestoNumeri.h"
 #include "imaging/FileImmagine.h"
+#include "preparation/ImportaVideo.h"
+#include "rilievo/VideoRilievo.h"
 #include "rilievo/Rilievo.h"
 #include "survey/FileRilievo.h"
 #include "survey/Memorizza.h"
@@ -14,8 +16,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
 
 namespace {
 
@@ -294,6 +303,8 @@ Scena ScenaDi(ScenarioDemo scenario)
         s.strada.punti = {{60000, 1500}, {75000, 1500}, {90000, 1500}, {60000, 12500},
                           {75000, 12500}, {90000, 12500}, {67500, 7000}, {82500, 7000}};
         break;
+    case ScenarioDemo::Incrocio:
+        break;  // drawn by ScriviIncrocio
     case ScenarioDemo::CinqueCorsie: {
         // Five lanes of 3,6 m eastward between verge lines at 18,5 and 36,5 m, at congested
         // speeds, 1,5 m between bumpers at least: a car moves 0,6 to 1,3 of its length per frame.
@@ -610,6 +621,284 @@ void Vela(MatriceRGB& img, const std::vector<double>& quota, const std::array<in
         }
 }
 
+// The junction: four arms 8 m wide meeting at right angles, seen straight down, north up, the
+// centre at (kCentroIncrocio, kCentroIncrocio) mm. Traffic keeps right, one vehicle in view
+// at a time (crossing movements would merge their blobs where the paths cross), each from an
+// arm to another: straight on, left or right, at a junction's speeds, 0,5 s a frame.
+constexpr double kCentroIncrocio = 30000;
+constexpr double kMezzaStrada = 4000, kCorsia = 1750;   // mm from the axis: the verge, the lane's centre
+constexpr double kDistanzaLinee = 15000;                 // the counting lines across the arms, mm from the centre
+// Wide corners, and turns slower than straight on: the heading turns by some 15 degrees a frame.
+constexpr double kRaggioDestra = 6000, kRaggioSinistra = 9000, kPiazza = 11000;
+constexpr double kIntervalloIncrocio = 0.5;
+// Vehicles per 15 minutes, over and over: the busiest hour is the second to the fifth quarter.
+constexpr int kVeicoliPerQuarto[] = {14, 26, 40, 48, 38, 16};
+constexpr const char* kBracci[] = {"Nord", "Est", "Sud", "Ovest"};
+
+struct Vettore {
+    double x = 0, y = 0;
+};
+Vettore operator+(Vettore a, Vettore b) { return {a.x + b.x, a.y + b.y}; }
+Vettore operator-(Vettore a, Vettore b) { return {a.x - b.x, a.y - b.y}; }
+Vettore operator*(double k, Vettore a) { return {k * a.x, k * a.y}; }
+double Scalare(Vettore a, Vettore b) { return a.x * b.x + a.y * b.y; }
+// The right of a heading, on a map with north up.
+Vettore Destra(Vettore d) { return {d.y, -d.x}; }
+
+// Outward along each arm.
+const Vettore kVersoBraccio[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+
+// A path from one arm to another at constant speed: in along the lane, a quarter circle,
+// out along the lane (one straight segment when straight on). Junction coordinates, mm.
+struct Percorso {
+    int da = 0, a = 0;
+    Vettore entrata, dentro, fuori;  // the entry lane's offset, the headings in and out
+    double L = 0, lungo1 = 0, lungo2 = 0, lungo3 = 0, R = 0;
+    Vettore centro, fineArco;
+    bool dritto = true;
+
+    Percorso() = default;
+    Percorso(int origine, int destinazione, double L_) : da(origine), a(destinazione), L(L_)
+    {
+        dentro = -1 * kVersoBraccio[da];
+        fuori = kVersoBraccio[a];
+        entrata = kCorsia * Destra(dentro);
+        dritto = a == (da + 2) % 4;
+        if (dritto) {
+            lungo1 = 2 * L;
+            return;
+        }
+        const Vettore uscita = kCorsia * Destra(fuori);
+        R = Scalare(fuori, Destra(dentro)) > 0 ? kRaggioDestra : kRaggioSinistra;
+        const double lambda = Scalare(uscita, dentro);  // where the two lanes' lines meet
+        const Vettore P = entrata + lambda * dentro;
+        lungo1 = lambda - R + L;
+        lungo2 = R * 3.14159265358979323846 / 2;
+        centro = P - R * dentro + R * fuori;
+        fineArco = P + R * fuori;
+        lungo3 = L - Scalare(fineArco, fuori);
+    }
+    double Lunghezza() const { return lungo1 + lungo2 + lungo3; }
+    // Position and heading at s mm along.
+    std::pair<Vettore, Vettore> In(double s) const
+    {
+        if (dritto || s < lungo1)
+            return {entrata + (s - L) * dentro, dentro};
+        if (s < lungo1 + lungo2) {
+            const double f = (s - lungo1) / R;
+            return {centro + std::cos(f) * (-R * fuori) + std::sin(f) * (R * dentro),
+                    std::sin(f) * fuori + std::cos(f) * dentro};
+        }
+        return {fineArco + (s - lungo1 - lungo2) * fuori, fuori};
+    }
+    // Where the centre crosses the entry arm's counting line and the exit arm's, mm along.
+    double SullaLineaDiEntrata() const { return L - kDistanzaLinee; }
+    double SullaLineaDiUscita() const
+    {
+        return dritto ? L + kDistanzaLinee : lungo1 + lungo2 + kDistanzaLinee - Scalare(fineArco, fuori);
+    }
+};
+
+struct VeicoloIncrocio {
+    int numero;
+    bool autocarro;
+    double lunghezza, larghezza, kmh, t0;
+    Percorso percorso;
+    std::array<int, 3> colore;
+    int ampiezza;
+    double mms() const { return kmh / 3.6 * 1000; }
+    double t1() const { return t0 + percorso.Lunghezza() / mms(); }
+    std::pair<Vettore, Vettore> In(double t) const { return percorso.In((t - t0) * mms()); }
+};
+
+EsitoDemo ScriviIncrocio(const OpzioniDemo& o, const std::function<void(int, int)>& avanzamento)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(o.cartella, ec);
+    if (!std::filesystem::is_directory(o.cartella))
+        throw Errore("Impossibile creare la cartella \"" + TestoDaPercorso(o.cartella) + "\"");
+    const int W = o.larghezza, H = o.altezza;
+    // 60 m across the shorter side of the picture.
+    const double scala = std::min(W, H) / 60000.0;  // px per mm
+    const auto pixel = [&](Vettore p) { return Vettore{W / 2.0 + p.x * scala, H / 2.0 + p.y * scala}; };  // y up
+    const auto mondo = [&](double x, double yUp) { return Vettore{(x - W / 2.0) / scala, (yUp - H / 2.0) / scala}; };
+    // A vehicle starts and ends out of view.
+    const double L = std::max(W, H) / 2.0 / scala + 6000;
+
+    Generatore gen(o.seme);
+    EsitoDemo esito;
+    esito.fotogrammiSenzaTraffico = 10;
+    const double fine = o.fotogrammi * kIntervalloIncrocio;
+    std::vector<VeicoloIncrocio> veicoli;
+    double libero = (esito.fotogrammiSenzaTraffico + 0.5) * kIntervalloIncrocio;
+    for (int quarto = 0; quarto * 900.0 < fine; ++quarto) {
+        const int n = kVeicoliPerQuarto[size_t(quarto) % std::size(kVeicoliPerQuarto)];
+        for (int k = 0; k < n; ++k) {
+            VeicoloIncrocio v{};
+            v.numero = int(veicoli.size()) + 1;
+            v.autocarro = gen.intero(100) < 15;
+            v.lunghezza = v.autocarro ? gen.reale(8500, 10000) : gen.reale(3900, 4800);
+            v.larghezza = v.autocarro ? gen.reale(2400, 2550) : gen.reale(1700, 1900);
+            const double lento = v.autocarro ? 0.85 : 1;
+            const int da = gen.intero(4), svolta = gen.intero(4);  // straight on twice as often as each turn
+            const int a = svolta < 2 ? (da + 2) % 4 : svolta == 2 ? (da + 3) % 4 : (da + 1) % 4;
+            v.percorso = Percorso(da, a, L);
+            v.kmh = lento * (svolta < 2 ? gen.reale(18, 26) : svolta == 2 ? gen.reale(11, 15) : gen.reale(14, 18));
+            v.colore = kColori[size_t(gen.intero(int(kColori.size())))];
+            v.ampiezza = 6 + gen.intero(12);
+            v.t0 = std::max(libero, quarto * 900.0 + (k + 0.5) * 900.0 / n - v.percorso.SullaLineaDiEntrata() / v.mms());
+            // Every vehicle has left before the survey ends: its movement is whole.
+            if (v.t1() > fine)
+                break;
+            libero = v.t1() + 1;
+            veicoli.push_back(v);
+        }
+    }
+
+    Rilievo rilievo;
+    DatiGenerali& dati = rilievo.Generali;
+    dati.Cartella = TestoDaPercorso(o.cartella / "");
+    dati.Elaboratore = "varnelo-cli demo";
+    dati.Luogo = "Incrocio dimostrativo";
+    dati.Data = "seme " + TestoIntero(o.seme);
+    dati.NumeroFotogrammi = TestoIntero(o.fotogrammi);
+    dati.Intervallo = TestoReale(kIntervalloIncrocio);
+    dati.NomeFotogrammi = "cam";
+    dati.ISOpixel = "0";
+
+    // Ground marks on the corners' grass, none three in a line.
+    const std::vector<Vettore> punti = {{8000, 8000},   {-8000, 8000},  {8000, -8000}, {-8000, -8000},
+                                        {20000, 8000},  {-20000, -8000}, {8000, -20000}, {-8000, 20000}};
+    MatriceRGB suolo(H, W);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            const Vettore w = mondo(c + 0.5, H - (r + 0.5));
+            std::array<uint8_t, 3> col;
+            bool segno = false;
+            for (const Vettore& p : punti)
+                segno = segno || (std::fabs(w.x - p.x) <= 250 && std::fabs(w.y - p.y) <= 250);
+            if (segno) {
+                col = {235, 235, 235};
+            } else if (std::fabs(w.x) > kMezzaStrada && std::fabs(w.y) > kMezzaStrada && std::hypot(w.x, w.y) > kPiazza) {
+                // Coarser than the road scenes' texture: thousands of frames stay small as JPEG.
+                const int n = Rumore(int64_t(std::floor(w.x / 1200)), int64_t(std::floor(w.y / 1200)), o.seme, 8);
+                col = {Byte(62 + n), Byte(112 + n), Byte(48 + n / 2)};
+            } else {
+                const int n = Rumore(int64_t(std::floor(w.x / 800)), int64_t(std::floor(w.y / 800)), o.seme + 7, 6);
+                col = {Byte(96 + n), Byte(97 + n), Byte(100 + n)};
+            }
+            for (int ch = 0; ch < 3; ++ch)
+                suolo.at(r, c, ch) = col[size_t(ch)];
+        }
+
+    std::string verita = "veicolo\ttipo\tvelocita [km/h]\tlunghezza [mm]\tlarghezza [mm]\tfotogramma\ttempo [s]\tX [mm]\tY [mm]\tintero\n";
+    std::string movimenti = "veicolo\ttipo\tda\ta\tvelocita [km/h]\tlunghezza [mm]\tentrata [s]\tuscita [s]\n";
+    for (const VeicoloIncrocio& v : veicoli) {
+        const double mms = v.mms();
+        movimenti += TestoIntero(v.numero) + '\t' + (v.autocarro ? "autocarro" : "auto") + '\t' +
+                     kBracci[v.percorso.da] + '\t' + kBracci[v.percorso.a] + '\t' + TestoReale(v.kmh) + '\t' +
+                     TestoReale(v.lunghezza) + '\t' + TestoReale(v.t0 + v.percorso.SullaLineaDiEntrata() / mms) + '\t' +
+                     TestoReale(v.t0 + v.percorso.SullaLineaDiUscita() / mms) + '\n';
+    }
+    MatriceRGB fotogramma;
+    size_t primo = 0;  // vehicles before it are gone for good
+    for (int n = 1; n <= o.fotogrammi; ++n) {
+        fotogramma = suolo;
+        const double t = n * kIntervalloIncrocio;
+        while (primo < veicoli.size() && veicoli[primo].t1() < t)
+            ++primo;
+        for (size_t i = primo; i < veicoli.size() && veicoli[i].t0 <= t; ++i) {
+            const VeicoloIncrocio& v = veicoli[i];
+            if (t > v.t1())
+                continue;
+            const auto [centro, verso] = v.In(t);
+            const Vettore lato = {-verso.y, verso.x};
+            double xmin = 1e18, xmax = -1e18, ymin = 1e18, ymax = -1e18;
+            for (double a : {-0.5, 0.5})
+                for (double b : {-0.5, 0.5}) {
+                    const Vettore q = pixel(centro + (a * v.lunghezza) * verso + (b * v.larghezza) * lato);
+                    xmin = std::min(xmin, q.x);
+                    xmax = std::max(xmax, q.x);
+                    ymin = std::min(ymin, H - q.y);
+                    ymax = std::max(ymax, H - q.y);
+                }
+            const bool intero = xmin >= 0 && ymin >= 0 && xmax <= W && ymax <= H;
+            const int c0 = std::max(0, int(std::floor(xmin))), c1 = std::min(W - 1, int(std::ceil(xmax)));
+            const int r0 = std::max(0, int(std::floor(ymin))), r1 = std::min(H - 1, int(std::ceil(ymax)));
+            if (c0 > c1 || r0 > r1)
+                continue;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) {
+                    const Vettore d = mondo(c + 0.5, H - (r + 0.5)) - centro;
+                    const double u = Scalare(d, verso) + v.lunghezza / 2, s = Scalare(d, lato) + v.larghezza / 2;
+                    if (u < 0 || u >= v.lunghezza || s < 0 || s >= v.larghezza)
+                        continue;
+                    const int k = Rumore(int64_t(u / 250), int64_t(s / 250), o.seme + uint32_t(v.numero) * 31, v.ampiezza);
+                    for (int ch = 0; ch < 3; ++ch)
+                        fotogramma.at(r, c, ch) = Byte(v.colore[size_t(ch)] + k);
+                }
+            verita += TestoIntero(v.numero) + '\t' + (v.autocarro ? "autocarro" : "auto") + '\t' + TestoReale(v.kmh) +
+                      '\t' + TestoReale(v.lunghezza) + '\t' + TestoReale(v.larghezza) + '\t' + TestoIntero(n) + '\t' +
+                      TestoReale(t) + '\t' + TestoReale(kCentroIncrocio + centro.x) + '\t' +
+                      TestoReale(kCentroIncrocio + centro.y) + '\t' + (intero ? "1" : "0") + '\n';
+        }
+        SalvaJpeg(FileFotogramma(dati, n, false), fotogramma);
+        if (avanzamento)
+            avanzamento(n, o.fotogrammi);
+    }
+    esito.veicoli = int(veicoli.size());
+
+    rilievo.Testo = TestoNuovoRilievo(dati);
+    rilievo.Impostazioni.ePosizione = true;
+    rilievo.Impostazioni.Sfondo = MetodoSfondo::Mediana;
+    rilievo.Impostazioni.Gruppi = Raggruppamento::Contatto;
+    rilievo.Impostazioni.Tracciamento = std::string(ValorePredittivo);
+    rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
+    rilievo.Impostazioni.InseguimentoATerra = true;
+    rilievo.Impostazioni.GraficiConAssi = true;
+    MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
+    rilievo.Controlli = PuntiDaControllareNuovoRilievo();
+    MemorizzaControlli(rilievo.Testo, rilievo.Controlli);
+    for (const Vettore& p : punti) {
+        const Vettore px = pixel(p);
+        rilievo.Punti.Xp.push_back(TestoIntero(static_cast<long long>(std::floor(px.x))));
+        rilievo.Punti.Yp.push_back(TestoIntero(H - static_cast<long long>(std::floor(H - px.y))));
+        rilievo.Punti.Xr.push_back(TestoReale(kCentroIncrocio + p.x));
+        rilievo.Punti.Yr.push_back(TestoReale(kCentroIncrocio + p.y));
+    }
+    MemorizzaPuntiFissi(rilievo.Testo, rilievo.Punti);
+    rilievo.AreaScansione.Xp = {"1", TestoIntero(W - 2), TestoIntero(W - 2), "1"};
+    rilievo.AreaScansione.Yp = {"1", "1", TestoIntero(H - 2), TestoIntero(H - 2)};
+    MemorizzaAreaScansione(rilievo.Testo, rilievo.AreaScansione);
+
+    // A line across each arm, drawn from the verge on the left of a vehicle coming in to the
+    // one on its right: a vehicle coming in crosses it B→A, one going out A→B. Frame pixels, rows from the top.
+    ImpostazioniConteggio& conteggio = rilievo.Conteggio;
+    for (int b = 0; b < 4; ++b) {
+        const Vettore u = kVersoBraccio[b], dentro = -1 * u;
+        const Vettore sinistra = pixel(kDistanzaLinee * u - kMezzaStrada * Destra(dentro));
+        const Vettore destra = pixel(kDistanzaLinee * u + kMezzaStrada * Destra(dentro));
+        const auto intero = [](double v) { return TestoIntero(std::lround(v)); };
+        conteggio.Sezioni.push_back({kBracci[b], intero(sinistra.x), intero(H - sinistra.y), intero(destra.x),
+                                     intero(H - destra.y)});
+    }
+    for (int da = 0; da < 4; ++da)
+        for (int a = 0; a < 4; ++a)
+            if (a != da) {
+                conteggio.Movimenti.push_back({kBracci[da], kBracci[a], std::string("da ") + kBracci[da] + " a " + kBracci[a]});
+            }
+    conteggio.LimiteVelocita = "20";
+    MemorizzaSezioniConteggio(rilievo.Testo, conteggio);
+
+    esito.rilievo = o.cartella / "Rilievo.vrn";
+    SalvaFileRilievo(rilievo.Testo, esito.rilievo);
+    esito.verita = o.cartella / "verita.txt";
+    ScriviFileTesto(esito.verita, verita);
+    esito.movimenti = o.cartella / "movimenti.txt";
+    ScriviFileTesto(esito.movimenti, movimenti);
+    return esito;
+}
+
 }  // namespace
 
 std::string_view NomeScenario(ScenarioDemo scenario)
@@ -635,6 +924,8 @@ std::string_view NomeScenario(ScenarioDemo scenario)
         return "cinque-corsie";
     case ScenarioDemo::Corpi:
         return "corpi";
+    case ScenarioDemo::Incrocio:
+        return "incrocio";
     }
     return {};
 }
@@ -649,8 +940,120 @@ std::optional<ScenarioDemo> ScenarioDaNome(std::string_view nome)
             return s;
     if (NomeScenario(ScenarioDemo::Corpi) == nome)
         return ScenarioDemo::Corpi;
+    if (NomeScenario(ScenarioDemo::Incrocio) == nome)
+        return ScenarioDemo::Incrocio;
     return std::nullopt;
 }
+
+namespace {
+
+// The demo's frames as an MPEG-4 video, one frame every interval, at a quality that keeps the
+// road's texture: FFmpeg's own encoder, present in every build of it.
+class VideoDemo {
+public:
+    VideoDemo(const std::filesystem::path& file, int larghezza, int altezza, double intervallo)
+        : nome_(TestoDaPercorso(file))
+    {
+        Verifica(avformat_alloc_output_context2(&uscita_, nullptr, "mp4", nome_.c_str()));
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+        if (!codec)
+            throw Errore("Il video dimostrativo \"" + nome_ + "\" non si può scrivere: FFmpeg non ha il codificatore MPEG-4");
+        flusso_ = avformat_new_stream(uscita_, nullptr);
+        c_ = avcodec_alloc_context3(codec);
+        if (!flusso_ || !c_)
+            throw std::bad_alloc();
+        const AVRational frequenza = av_d2q(1 / intervallo, 100000);
+        c_->width = larghezza;
+        c_->height = altezza;
+        c_->time_base = av_inv_q(frequenza);
+        c_->framerate = frequenza;
+        c_->pix_fmt = AV_PIX_FMT_YUV420P;
+        c_->gop_size = 25;
+        c_->flags |= AV_CODEC_FLAG_QSCALE;
+        c_->global_quality = FF_QP2LAMBDA * 3;
+        if (uscita_->oformat->flags & AVFMT_GLOBALHEADER)
+            c_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        Verifica(avcodec_open2(c_, codec, nullptr));
+        Verifica(avcodec_parameters_from_context(flusso_->codecpar, c_));
+        flusso_->time_base = c_->time_base;
+        flusso_->avg_frame_rate = frequenza;
+        Verifica(avio_open(&uscita_->pb, nome_.c_str(), AVIO_FLAG_WRITE));
+        Verifica(avformat_write_header(uscita_, nullptr));
+        sws_ = sws_getContext(larghezza, altezza, AV_PIX_FMT_RGB24, larghezza, altezza, c_->pix_fmt, SWS_BICUBIC,
+                              nullptr, nullptr, nullptr);
+        f_ = av_frame_alloc();
+        pk_ = av_packet_alloc();
+        if (!sws_ || !f_ || !pk_)
+            throw std::bad_alloc();
+        f_->format = c_->pix_fmt;
+        f_->width = larghezza;
+        f_->height = altezza;
+        Verifica(av_frame_get_buffer(f_, 0));
+    }
+    VideoDemo(const VideoDemo&) = delete;
+    VideoDemo& operator=(const VideoDemo&) = delete;
+    ~VideoDemo()
+    {
+        av_packet_free(&pk_);
+        av_frame_free(&f_);
+        sws_freeContext(sws_);
+        avcodec_free_context(&c_);
+        if (uscita_ && uscita_->pb)
+            avio_closep(&uscita_->pb);
+        avformat_free_context(uscita_);
+    }
+
+    void Aggiungi(const MatriceRGB& fotogramma)
+    {
+        Verifica(av_frame_make_writable(f_));
+        const uint8_t* sorgente[1] = {fotogramma.data()};
+        const int passo[1] = {static_cast<int>(fotogramma.byteRiga())};
+        sws_scale(sws_, sorgente, passo, 0, fotogramma.altezza(), f_->data, f_->linesize);
+        f_->pts = pts_++;
+        Verifica(avcodec_send_frame(c_, f_));
+        Scarica();
+    }
+
+    void Chiudi()
+    {
+        Verifica(avcodec_send_frame(c_, nullptr));
+        Scarica();
+        Verifica(av_write_trailer(uscita_));
+        Verifica(avio_closep(&uscita_->pb));
+    }
+
+private:
+    void Verifica(int r) const
+    {
+        if (r < 0) {
+            char testo[AV_ERROR_MAX_STRING_SIZE] = {};
+            av_strerror(r, testo, sizeof testo);
+            throw Errore("Il video dimostrativo \"" + nome_ + "\" non si può scrivere (" + testo + ")");
+        }
+    }
+    void Scarica()
+    {
+        int r;
+        while ((r = avcodec_receive_packet(c_, pk_)) >= 0) {
+            av_packet_rescale_ts(pk_, c_->time_base, flusso_->time_base);
+            pk_->stream_index = flusso_->index;
+            Verifica(av_interleaved_write_frame(uscita_, pk_));
+        }
+        if (r != AVERROR(EAGAIN) && r != AVERROR_EOF)
+            Verifica(r);
+    }
+
+    std::string nome_;
+    AVFormatContext* uscita_ = nullptr;
+    AVStream* flusso_ = nullptr;
+    AVCodecContext* c_ = nullptr;
+    SwsContext* sws_ = nullptr;
+    AVFrame* f_ = nullptr;
+    AVPacket* pk_ = nullptr;
+    int64_t pts_ = 0;
+};
+
+}  // namespace
 
 EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& avanzamento)
 {
@@ -658,6 +1061,8 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         throw Errore("Il rilievo dimostrativo richiede almeno 2 fotogrammi");
     if (o.larghezza < 160 || o.altezza < 90 || o.larghezza > 8192 || o.altezza > 8192)
         throw Errore("Dimensioni dei fotogrammi non valide: da 160x90 a 8192x8192");
+    if (o.scenario == ScenarioDemo::Incrocio)
+        return ScriviIncrocio(o, avanzamento);
     const Scena scena = ScenaDi(o.scenario);
     if (o.unoAllaVolta && (scena.coda || scena.corsie.size() != 2))
         throw Errore("Lo scenario \"" + std::string(NomeScenario(o.scenario)) + "\" non ha un veicolo alla volta");
@@ -744,6 +1149,9 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         std::stable_sort(ordine.begin(), ordine.end(),
                          [&](size_t a, size_t b) { return veicoli[a].corsia > veicoli[b].corsia; });
     MatriceRGB fotogramma;
+    std::optional<VideoDemo> video;
+    if (!o.video.empty())
+        video.emplace(o.video, o.larghezza, o.altezza, intervallo);
     for (int n = 1; n <= o.fotogrammi; ++n) {
         fotogramma = suolo;
         const double t = n * intervallo;
@@ -763,7 +1171,9 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
             Vela(fotogramma, foschia, scena.grigioFoschia);
         if (scena.sigmaRumore > 0)
             AggiungiRumore(fotogramma, scena.sigmaRumore, o.seme, n);
-        if (scena.qualita != 90)
+        if (video)
+            video->Aggiungi(fotogramma);
+        else if (scena.qualita != 90)
             SalvaJpeg(FileFotogramma(dati, n, false), fotogramma, scena.qualita);
         else
             SalvaJpeg(FileFotogramma(dati, n, false), fotogramma);
@@ -771,6 +1181,14 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
             avanzamento(n, o.fotogrammi);
     }
     esito.veicoli = int(veicoli.size());
+    if (video) {
+        video->Chiudi();
+        video.reset();
+        const EsitoCollegaVideo collegato = CollegaVideo(o.video, o.cartella);
+        dati.NumeroFotogrammi = TestoIntero(collegato.Misure.NumeroFotogrammi);
+        dati.Intervallo = TestoReale(collegato.Misure.Intervallo);
+        dati.NomeFotogrammi = collegato.NomeFotogrammi;
+    }
 
     rilievo.Testo = TestoNuovoRilievo(dati);
     // Several vehicles alike in view at once need the position to keep their numbers.
@@ -783,6 +1201,7 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     rilievo.Impostazioni.Tracciamento = std::string(ValorePredittivo);
     rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
     rilievo.Impostazioni.InseguimentoATerra = true;
+    rilievo.Impostazioni.GraficiConAssi = true;
     MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
     rilievo.Controlli = PuntiDaControllareNuovoRilievo();
     MemorizzaControlli(rilievo.Testo, rilievo.Controlli);
@@ -821,6 +1240,8 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
         }
     }
     MemorizzaAreaScansione(rilievo.Testo, rilievo.AreaScansione);
+    if (!o.video.empty())
+        MemorizzaIdentitaVideo(rilievo.Testo, IdentitaDelVideo(FileVideo(dati)));
 
     esito.rilievo = o.cartella / "Rilievo.vrn";
     SalvaFileRilievo(rilievo.Testo, esito.rilievo);

@@ -20,6 +20,7 @@ enum class ScenarioDemo {
     Foschia,         // haze thickening with distance, vehicles close to the road's grey, mild noise
     CinqueCorsie,    // seen from high up: five lanes one way, dense, 30-pixel cars 0,3 s apart
     Corpi,           // bodies with a height seen from a mast by a pinhole camera, 10 frames/s
+    Incrocio,        // a junction of four arms seen from above, turning traffic, counting lines on the arms
 };
 inline constexpr std::array<ScenarioDemo, 6> ScenariDemo = {
     ScenarioDemo::DueSensi, ScenarioDemo::TreCorsie, ScenarioDemo::Coda,
@@ -31,7 +32,7 @@ inline constexpr std::array<ScenarioDemo, 3> ScenariDemoDifficili = {
     ScenarioDemo::IntervalloLungo, ScenarioDemo::Foschia, ScenarioDemo::CinqueCorsie,
 };
 // "due-sensi", "tre-corsie", "coda", "10fps", "obliqua", "rumore", "intervallo-lungo",
-// "foschia", "cinque-corsie", "corpi".
+// "foschia", "cinque-corsie", "corpi", "incrocio".
 std::string_view NomeScenario(ScenarioDemo scenario);
 std::optional<ScenarioDemo> ScenarioDaNome(std::string_view nome);
 
@@ -46,11 +47,15 @@ struct OpzioniDemo {
     int altezza = 360;
     bool unoAllaVolta = false;  // one vehicle in view at a time, else every lane busy
     ScenarioDemo scenario = ScenarioDemo::DueSensi;
+    // Not empty: the frames go into this MPEG-4 video instead of pictures, and the survey is
+    // made on it as `import --link` makes one (the video named relative to the folder inside it).
+    std::filesystem::path video;
 };
 
 struct EsitoDemo {
     std::filesystem::path rilievo;    // the survey file written
     std::filesystem::path verita;     // the truth file written
+    std::filesystem::path movimenti;  // "incrocio": each vehicle's movement and crossing times
     int veicoli = 0;
     int fotogrammiSenzaTraffico = 0;  // frames 1..this hold no vehicle
 };

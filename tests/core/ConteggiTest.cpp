@@ -170,14 +170,14 @@ TEST(Conteggi, IntervalliSenzaVeicoliSonoRigheDiZero)
 TEST(Conteggi, ImpostazioniRifiutate)
 {
     const struct { ImpostazioniConteggio imp; const char* messaggio; } casi[] = {
-        {{{{"S", "1", "2", "1", "2"}}, {{"a", ""}}, "15"}, "La sezione \"S\" ha i due estremi nello stesso punto"},
-        {{{{"S", "1", "2", "3", "4"}, {"S", "5", "2", "3", "4"}}, {{"a", ""}}, "15"},
+        {{{{"S", "1", "2", "1", "2"}}, {{"a", ""}}, "15", {}, {}, {}}, "La sezione \"S\" ha i due estremi nello stesso punto"},
+        {{{{"S", "1", "2", "3", "4"}, {"S", "5", "2", "3", "4"}}, {{"a", ""}}, "15", {}, {}, {}},
          "Due sezioni di conteggio si chiamano \"S\""},
-        {{{{"", "1", "2", "3", "4"}}, {{"a", ""}}, "15"}, "Una sezione di conteggio non ha nome"},
-        {{{{"S", "1", "x", "3", "4"}}, {{"a", ""}}, "15"}, "\"x\" non è un numero intero valido"},
-        {{{}, {{"a", "8"}, {"b", "7"}}, "15"}, "Le lunghezze massime delle classi devono crescere da una classe alla seguente"},
-        {{{}, {}, "15"}, "Serve almeno una classe di veicoli"},
-        {{{}, {{"a", ""}}, "10"}, "L'intervallo dei conteggi è di 1, 5, 15 o 60 minuti"},
+        {{{{"", "1", "2", "3", "4"}}, {{"a", ""}}, "15", {}, {}, {}}, "Una sezione di conteggio non ha nome"},
+        {{{{"S", "1", "x", "3", "4"}}, {{"a", ""}}, "15", {}, {}, {}}, "\"x\" non è un numero intero valido"},
+        {{{}, {{"a", "8"}, {"b", "7"}}, "15", {}, {}, {}}, "Le lunghezze massime delle classi devono crescere da una classe alla seguente"},
+        {{{}, {}, "15", {}, {}, {}}, "Serve almeno una classe di veicoli"},
+        {{{}, {{"a", ""}}, "10", {}, {}, {}}, "L'intervallo dei conteggi è di 1, 5, 15 o 60 minuti"},
     };
     for (const auto& c : casi) {
         try {

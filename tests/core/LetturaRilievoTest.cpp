@@ -533,3 +533,27 @@ TEST(LetturaRilievo, InseguimentoATerraSoloConLEtichettaEScrittoSoloSeScelto)
     MemorizzaParametriAggiuntivi(testo, imp);
     EXPECT_EQ(std::find(testo.begin(), testo.end(), "Inseguimento a terra")[1], "0");
 }
+
+TEST(LetturaRilievo, GraficiConAssiSoloConLEtichettaEScrittoSoloSeScelto)
+{
+    const auto leggi = [](const std::string& valore) {
+        return LeggiRilievo({"*****PARAMETRI*****", "*****PARAMETRI AGGIUNTIVI*****", "Grafici con assi", valore})
+            .Impostazioni->GraficiConAssi;
+    };
+    EXPECT_FALSE(LeggiRilievo({"*****PARAMETRI*****"}).Impostazioni->GraficiConAssi);
+    EXPECT_TRUE(leggi("1"));
+    EXPECT_FALSE(leggi("0"));
+
+    // An older survey is written without the label, so its text stays as it was.
+    TestoRilievo testo = {"*****PARAMETRI*****"};
+    ImpostazioniElaborazione imp;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::count(testo.begin(), testo.end(), "Grafici con assi"), 0);
+    imp.GraficiConAssi = true;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::find(testo.begin(), testo.end(), "Grafici con assi")[1], "1");
+    imp.GraficiConAssi = false;
+    MemorizzaParametriAggiuntivi(testo, imp);
+    EXPECT_EQ(std::find(testo.begin(), testo.end(), "Grafici con assi")[1], "0");
+    EXPECT_TRUE(ImpostazioniNuovoRilievo().GraficiConAssi);
+}

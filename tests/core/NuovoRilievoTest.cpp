@@ -59,7 +59,7 @@ TEST(NuovoRilievo, ScriveIlFileEImpostaCartellaEFlag)
     atteso.insert(atteso.end(), {"*****PARAMETRI AGGIUNTIVI*****", "ePosizione", "0", "Sfondo", "mediana",
                                  "Raggruppamento", "catena", "Distanza di unione", "2", "Tracciamento", "predittivo",
                                  "Fotogrammi dello sfondo", "100", "Inseguimento a terra", "1",
-                                 "*****PUNTI DA CONTROLLARE*****", "Controllo\tnuovo numero\t0",
+                                 "Grafici con assi", "1", "*****PUNTI DA CONTROLLARE*****", "Controllo\tnuovo numero\t0",
                                  "Controllo\tnumero sparito\t0", "Controllo\tnumero doppio\t1",
                                  "Controllo\tdimensione cambiata\t0", "Controllo\terrore sopra la soglia\t0",
                                  "Controllo\tnumero ripreso\t0", "Fermate\tuna per evento"});

@@ -74,6 +74,19 @@ TEST(Risultati, TestiDiTuttiIComandiConCorrezione)
     EXPECT_EQ(con.grafico.larghezza(), LarghezzaGrafico);
     EXPECT_NE(con.grafico, senza.grafico);
 
+    // The plain picture above stays for a survey without "Grafici con assi"; with it the
+    // stored picture is the one the screen shows, of the corrected distribution.
+    Rilievo conAssi = RilievoProva();
+    conAssi.Impostazioni.GraficiConAssi = true;
+    const TestiRisultati assi = CalcolaRisultati(conAssi, imp, true);
+    EXPECT_EQ(assi.distribuzione, con.distribuzione);
+    Risultati r;
+    RisultatiTemporali(r, conAssi, imp);
+    RisultatiVeicolari(r);
+    RisultatiVelocita(r);
+    EXPECT_EQ(assi.grafico, CorrezioneVelocita(r, imp).velocita.assi);
+    EXPECT_EQ(assi.grafico.larghezza(), LarghezzaGraficoAssi);
+
     imp.VelocitaControllo = "due";
     EXPECT_THROW(CalcolaRisultati(RilievoProva(), imp, true), Errore);
 }

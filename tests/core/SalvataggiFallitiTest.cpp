@@ -162,7 +162,7 @@ TEST(SalvataggiFalliti, ConteggiSuDiscoPieno)
     una.Sezioni = {{"Nord", "0", "10", "60", "10"}};
     ScriviConteggi(cartella, CalcolaConteggi(rilievo, una));
     const auto prima = Contenuto(cartella);
-    ASSERT_EQ(prima.size(), 5u);
+    ASSERT_EQ(prima.size(), std::size(FileConteggi));
     {
         std::ofstream riempi(cartella / "riempitivo", std::ios::binary);
         const std::string blocco(4096, 'x');

@@ -35,6 +35,8 @@ struct VideoDiProva {
     // Presentation time of each frame in frame periods of frequenza (a variable frame rate);
     // empty: 0, 1, 2, ...
     std::vector<int64_t> tempi = {};
+    // The container's "creation_time", as a camera writes it; empty: none.
+    std::string dataCreazione = {};
 };
 
 namespace video_di_prova {
@@ -141,6 +143,8 @@ inline void ScriviVideoDiProva(const std::filesystem::path& file, const std::vec
 #endif
     }
     verifica(avio_open(&uscita->pb, nome.c_str(), AVIO_FLAG_WRITE), "apertura");
+    if (!o.dataCreazione.empty())
+        av_dict_set(&uscita->metadata, "creation_time", o.dataCreazione.c_str(), 0);
     AVDictionary* opzioni = nullptr;
     if (o.indiceAllInizio)
         av_dict_set(&opzioni, "movflags", "+faststart", 0);

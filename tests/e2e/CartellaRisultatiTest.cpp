@@ -67,7 +67,7 @@ TEST(CartellaRisultati, CreataSeNonEsiste)
     }
     EXPECT_EQ(nomi, "RisultatiTemporali.txt RisultatiVeicolari.txt DistribuzioneVelocita.txt RiepilogoVeicoli.txt "
                     "GraficoVelocita.png Veicoli.csv Attraversamenti.csv Conteggi.csv Totali.csv OD.csv "
-                    "Intertempi.csv ");
+                    "Intertempi.csv Movimenti.csv OraDiPunta.csv VelocitaSezioni.csv ");
     // A run that fails part way leaves no list: the files it did write are not one run's with the rest.
     fs::create_directory(nuova / "Veicoli.csv.salvataggio.tmp");
     EXPECT_EQ(Esegui("results" + Tra(rilievo) + " --dir" + Tra(nuova)), 1);

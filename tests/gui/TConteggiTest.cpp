@@ -3,13 +3,16 @@
 
 #include "gui/counts/TConteggi.h"
 #include "gui/results/TRisultati.h"
+#include "gui/ui/Conversione.h"
 #include "gui/ui/VistaFotogramma.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -88,7 +91,12 @@ TEST_F(SchermataConteggi, DueClicTraccianoUnaSezioneEContaLaContaEMemorizza)
     const QString conteggi = schermata->Conteggi_TXT->toPlainText();
     EXPECT_TRUE(conteggi.contains(QString::fromUtf8("\nMezzo\tA→B\t0\t4\ttutte\t1\t")));
     EXPECT_TRUE(conteggi.contains(QString::fromUtf8("\nMezzo\tB→A\t0\t4\ttutte\t1\t")));
-    EXPECT_EQ(schermata->Grafico->pixmap().size(), QSize(atteso.grafico.larghezza(), AltezzaGraficoConteggi));
+    // The chart fills the width the screen gives it, one panel per direction.
+    const MatriceRGB grafico = DisegnaGraficoConteggi(atteso.conteggi, atteso.parametri,
+                                                      schermata->Grafico_Scorrimento->viewport()->width());
+    EXPECT_EQ(MatriceDaImmagine(schermata->Grafico->pixmap().toImage()), grafico);
+    EXPECT_EQ(grafico.altezza(), 2 * AltezzaPannelloConteggi);
+    EXPECT_GE(grafico.larghezza(), LarghezzaMinimaGraficoConteggi);
 
     QTest::keyClick(schermata->Conteggi_TXT, Qt::Key_F12);
     EXPECT_EQ(dialoghi.appunti, conteggi);
@@ -97,7 +105,17 @@ TEST_F(SchermataConteggi, DueClicTraccianoUnaSezioneEContaLaContaEMemorizza)
     const auto png = cartella / "GraficoConteggi.png";
     dialoghi.fileDaSalvare.push_back(png);
     schermata->SalvaGrafico_IMG->click();
-    EXPECT_EQ(CaricaImmagine(png), atteso.grafico);
+    EXPECT_EQ(CaricaImmagine(png), grafico);
+
+    // The report on the screen's settings, in the file chosen.
+    const auto pdf = cartella / "Rapporto.pdf";
+    dialoghi.fileDaSalvare.push_back(pdf);
+    schermata->Rapporto_IMG->click();
+    EXPECT_EQ(dialoghi.mostrati.size(), 1u);
+    std::ifstream letto(pdf, std::ios::binary);
+    std::string inizio(5, '\0');
+    letto.read(inizio.data(), 5);
+    EXPECT_EQ(inizio, "%PDF-");
 
     // Reopened, the screen starts from the survey's settings.
     schermata->Prepara();

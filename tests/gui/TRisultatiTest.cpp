@@ -100,17 +100,14 @@ TEST_F(SchermataRisultati, LeCostruzioniMostranoITestiDelMotoreEAbilitanoLeSegue
     schermata->RisultatiVelocita_IMG->click();
     EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(), Testo(atteso.distribuzione));
     EXPECT_EQ(Abilitati(), std::vector<bool>(7, true));
-    // The chart with axes shows whole; its plot area is the core's drawing, the values of
-    // the ticks are written in the margins around it.
+    // The chart with axes shows whole, as the core draws it, text and all.
     Risultati copia = schermata->risultati();
-    const GraficoConAssi assi = RisultatiVelocita(copia).assi;
+    const MatriceRGB assi = RisultatiVelocita(copia).assi;
     const QImage mostrato = schermata->GraficoVelocita->pixmap().toImage();
-    ASSERT_EQ(mostrato.size(), QSize(696, 159));
-    EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->viewport()->size(), QSize(696, 159));
+    ASSERT_EQ(mostrato.size(), QSize(LarghezzaGraficoAssi, AltezzaGraficoAssi));
+    EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->viewport()->size(), mostrato.size());
     EXPECT_EQ(schermata->GraficoVelocita_Scorrimento->horizontalScrollBar()->maximum(), 0);
-    const QRect area(assi.sinistra - 1, assi.cima, assi.destra - assi.sinistra + 1, assi.fondo - assi.cima + 1);
-    EXPECT_EQ(MatriceDaImmagine(mostrato.copy(area)), MatriceDaImmagine(ImmagineDaMatrice(assi.immagine).copy(area)));
-    EXPECT_NE(MatriceDaImmagine(mostrato), assi.immagine);  // the values are written
+    EXPECT_EQ(MatriceDaImmagine(mostrato), assi);
 
     schermata->RiepilogoVeicoli_IMG->click();
     EXPECT_EQ(schermata->RisultatiVelocita_TXT->toPlainText(), Testo(atteso.riepilogo));

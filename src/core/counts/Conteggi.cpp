@@ -2,7 +2,6 @@
 
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
-#include "results/Disegno.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,12 +195,65 @@ ParametriConteggio LeggiParametriConteggio(const ImpostazioniConteggio& impostaz
         if (!(limite > prima))
             throw Errore("Le lunghezze massime delle classi devono crescere da una classe alla seguente");
         prima = limite;
-        p.Classi.push_back({c.Nome, limite});
+        double equivalenti = EquivalentiPredefiniti(c.Nome);
+        if (!c.Equivalenti.empty()) {
+            equivalenti = LeggiReale(c.Equivalenti);
+            if (!(equivalenti > 0) || !std::isfinite(equivalenti))
+                throw Errore("Le autovetture equivalenti della classe \"" + c.Nome + "\" devono essere un numero positivo");
+        }
+        p.Classi.push_back({c.Nome, limite, equivalenti});
     }
     p.IntervalloMinuti = LeggiIntero(impostazioni.IntervalloMinuti);
     if (p.IntervalloMinuti != 1 && p.IntervalloMinuti != 5 && p.IntervalloMinuti != 15 && p.IntervalloMinuti != 60)
         throw Errore("L'intervallo dei conteggi è di 1, 5, 15 o 60 minuti");
+
+    const auto indice = [&](const std::string& nome, const NomeMovimento& m) {
+        for (size_t s = 0; s < p.Linee.size(); ++s)
+            if (p.Linee[s].Nome == nome)
+                return s;
+        throw Errore("Il movimento \"" + m.Nome + "\" va da \"" + m.Origine + "\" a \"" + m.Destinazione +
+                     "\", ma non c'è una sezione \"" + nome + "\"");
+    };
+    for (const NomeMovimento& m : impostazioni.Movimenti) {
+        if (m.Nome.empty())
+            throw Errore("Il movimento da \"" + m.Origine + "\" a \"" + m.Destinazione + "\" non ha nome");
+        const MovimentoConteggio nuovo{indice(m.Origine, m), indice(m.Destinazione, m), m.Nome};
+        for (const MovimentoConteggio& v : p.Movimenti)
+            if (v.Origine == nuovo.Origine && v.Destinazione == nuovo.Destinazione)
+                throw Errore("Il movimento da \"" + m.Origine + "\" a \"" + m.Destinazione + "\" ha due nomi");
+        p.Movimenti.push_back(nuovo);
+    }
+    if (!impostazioni.MinutiPunta.empty()) {
+        p.MinutiPunta = LeggiIntero(impostazioni.MinutiPunta);
+        if (p.MinutiPunta < p.IntervalloMinuti || p.MinutiPunta > 24 * 60 || p.MinutiPunta % p.IntervalloMinuti != 0)
+            throw Errore("L'ora di punta dura un numero intero di intervalli dei conteggi (" +
+                         TestoIntero(p.IntervalloMinuti) + " minuti), fino a un giorno: " +
+                         TestoIntero(p.MinutiPunta) + " minuti non lo sono");
+    }
+    if (!impostazioni.LimiteVelocita.empty()) {
+        p.LimiteVelocita = LeggiReale(impostazioni.LimiteVelocita);
+        if (!(p.LimiteVelocita > 0) || !std::isfinite(p.LimiteVelocita))
+            throw Errore("Il limite di velocità deve essere un numero positivo di km/h");
+    }
     return p;
+}
+
+double EquivalentiPredefiniti(const std::string& nomeClasse)
+{
+    static const std::map<std::string, double> usuali = {
+        {"leggero", 1}, {"auto", 1}, {"furgone", 1}, {"pesante", 2}, {"autocarro", 2},
+        {"moto", 0.5}, {"autoarticolato", 2.3},
+    };
+    const auto u = usuali.find(nomeClasse);
+    return u != usuali.end() ? u->second : 1;
+}
+
+std::string NomeDelMovimento(const ParametriConteggio& p, size_t o, size_t d)
+{
+    for (const MovimentoConteggio& m : p.Movimenti)
+        if (m.Origine == o && m.Destinazione == d)
+            return m.Nome;
+    return p.Linee[o].Nome + "\xE2\x86\x92" + p.Linee[d].Nome;
 }
 
 std::vector<Attraversamento> TrovaAttraversamenti(const std::vector<RigaLista>& lista,
@@ -456,37 +508,160 @@ std::vector<std::string> TestoConteggi(const std::vector<RigaConteggio>& contegg
     return righe;
 }
 
-MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& p)
+ScalaConteggi ScalaGraficoConteggi(const std::vector<RigaConteggio>& conteggi)
 {
     // Vehicles of every class per line, direction and interval start.
-    std::map<double, std::vector<int>> perIntervallo;
-    const size_t serie = p.Linee.size() * 2;
+    std::map<std::tuple<size_t, int, double>, int> barre;
+    std::set<double> inizi;
     for (const RigaConteggio& r : conteggi) {
-        auto& barre = perIntervallo[r.Inizio];
-        barre.resize(serie, 0);
-        barre[r.Sezione * 2 + (r.Direzione == Verso::AB ? 0 : 1)] += r.Veicoli;
+        if (r.Classe == TutteLeClassi)
+            continue;
+        barre[{r.Sezione, r.Direzione == Verso::AB ? 0 : 1, r.Inizio}] += r.Veicoli;
+        inizi.insert(r.Inizio);
     }
-    constexpr int kBarra = 8, kSpazio = 6, kMargine = 4;
-    const int gruppo = int(serie) * kBarra + kSpazio;
-    const int larghezza = std::max(200, kMargine * 2 + int(perIntervallo.size()) * gruppo);
-    MatriceRGB g(AltezzaGraficoConteggi, larghezza);
-    DisegnaRettangolo(g, 0, 0, larghezza, AltezzaGraficoConteggi, {0, 0, 0}, {1, 5, 1});
-    int massimo = 1;
-    for (const auto& [inizio, barre] : perIntervallo)
-        for (int n : barre)
-            massimo = std::max(massimo, n);
-    const double scala = double(AltezzaGraficoConteggi - 2 * kMargine) / massimo;
-    int x = kMargine;
-    for (const auto& [inizio, barre] : perIntervallo) {
-        for (size_t b = 0; b < barre.size(); ++b) {
-            if (barre[b] > 0) {
-                const ColoreRGB pieno = b % 2 == 0 ? ColoreRGB{0, 160, 0} : ColoreRGB{230, 120, 0};
-                const long long cima = AltezzaGraficoConteggi - kMargine - std::llround(barre[b] * scala);
-                DisegnaRettangolo(g, x + int(b) * kBarra, cima, x + int(b + 1) * kBarra - 1,
-                                  AltezzaGraficoConteggi - kMargine, {255, 255, 255}, pieno);
-            }
+    int piuAlta = 0;
+    for (const auto& [chiave, n] : barre)
+        piuAlta = std::max(piuAlta, n);
+    ScalaConteggi s;
+    s.intervalli = inizi.size();
+    s.massimo = RotondoSopra(std::max(piuAlta, 1), 5);
+    s.passo = PassoRotondo(s.massimo, 5);
+    return s;
+}
+
+std::vector<VoceLegenda> LegendaConteggi(const ParametriConteggio& p)
+{
+    std::vector<VoceLegenda> voci;
+    for (size_t c = 0; c < p.Classi.size(); ++c)
+        voci.push_back({p.Classi[c].Nome, ColoreClasse(c)});
+    return voci;
+}
+
+std::string TestoOra(double secondi)
+{
+    const auto minuti = static_cast<long long>(std::floor(std::max(secondi, 0.0) / 60 + 1e-9));
+    const long long ore = minuti / 60, resto = minuti % 60;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of +.
+    std::string testo(ore < 10 ? "0" : "");
+    testo += std::to_string(ore);
+    testo += resto < 10 ? ":0" : ":";
+    testo += std::to_string(resto);
+    return testo;
+}
+
+void DisegnaPannelloConteggi(cairo_t* cr, const Riquadro& tutto, const std::vector<RigaConteggio>& conteggi,
+                             const ParametriConteggio& p, size_t sezione, Verso verso, double corpo)
+{
+    const ScalaConteggi scala = ScalaGraficoConteggi(conteggi);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    Colore(cr, {30, 30, 30});
+    const std::string titolo = sezione < p.Linee.size()
+                                   ? "Sezione " + p.Linee[sezione].Nome + ", " + TestoVerso(verso)
+                                   : std::string("Nessuna sezione di conteggio");
+    ScriviTesto(cr, tutto.x + corpo * 0.5, tutto.y + corpo, titolo, corpo * 1.1, Allineamento::Sinistra, true);
+    const double dopoTitolo = tutto.x + corpo * 1.5 + LarghezzaTesto(cr, titolo, corpo * 1.1, true);
+    const double fineLegenda = DisegnaLegenda(cr, std::max(dopoTitolo, tutto.x + corpo * 18), tutto.y + corpo,
+                                              tutto.destra(), LegendaConteggi(p), corpo);
+    const double cima = std::max(tutto.y + corpo * 2.4, fineLegenda + corpo * 0.6);
+    const Riquadro area{tutto.x + corpo * 5.5, cima, tutto.larghezza - corpo * 6.5, tutto.fondo() - corpo * 3.4 - cima};
+    if (area.larghezza <= 1 || area.altezza <= 1) {
+        cairo_restore(cr);
+        return;
+    }
+
+    DisegnaAsseValori(cr, area, scala.massimo, scala.passo, "veicoli per intervallo", corpo);
+    // The intervals in time order, each a slot; the classes stacked from the axis up.
+    std::map<double, std::vector<int>> perIntervallo;
+    for (const RigaConteggio& r : conteggi) {
+        if (r.Classe == TutteLeClassi)
+            continue;
+        std::vector<int>& classi = perIntervallo[r.Inizio];
+        classi.resize(p.Classi.size(), 0);
+        if (r.Sezione == sezione && r.Direzione == verso && r.Classe < classi.size())
+            classi[r.Classe] += r.Veicoli;
+    }
+    const double slot = area.larghezza / double(std::max<size_t>(perIntervallo.size(), 1));
+    // A few long intervals make no slabs: a bar is at most 6 letters wide.
+    const double barra = std::min(std::max(slot * 0.72, std::min(slot, 1.0)), corpo * 6);
+    size_t i = 0;
+    for (const auto& [inizio, classi] : perIntervallo) {
+        const double x = area.x + double(i) * slot + (slot - barra) / 2;
+        int sotto = 0;
+        for (size_t c = 0; c < classi.size(); ++c) {
+            if (classi[c] <= 0)
+                continue;
+            const double y1 = RigaValore(area, scala.massimo, sotto), y2 = RigaValore(area, scala.massimo, sotto + classi[c]);
+            Colore(cr, ColoreClasse(c));
+            cairo_rectangle(cr, x, y2, barra, y1 - y2);
+            cairo_fill(cr);
+            sotto += classi[c];
         }
-        x += gruppo;
+        ++i;
     }
-    return g;
+
+    // As many hh:mm as fit without touching; a tick under every labelled slot.
+    Colore(cr, {30, 30, 30});
+    cairo_set_line_width(cr, 1);
+    const double largoOra = LarghezzaTesto(cr, "00:00", corpo) + corpo;
+    // Labels every round stretch of time (10 min, 1 h, ...) that leaves room between them.
+    const size_t minimo = std::max<size_t>(1, static_cast<size_t>(std::ceil(largoOra / slot)));
+    size_t ogni = minimo;
+    for (const long long minuti : {1LL, 2LL, 5LL, 10LL, 15LL, 30LL, 60LL, 120LL, 180LL, 360LL, 720LL, 1440LL}) {
+        const long long passo = std::max(p.IntervalloMinuti, 1);
+        if (minuti % passo == 0 && size_t(minuti / passo) >= minimo) {
+            ogni = size_t(minuti / passo);
+            break;
+        }
+    }
+    i = 0;
+    for (const auto& [inizio, classi] : perIntervallo) {
+        if (i % ogni == 0) {
+            const double x = std::round(area.x + (double(i) + 0.5) * slot) + 0.5;
+            cairo_move_to(cr, x, area.fondo());
+            cairo_line_to(cr, x, area.fondo() + 4);
+            cairo_stroke(cr);
+            ScriviTesto(cr, x, area.fondo() + corpo * 1.1, TestoOra(inizio), corpo, Allineamento::Centro);
+        }
+        ++i;
+    }
+    ScriviTesto(cr, area.x + area.larghezza / 2, area.fondo() + corpo * 2.6,
+                "inizio dell'intervallo di " + std::to_string(p.IntervalloMinuti) +
+                    " min [hh:mm dall'inizio del rilievo]",
+                corpo, Allineamento::Centro);
+    cairo_restore(cr);
+}
+
+MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& p,
+                                  int larghezzaMinima)
+{
+    const ScalaConteggi scala = ScalaGraficoConteggi(conteggi);
+    constexpr double corpo = 11;
+    // A slot of 22 pixels reads; a picture stays below what the screen's pixmaps take.
+    const double slot = std::clamp((32000.0 - corpo * 6.5) / double(std::max<size_t>(scala.intervalli, 1)), 1.0, 22.0);
+    const int larghezza = std::max({LarghezzaMinimaGraficoConteggi, std::min(larghezzaMinima, 32000),
+                                    int(std::ceil(corpo * 6.5 + slot * double(scala.intervalli)))});
+    const size_t pannelli = std::max<size_t>(1, p.Linee.size() * 2);
+    const int altezza = int(pannelli) * AltezzaPannelloConteggi;
+    return DisegnaImmagine(larghezza, altezza, [&](cairo_t* cr) {
+        for (size_t k = 0; k < pannelli; ++k)
+            DisegnaPannelloConteggi(cr, {0, double(k) * AltezzaPannelloConteggi, double(larghezza), AltezzaPannelloConteggi},
+                                    conteggi, p, p.Linee.empty() ? 0 : k / 2, k % 2 == 0 ? Verso::AB : Verso::BA,
+                                    corpo);
+    });
+}
+
+std::string NumeroCsvConteggi(double valore)
+{
+    return NumeroCsv(valore);
+}
+
+std::string TestoCsvConteggi(const std::string& testo)
+{
+    return TestoCsv(testo);
+}
+
+std::string NomeClasseConteggio(const ParametriConteggio& parametri, size_t classe)
+{
+    return NomeClasse(parametri, classe);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
+#include "results/Grafici.h"
 #include "results/VelocitaVeicoli.h"
 #include "survey/DatiRilievo.h"
 #include "survey/TabelleVeicoli.h"
@@ -23,17 +24,38 @@ struct LineaConteggio {
 struct ClasseConteggio {
     std::string Nome;
     double LunghezzaMassima = 0;  // m; infinity for the last class without a bound
+    double Equivalenti = 1;       // passenger car units per vehicle
+};
+// A movement the user named: from the first line crossed to the last, indices into Linee.
+struct MovimentoConteggio {
+    size_t Origine = 0, Destinazione = 0;
+    std::string Nome;
 };
 struct ParametriConteggio {
     std::vector<LineaConteggio> Linee;
     std::vector<ClasseConteggio> Classi;
     int IntervalloMinuti = 15;
+    std::vector<MovimentoConteggio> Movimenti;
+    int MinutiPunta = 60;  // a whole number of intervals
+    double LimiteVelocita = 0;  // km/h; 0: none
 };
+
+// The passenger car units of a class stored without them, by its name: 1 for a light vehicle
+// or a car, 2 for a heavy one (the heavy vehicle equivalent of the Highway Capacity Manual at
+// signalised junctions, HCM 2000 chapter 16: E_T = 2,0), 0,5 for a motorcycle (the round
+// value of European practice; TRL RR67 measured 0,4 at signals), 2,3 for an articulated
+// lorry (TRL RR67's heavy goods vehicle with three axles or more); 1 for any other name.
+double EquivalentiPredefiniti(const std::string& nomeClasse);
 
 // Reads the stored texts. Refuses with an Errore: a coordinate or bound that is not a number,
 // a line whose two ends coincide, two lines of the same name, an interval other than 1, 5, 15
-// or 60 minutes, no class, a class without a name, bounds not growing class after class.
+// or 60 minutes, no class, a class without a name, bounds not growing class after class,
+// passenger car units that are not a positive number, a named movement from or to a line that
+// is not there or named twice, a peak period that is not a whole number of intervals up to a
+// day, a speed limit that is not a positive number.
 ParametriConteggio LeggiParametriConteggio(const ImpostazioniConteggio& impostazioni);
+// The name of the movement from line o to line d: the user's, else "O→D".
+std::string NomeDelMovimento(const ParametriConteggio& parametri, size_t o, size_t d);
 
 enum class Verso { AB, BA };
 // "A→B" and "B→A", as the tables write them.
@@ -107,6 +129,12 @@ struct RigaIntertempi {
 };
 std::vector<RigaIntertempi> CostruisciIntertempi(const std::vector<Attraversamento>& attraversamenti, size_t linee);
 
+// A number with four decimals and a point; a text quoted when it holds a comma, a quote or a
+// line end; a class's name, "tutte" for TutteLeClassi: the fields of the files below.
+std::string NumeroCsvConteggi(double valore);
+std::string TestoCsvConteggi(const std::string& testo);
+std::string NomeClasseConteggio(const ParametriConteggio& parametri, size_t classe);
+
 // The files: UTF-8, comma-separated, point decimals, one header line, CR LF line ends.
 std::string CsvAttraversamenti(const std::vector<Attraversamento>& attraversamenti, const ParametriConteggio& parametri);
 std::string CsvConteggi(const std::vector<RigaConteggio>& righe, const ParametriConteggio& parametri);
@@ -118,7 +146,24 @@ std::vector<std::string> TestoConteggi(const std::vector<RigaConteggio>& contegg
                                        const MatriceOD& od, const std::vector<RigaIntertempi>& intertempi,
                                        const ParametriConteggio& parametri);
 
-// Bars of vehicles per interval, one per line and direction side by side (A→B green,
-// B→A orange), on a dark ground; AltezzaGraficoConteggi high, as wide as the bars need.
-inline constexpr int AltezzaGraficoConteggi = 159;
-MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& parametri);
+// The counts chart: a panel per line and direction (in the order of the lines, A→B first),
+// the vehicles of each interval in a bar stacked by class, on one count axis for every panel
+// ("veicoli per intervallo"), the intervals' starts as hh:mm from the survey's start, a
+// legend of the classes. Without lines it is one empty panel with its axes.
+struct ScalaConteggi {
+    size_t intervalli = 0;
+    double massimo = 0, passo = 0;  // the count axis
+};
+ScalaConteggi ScalaGraficoConteggi(const std::vector<RigaConteggio>& conteggi);
+std::vector<VoceLegenda> LegendaConteggi(const ParametriConteggio& parametri);
+// "hh:mm" of a time in s from the survey's start; hours go on past 24.
+std::string TestoOra(double secondi);
+// One panel inside area.
+void DisegnaPannelloConteggi(cairo_t* cr, const Riquadro& area, const std::vector<RigaConteggio>& conteggi,
+                             const ParametriConteggio& parametri, size_t sezione, Verso verso, double corpo);
+// The panels one above the other, AltezzaPannelloConteggi each, at least larghezza (and
+// LarghezzaMinimaGraficoConteggi) wide and wider when the intervals need room.
+inline constexpr int AltezzaPannelloConteggi = 300;
+inline constexpr int LarghezzaMinimaGraficoConteggi = 900;
+MatriceRGB DisegnaGraficoConteggi(const std::vector<RigaConteggio>& conteggi, const ParametriConteggio& parametri,
+                                  int larghezza = LarghezzaMinimaGraficoConteggi);

@@ -595,3 +595,13 @@ TabellaFotogrammi TabellaVideo(const fs::path& video, IndiceVideo indice)
 {
     return DecodificatoreFFmpeg(video, indice).Tabella();
 }
+
+std::string DataCreazioneVideo(const fs::path& video)
+{
+    VideoAperto v;
+    ApriVideo(video, v, 1);
+    for (const AVDictionary* metadati : {v.contenitore.p->metadata, v.flusso->metadata})
+        if (const AVDictionaryEntry* voce = av_dict_get(metadati, "creation_time", nullptr, 0); voce && *voce->value)
+            return voce->value;
+    return {};
+}

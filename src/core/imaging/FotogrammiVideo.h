@@ -82,6 +82,11 @@ private:
 // SorgenteVideo(video).Misure(), the file closed again.
 MisureVideo MisuraVideo(const std::filesystem::path& video);
 
+// When the recording began, as the container's "creation_time" says (else its video stream's):
+// FFmpeg's text, ISO 8601 as "2026-05-14T07:30:00.000000Z"; empty when neither says. Refuses what
+// ApriVideo refuses.
+std::string DataCreazioneVideo(const std::filesystem::path& video);
+
 // FFmpeg writes its own lines, in English, on the error stream: they would come before the
 // program's message about the same fault. They stay quiet unless asked for (varnelo-cli
 // --verbose), from the first video opened on.

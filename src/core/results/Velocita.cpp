@@ -18,18 +18,6 @@ constexpr ColoreRGB CorniceGrafico{0, 0, 0};
 constexpr ColoreRGB RiempimentoBarra{0, 128, 0};
 constexpr ColoreRGB BordoBarra{0, 255, 0};
 
-constexpr ColoreRGB ColoreAssi{200, 200, 200};
-constexpr int LunghezzaTacca = 4;
-
-// The smallest of 1, 2, 5, 10, 20, 50... that marks 0..massimo with at most `tacche` steps.
-long long PassoTacche(double massimo, int tacche)
-{
-    for (long long decina = 1;; decina *= 10)
-        for (const long long p : {decina, 2 * decina, 5 * decina})
-            if (massimo / static_cast<double>(p) <= std::max(tacche, 1))
-                return p;
-}
-
 // The value that replaces V(r), if the row's speed jumps away from its vehicle's neighbours.
 std::optional<double> Sostituto(const TabellaRisultati& t, size_t r, double L)
 {
@@ -139,50 +127,142 @@ MatriceRGB DisegnaGraficoVelocita(const DistribuzioneVelocita& d)
     return grafico;
 }
 
-GraficoConAssi DisegnaGraficoVelocitaConAssi(const DistribuzioneVelocita& d, int larghezza, int altezza)
+double PercentileVelocita(const DistribuzioneVelocita& d, double quota)
 {
-    GraficoConAssi g;
-    g.immagine = MatriceRGB(altezza, larghezza);
-    RiempiRettangolo(g.immagine, 0, 0, larghezza, altezza, FondoGrafico);
-    // Room for the count values on the left, the km/h values below.
-    g.sinistra = 40;
-    g.destra = std::max(g.sinistra + 1, larghezza - 12);
-    g.cima = 8;
-    g.fondo = std::max(g.cima + 1, altezza - 20);
-    const int largo = g.destra - g.sinistra, alto = g.fondo - g.cima;
-    RiempiRettangolo(g.immagine, g.sinistra - 1, g.cima, g.sinistra, g.fondo + 1, ColoreAssi);
-    RiempiRettangolo(g.immagine, g.sinistra - 1, g.fondo, g.destra, g.fondo + 1, ColoreAssi);
+    double totale = 0;
+    for (size_t v = 1; v < d.righe.size(); ++v)
+        totale += std::max(0.0, d.righe[v][D::Numero]);
+    if (!(totale > 0))
+        return 0;
+    double somma = 0;
+    for (size_t v = 1; v < d.righe.size(); ++v) {
+        somma += std::max(0.0, d.righe[v][D::Numero]);
+        if (somma > 0 && somma >= quota * totale - 1e-9)
+            return double(v);
+    }
+    return double(d.righe.size() - 1);
+}
 
-    // Each speed 0..Vmax gets an equal slot; a bar leaves a pixel of gap once slots are wide.
-    const double slot = double(largo) / double(d.Vmax + 1);
-    const auto colonna = [&](double v) { return g.sinistra + static_cast<int>(std::floor(v * slot)); };
-    const auto riga = [&](double conta) {
-        return g.fondo - (d.Cmax > 0 ? static_cast<int>(std::lround(std::min(conta, d.Cmax) / d.Cmax * alto)) : 0);
-    };
-    for (size_t v = 0; v < d.righe.size(); ++v) {
+ScalaGraficoVelocita ScalaVelocita(const DistribuzioneVelocita& d)
+{
+    ScalaGraficoVelocita s;
+    if (!d.righe.empty())
+        s.zeri = d.righe[0][D::Numero];
+    const double p99 = PercentileVelocita(d, 0.99);
+    s.V85 = PercentileVelocita(d, 0.85);
+    s.limite = static_cast<long long>(RotondoSopra(std::max(p99, 1.0), 10));
+    double piuAlta = 0;
+    for (size_t v = 1; v < d.righe.size(); ++v) {
+        const double conta = std::max(0.0, d.righe[v][D::Numero]);
+        if (static_cast<long long>(v) > s.limite)
+            s.oltre += conta;
+        else
+            piuAlta = std::max(piuAlta, conta);
+    }
+    for (size_t v = d.righe.size(); v-- > size_t(s.limite) + 1 && s.velocitaOltre.size() < 6;)
+        if (d.righe[v][D::Numero] > 0)
+            s.velocitaOltre.push_back(static_cast<long long>(v));
+    s.massimo = RotondoSopra(std::max(piuAlta, 1.0), 5);
+    s.passo = PassoRotondo(s.massimo, 5);
+    return s;
+}
+
+void DisegnaGraficoVelocita(cairo_t* cr, const Riquadro& tutto, const DistribuzioneVelocita& d,
+                            const std::string& unita, double corpo)
+{
+    constexpr ColoreRGB barra{0, 114, 178}, rosso{200, 30, 30}, grigio{110, 110, 110};
+    const ScalaGraficoVelocita s = ScalaVelocita(d);
+
+    // The legend first: its rows decide where the plot starts.
+    std::vector<VoceLegenda> voci{{unita + " per km/h", barra}};
+    if (s.V85 > 0)
+        voci.push_back({"V85 = " + TestoIntero(static_cast<long long>(s.V85)) + " km/h", rosso, true});
+    const double legenda = corpo * 1.1;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    const double fineLegenda = DisegnaLegenda(cr, tutto.x + corpo * 5, tutto.y + legenda, tutto.destra(), voci, corpo);
+    std::string note;
+    if (s.zeri > 0)
+        note = "a 0 km/h: " + TestoReale(s.zeri) + " (fuori dal grafico)";
+    if (s.oltre > 0) {
+        std::string elenco;
+        for (long long v : s.velocitaOltre)
+            elenco += (elenco.empty() ? "" : ", ") + TestoIntero(v);
+        if (double(s.velocitaOltre.size()) < s.oltre)
+            elenco += ", ...";
+        note += std::string(note.empty() ? "" : "   ") + "> " + TestoIntero(s.limite) + " km/h: " + TestoReale(s.oltre) +
+                " (" + elenco + " km/h)";
+    }
+    double cima = fineLegenda + corpo * 0.4;
+    if (!note.empty()) {
+        Colore(cr, s.oltre > 0 ? rosso : grigio);
+        ScriviTesto(cr, tutto.x + corpo * 5, fineLegenda + corpo * 0.6, note, corpo * 0.9);
+        cima += corpo * 1.4;
+    }
+
+    const Riquadro area{tutto.x + corpo * 5.5, cima + corpo * 0.5, tutto.larghezza - corpo * 6.5,
+                        tutto.fondo() - corpo * 3.2 - cima - corpo * 0.5};
+    if (area.larghezza <= 1 || area.altezza <= 1) {
+        cairo_restore(cr);
+        return;
+    }
+    const double limite = double(s.limite);
+    const auto colonna = [&](double v) { return area.x + std::clamp(v / limite, 0.0, 1.0) * area.larghezza; };
+    // The grid first, so that the bars stand whole in front of it.
+    DisegnaAsseValori(cr, area, s.massimo, s.passo, unita, corpo);
+    Colore(cr, barra);
+    for (size_t v = 1; v < d.righe.size() && double(v) <= limite; ++v) {
         const double conta = d.righe[v][D::Numero];
         if (conta <= 0)
             continue;
-        const int x1 = colonna(double(v));
-        const int x2 = std::max(x1 + 1, colonna(double(v) + 1) - (slot >= 3 ? 1 : 0));
-        DisegnaRettangolo(g.immagine, x1, std::min(riga(conta), g.fondo - 1), x2, g.fondo, BordoBarra,
-                          RiempimentoBarra);
+        const double x1 = colonna(double(v) - 0.5), x2 = colonna(double(v) + 0.5);
+        const double y = RigaValore(area, s.massimo, conta);
+        // Wide slots keep a gap between bars; narrow ones join them.
+        const double vuoto = x2 - x1 >= 4 ? 1 : 0;
+        cairo_rectangle(cr, x1 + vuoto / 2, y, std::max(x2 - x1 - vuoto, 0.8), area.fondo() - y);
     }
+    cairo_fill(cr);
 
-    const long long passoV = PassoTacche(double(d.Vmax), largo / 40);
-    for (long long v = 0; v <= d.Vmax; v += passoV) {
-        const int x = colonna(double(v) + 0.5);  // under the middle of the speed's slot
-        g.velocita.push_back({x, v});
-        RiempiRettangolo(g.immagine, x, g.fondo + 1, x + 1, g.fondo + 1 + LunghezzaTacca, ColoreAssi);
+    Colore(cr, ColoreRGB{30, 30, 30});
+    cairo_set_line_width(cr, 1);
+    const double passo = PassoRotondo(limite, std::max(1, int(area.larghezza / (corpo * 5))));
+    for (double v = 0; v <= limite + 1e-9; v += passo) {
+        const double x = std::round(colonna(v)) + 0.5;
+        cairo_move_to(cr, x, area.fondo());
+        cairo_line_to(cr, x, area.fondo() + 4);
+        cairo_stroke(cr);
+        ScriviTesto(cr, x, area.fondo() + corpo * 1.1, TestoTacca(v), corpo, Allineamento::Centro);
     }
-    const auto cmax = static_cast<long long>(d.Cmax);
-    const long long passoC = PassoTacche(double(cmax), alto / 20);
-    for (long long c = 0; c <= cmax; c += passoC) {
-        const int y = riga(double(c));
-        g.conte.push_back({y, c});
-        RiempiRettangolo(g.immagine, g.sinistra - 1 - LunghezzaTacca, y, g.sinistra - 1, y + 1, ColoreAssi);
+    ScriviTesto(cr, area.x + area.larghezza / 2, area.fondo() + corpo * 2.5, "velocità [km/h]", corpo,
+                Allineamento::Centro);
+    if (s.oltre > 0) {  // an arrow at the axis' end: there is more beyond
+        Colore(cr, rosso);
+        const double x = area.destra(), y = area.fondo() - corpo * 0.6;
+        cairo_move_to(cr, x - corpo * 0.8, y - corpo * 0.45);
+        cairo_line_to(cr, x, y);
+        cairo_line_to(cr, x - corpo * 0.8, y + corpo * 0.45);
+        cairo_close_path(cr);
+        cairo_fill(cr);
     }
-    return g;
+    if (s.V85 > 0) {
+        Colore(cr, rosso);
+        const double tratto[] = {5, 3};
+        cairo_set_dash(cr, tratto, 2, 0);
+        cairo_set_line_width(cr, 1.5);
+        const double x = colonna(s.V85);
+        cairo_move_to(cr, x, area.y);
+        cairo_line_to(cr, x, area.fondo());
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+MatriceRGB GraficoVelocitaConAssi(const DistribuzioneVelocita& d, const std::string& unita, int larghezza,
+                                  int altezza)
+{
+    return DisegnaImmagine(larghezza, altezza, [&](cairo_t* cr) {
+        DisegnaGraficoVelocita(cr, {0, 0, double(larghezza), double(altezza)}, d, unita, 11);
+    });
 }
 
 LimitiCorrezione LeggiLimitiCorrezione(const std::string& velocitaControllo, const std::string& numeroControllo)

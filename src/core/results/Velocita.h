@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/MatriceRGB.h"
+#include "results/Grafici.h"
 #include "results/TabelleRisultati.h"
 
 #include <array>
@@ -44,22 +45,31 @@ inline constexpr int LarghezzaGrafico = 3 * LarghezzaControlloGrafico;
 // The bar chart of the distribution, LarghezzaGrafico x AltezzaGrafico. It carries no text.
 MatriceRGB DisegnaGraficoVelocita(const DistribuzioneVelocita& distribuzione);
 
-// The chart the screen shows: the distribution fitted into a picture of the given size, the
-// bars inside a plot area with a km/h axis along its bottom and a count axis up its left
-// side, both with tick marks at round values. The picture carries no text: the ticks say
-// where the screen writes their values, below the km/h ticks and left of the count ticks.
-struct TaccaAsse {
-    int pixel = 0;         // the column of a km/h tick, the row of a count tick
-    long long valore = 0;  // the speed or count it marks
+// The chart with axes, units and a legend: the screens, and the stored picture of a survey
+// with "Grafici con assi". The km/h axis ends at a round value above the 99th percentile of
+// the positive speeds, so that a few wild values do not squeeze the traffic into a corner:
+// those beyond are counted and listed in the legend. The samples at 0 km/h (each vehicle's
+// first observation, in the per-step curve) are only counted there, off the bars.
+struct ScalaGraficoVelocita {
+    long long limite = 0;  // km/h, the end of the axis
+    double V85 = 0;        // km/h, of the positive speeds; 0 without any
+    double zeri = 0;       // samples at 0 km/h
+    double oltre = 0;      // samples beyond limite
+    std::vector<long long> velocitaOltre;  // their speeds, fastest first, at most 6
+    double massimo = 0, passo = 0;         // the count axis
 };
-struct GraficoConAssi {
-    MatriceRGB immagine;
-    // The plot area: columns sinistra <= x < destra, rows cima <= y < fondo; the axes run
-    // along column sinistra - 1 and row fondo, the ticks outside them.
-    int sinistra = 0, destra = 0, cima = 0, fondo = 0;
-    std::vector<TaccaAsse> velocita, conte;
-};
-GraficoConAssi DisegnaGraficoVelocitaConAssi(const DistribuzioneVelocita& distribuzione, int larghezza, int altezza);
+ScalaGraficoVelocita ScalaVelocita(const DistribuzioneVelocita& distribuzione);
+// The whole speed below which the share quota (0..1) of the positive speeds lies (nearest
+// rank); 0 without positive speeds.
+double PercentileVelocita(const DistribuzioneVelocita& distribuzione, double quota);
+
+// The chart inside area; unita names what the bars count ("osservazioni", "veicoli").
+void DisegnaGraficoVelocita(cairo_t* cr, const Riquadro& area, const DistribuzioneVelocita& distribuzione,
+                            const std::string& unita, double corpo);
+inline constexpr int LarghezzaGraficoAssi = 760;
+inline constexpr int AltezzaGraficoAssi = 260;
+MatriceRGB GraficoVelocitaConAssi(const DistribuzioneVelocita& distribuzione, const std::string& unita,
+                                  int larghezza = LarghezzaGraficoAssi, int altezza = AltezzaGraficoAssi);
 
 // The correction settings: L, the speed jump in km/h from which a value counts as wrong,
 // and N, the largest count a speed may have to be examined.

@@ -44,8 +44,10 @@ EsitoConteggi CalcolaConteggi(const Rilievo& rilievo, const ImpostazioniConteggi
     e.totali = CostruisciTotali(e.attraversamenti, e.parametri, e.durata);
     e.od = CostruisciOD(e.attraversamenti, e.parametri.Linee.size());
     e.intertempi = CostruisciIntertempi(e.attraversamenti, e.parametri.Linee.size());
+    e.movimenti = CostruisciMovimenti(e.attraversamenti, e.parametri, e.durata);
+    e.punta = CostruisciPunta(e.conteggi, e.movimenti, e.parametri);
+    e.velocitaSezioni = CostruisciVelocitaSezioni(e.attraversamenti, e.parametri, e.durata);
     e.testo = TestoConteggi(e.conteggi, e.totali, e.od, e.intertempi, e.parametri);
-    e.grafico = DisegnaGraficoConteggi(e.conteggi, e.parametri);
     return e;
 }
 
@@ -56,6 +58,9 @@ void ScriviConteggi(const std::filesystem::path& cartella, const EsitoConteggi& 
     ScriviFileTesto(cartella / FileConteggi[2], CsvConteggi(e.totali, e.parametri));
     ScriviFileTesto(cartella / FileConteggi[3], CsvOD(e.od, e.parametri));
     ScriviFileTesto(cartella / FileConteggi[4], CsvIntertempi(e.intertempi, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[5], CsvMovimenti(e.movimenti, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[6], CsvPunta(e.punta, e.parametri));
+    ScriviFileTesto(cartella / FileConteggi[7], CsvVelocitaSezioni(e.velocitaSezioni, e.parametri));
 }
 
 std::string NomeNuovaSezione(const ImpostazioniConteggio& impostazioni)
@@ -135,6 +140,74 @@ std::vector<ClasseLunghezza> LeggiTestoClassi(const std::string& testo)
     if (classi.empty())
         throw Errore("Serve almeno una classe di veicoli");
     return classi;
+}
+
+namespace {
+
+std::string SenzaSpazi(const std::string& testo)
+{
+    const auto inizio = testo.find_first_not_of(" \t\r");
+    return inizio == std::string::npos ? std::string() : testo.substr(inizio, testo.find_last_not_of(" \t\r") - inizio + 1);
+}
+
+std::vector<std::string> Voci(const std::string& testo, const std::string& separatori)
+{
+    std::vector<std::string> voci;
+    size_t inizio = 0;
+    while (true) {
+        const size_t fine = testo.find_first_of(separatori, inizio);
+        voci.push_back(SenzaSpazi(testo.substr(inizio, fine == std::string::npos ? std::string::npos : fine - inizio)));
+        if (fine == std::string::npos)
+            return voci;
+        inizio = fine + 1;
+    }
+}
+
+}  // namespace
+
+std::string TestoEquivalenti(const std::vector<ClasseLunghezza>& classi)
+{
+    if (std::all_of(classi.begin(), classi.end(), [](const ClasseLunghezza& c) { return c.Equivalenti.empty(); }))
+        return {};
+    std::string testo;
+    for (size_t i = 0; i < classi.size(); ++i)
+        testo += (i > 0 ? "; " : "") + classi[i].Equivalenti;
+    return testo;
+}
+
+void LeggiTestoEquivalenti(const std::string& testo, std::vector<ClasseLunghezza>& classi)
+{
+    std::vector<std::string> voci = SenzaSpazi(testo).empty() ? std::vector<std::string>() : Voci(testo, ";");
+    if (voci.size() > classi.size())
+        throw Errore("Le autovetture equivalenti sono " + TestoIntero(static_cast<long long>(voci.size())) +
+                     ", le classi " + TestoIntero(static_cast<long long>(classi.size())) +
+                     ": una per classe, separate da \";\"");
+    voci.resize(classi.size());
+    for (size_t i = 0; i < classi.size(); ++i)
+        classi[i].Equivalenti = voci[i];
+}
+
+std::string TestoMovimenti(const std::vector<NomeMovimento>& movimenti)
+{
+    std::string testo;
+    for (const NomeMovimento& m : movimenti)
+        testo += (testo.empty() ? "" : "\n") + m.Origine + " > " + m.Destinazione + ": " + m.Nome;
+    return testo;
+}
+
+std::vector<NomeMovimento> LeggiTestoMovimenti(const std::string& testo)
+{
+    std::vector<NomeMovimento> movimenti;
+    for (const std::string& voce : Voci(testo, ";\n")) {
+        if (voce.empty())
+            continue;
+        const size_t dueP = voce.find(':'), verso = voce.find('>');
+        if (dueP == std::string::npos || verso == std::string::npos || verso > dueP)
+            throw Errore("Il movimento \"" + voce + "\" va scritto ORIGINE > DESTINAZIONE: nome");
+        movimenti.push_back({SenzaSpazi(voce.substr(0, verso)), SenzaSpazi(voce.substr(verso + 1, dueP - verso - 1)),
+                             SenzaSpazi(voce.substr(dueP + 1))});
+    }
+    return movimenti;
 }
 
 std::vector<SegnoSezione> SegniSezioni(const ImpostazioniConteggio& impostazioni)

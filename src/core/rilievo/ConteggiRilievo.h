@@ -1,6 +1,7 @@
 #pragma once
 
 #include "counts/Conteggi.h"
+#include "counts/Movimenti.h"
 #include "rilievo/Rilievo.h"
 
 #include <filesystem>
@@ -16,8 +17,10 @@ struct EsitoConteggi {
     std::vector<RigaConteggio> conteggi, totali;
     MatriceOD od;
     std::vector<RigaIntertempi> intertempi;
-    std::vector<std::string> testo;
-    MatriceRGB grafico;
+    std::vector<RigaMovimento> movimenti;            // per interval and class
+    std::vector<RigaPunta> punta;                    // the peak hour of lines and movements
+    std::vector<RigaVelocitaSezione> velocitaSezioni;
+    std::vector<std::string> testo;  // the chart is drawn where it is shown, as wide as there is room
     TabellaVelocitaVeicoli veicoli;  // what the crossings took speeds and lengths from
 };
 
@@ -40,6 +43,19 @@ void AggiungiSezione(ImpostazioniConteggio& impostazioni, std::string nome, int 
 // the bound is its last word when that is a number); it refuses an empty text.
 std::string TestoClassi(const std::vector<ClasseLunghezza>& classi);
 std::vector<ClasseLunghezza> LeggiTestoClassi(const std::string& testo);
+
+// The classes' passenger car units as one text, "1; 2", in the order of the classes; empty
+// when no class stores them. LeggiTestoEquivalenti puts such a text into the classes: item by
+// item, an empty or missing item leaving the class its usual units (EquivalentiPredefiniti);
+// it refuses more items than classes.
+std::string TestoEquivalenti(const std::vector<ClasseLunghezza>& classi);
+void LeggiTestoEquivalenti(const std::string& testo, std::vector<ClasseLunghezza>& classi);
+
+// The movements' names as one text, a line each, "Nord > Est: da Nord a Est".
+// LeggiTestoMovimenti reads such a text back (lines or items separated by ";"), refusing an
+// item without its ">" or its ":".
+std::string TestoMovimenti(const std::vector<NomeMovimento>& movimenti);
+std::vector<NomeMovimento> LeggiTestoMovimenti(const std::string& testo);
 
 // The ready sets of classes the counts screen offers; the first is a new survey's.
 struct SchemaClassi {
@@ -64,8 +80,9 @@ EsitoConteggi ContaEMemorizza(Rilievo& rilievo, const ImpostazioniConteggio& imp
 // Frame 1 of the processed sequence, on which the lines are drawn.
 MatriceRGB FotogrammaConteggi(const Rilievo& rilievo);
 
-// Attraversamenti.csv, Conteggi.csv, Totali.csv (the totals, as Conteggi.csv), OD.csv and
-// Intertempi.csv in the folder.
-inline constexpr const char* FileConteggi[] = {"Attraversamenti.csv", "Conteggi.csv", "Totali.csv", "OD.csv",
-                                               "Intertempi.csv"};
+// Attraversamenti.csv, Conteggi.csv, Totali.csv (the totals, as Conteggi.csv), OD.csv,
+// Intertempi.csv, Movimenti.csv, OraDiPunta.csv and VelocitaSezioni.csv in the folder.
+inline constexpr const char* FileConteggi[] = {"Attraversamenti.csv", "Conteggi.csv",    "Totali.csv",
+                                               "OD.csv",              "Intertempi.csv",  "Movimenti.csv",
+                                               "OraDiPunta.csv",      "VelocitaSezioni.csv"};
 void ScriviConteggi(const std::filesystem::path& cartella, const EsitoConteggi& esito);

@@ -18,6 +18,11 @@ std::string AvvisoFrequenzaVideo(const std::filesystem::path& video, double inte
     return AvvisoFrequenzaVariabile(video, intervallo, scartoMassimo);
 }
 
+std::string DataCreazioneDelVideo(const std::filesystem::path& video)
+{
+    return DataCreazioneVideo(video);
+}
+
 void MessaggiDelVideo(bool mostra)
 {
     MessaggiFFmpeg(mostra);

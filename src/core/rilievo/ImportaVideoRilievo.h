@@ -16,6 +16,9 @@ EsitoCollegaVideo CollegaVideoInCartella(const std::filesystem::path& video, con
 // The notice for a video whose frames do not come at a steady rate (AvvisoFrequenzaVariabile).
 std::string AvvisoFrequenzaVideo(const std::filesystem::path& video, double intervallo, double scartoMassimo);
 
+// The container's creation time (DataCreazioneVideo): empty when it has none.
+std::string DataCreazioneDelVideo(const std::filesystem::path& video);
+
 // FFmpeg's own lines on the error stream: shown only when asked for (MessaggiFFmpeg).
 void MessaggiDelVideo(bool mostra);
 // The video file of a survey on a video.

@@ -36,7 +36,7 @@ EsitoVelocita RisultatiVelocita(Risultati& risultati)
 {
     risultati.Distribuzione = CostruisciDistribuzione(risultati.TabellaVeicolare);
     return {TestoDistribuzione(risultati.Distribuzione), DisegnaGraficoVelocita(risultati.Distribuzione),
-            DisegnaGraficoVelocitaConAssi(risultati.Distribuzione, LarghezzaControlloGrafico, AltezzaGrafico)};
+            GraficoVelocitaConAssi(risultati.Distribuzione, "osservazioni")};
 }
 
 EsitoCorrezioneVelocita CorrezioneVelocita(Risultati& risultati, const ImpostazioniRisultati& impostazioni)
@@ -82,7 +82,7 @@ EsitoVelocita RisultatiVelocitaUnaPerVeicolo(Risultati& risultati, const Rilievo
     RisultatiVelocita(risultati);
     risultati.VelocitaVeicoli = std::move(veicoli);
     return {TestoDistribuzione(unaPerVeicolo), DisegnaGraficoVelocita(unaPerVeicolo),
-            DisegnaGraficoVelocitaConAssi(unaPerVeicolo, LarghezzaControlloGrafico, AltezzaGrafico)};
+            GraficoVelocitaConAssi(unaPerVeicolo, "veicoli")};
 }
 
 void ScriviVelocitaVeicoli(const std::filesystem::path& file, const TabellaVelocitaVeicoli& veicoli)
@@ -109,7 +109,8 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
         velocita = std::move(corretto.velocita);
     }
     testi.distribuzione = std::move(velocita.testo);
-    testi.grafico = std::move(velocita.grafico);
+    // The plain picture stays for a survey that never asked for the charts with axes.
+    testi.grafico = rilievo.Impostazioni.GraficiConAssi ? std::move(velocita.assi) : std::move(velocita.grafico);
     testi.riepilogo = RiepilogoVeicoli(r);
     testi.veicoli = veicoli ? *veicoli : VelocitaVeicoliDi(rilievo);
     return testi;

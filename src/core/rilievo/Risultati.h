@@ -45,8 +45,8 @@ std::vector<std::string> RisultatiVeicolari(Risultati& risultati);
 
 struct EsitoVelocita {
     std::vector<std::string> testo;  // the distribution's list
-    MatriceRGB grafico;              // the picture varnelo-cli stores
-    GraficoConAssi assi;             // the chart with axes the screen shows
+    MatriceRGB grafico;              // the plain 2088 x 159 picture, stored without "Grafici con assi"
+    MatriceRGB assi;                 // the chart with axes and text the screen shows
 };
 // "Curva delle velocità": rebuilds the distribution from TabellaVeicolare.
 EsitoVelocita RisultatiVelocita(Risultati& risultati);

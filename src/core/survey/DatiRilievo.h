@@ -79,15 +79,25 @@ struct SezioneConteggio {
 };
 
 // A class of vehicles by length: up to LunghezzaMassima metres (a real text); empty: no bound.
+// Equivalenti: passenger car units per vehicle (a real text); empty: the usual factor of a
+// class of that name (EquivalentiPredefiniti), which is how a survey stored before reads.
 struct ClasseLunghezza {
-    std::string Nome, LunghezzaMassima;
+    std::string Nome, LunghezzaMassima, Equivalenti = {};
+};
+
+// The name the user gives to the movement from one counting line to another ("da Nord a Est").
+struct NomeMovimento {
+    std::string Origine, Destinazione, Nome;
 };
 
 // The counts' settings, stored in SEZIONI DI CONTEGGIO.
 struct ImpostazioniConteggio {
     std::vector<SezioneConteggio> Sezioni;
-    std::vector<ClasseLunghezza> Classi = {{"leggero", "7,5"}, {"pesante", ""}};
+    std::vector<ClasseLunghezza> Classi = {{"leggero", "7,5", "1"}, {"pesante", "", "2"}};
     std::string IntervalloMinuti = "15";  // 1, 5, 15 or 60
+    std::vector<NomeMovimento> Movimenti;
+    std::string MinutiPunta;     // the peak period, minutes; empty: 60
+    std::string LimiteVelocita;  // km/h, a real text; empty: none
 };
 
 // PUNTI DA CONTROLLARE as read: the kinds by name, in the order of the section; Controlli: the
@@ -144,6 +154,9 @@ struct ImpostazioniElaborazione {
     // The predictive method reasons on the road plane (the survey's transform and interval);
     // without the label it follows the boxes in pixels.
     bool InseguimentoATerra = false;
+    // The charts with axes, units and a legend for the stored speed chart; without the label
+    // the picture stays the one without text.
+    bool GraficiConAssi = false;
 };
 
 // What a survey made new gets: a background that no stretch of traffic spoils and the
@@ -157,5 +170,6 @@ inline ImpostazioniElaborazione ImpostazioniNuovoRilievo()
     impostazioni.Tracciamento = ValorePredittivo;
     impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
     impostazioni.InseguimentoATerra = true;
+    impostazioni.GraficiConAssi = true;
     return impostazioni;
 }

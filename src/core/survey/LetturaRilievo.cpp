@@ -192,6 +192,8 @@ private:
                 p.FotogrammiSfondo = LeggiFotogrammiSfondo(valore, h, i + 1);
             else if (etichetta == EtichettaInseguimentoATerra)
                 p.InseguimentoATerra = valore == "1";
+            else if (etichetta == EtichettaGraficiConAssi)
+                p.GraficiConAssi = valore == "1";
             else if (std::string* campo = CampoVideo(etichetta, video))
                 *campo = valore;
         }
@@ -257,9 +259,15 @@ private:
             if (campi[0] == EtichettaSezione)
                 c.Sezioni.push_back({campi[1], campi[2], campi[3], campi[4], campi[5]});
             else if (campi[0] == EtichettaClasse)
-                classi.push_back({campi[1], campi[2]});
+                classi.push_back({campi[1], campi[2], campi[3]});
             else if (campi[0] == EtichettaIntervallo)
                 c.IntervalloMinuti = campi[1];
+            else if (campi[0] == EtichettaNomeMovimento)
+                c.Movimenti.push_back({campi[1], campi[2], campi[3]});
+            else if (campi[0] == EtichettaPunta)
+                c.MinutiPunta = campi[1];
+            else if (campi[0] == EtichettaLimite)
+                c.LimiteVelocita = campi[1];
         }
         if (!classi.empty())
             c.Classi = std::move(classi);
@@ -348,6 +356,7 @@ void ParametriAggiuntivi::Applica(ImpostazioniElaborazione& impostazioni) const
     impostazioni.Tracciamento = Tracciamento;
     impostazioni.FotogrammiSfondo = FotogrammiSfondo;
     impostazioni.InseguimentoATerra = InseguimentoATerra;
+    impostazioni.GraficiConAssi = GraficiConAssi;
 }
 
 void VerificaRilievoIntero(const TestoRilievo& testo, const LetturaRilievo& lettura)

@@ -21,6 +21,7 @@ struct ParametriAggiuntivi {
     std::string Tracciamento{ValoreCriteri};  // any text: the open checks it against the methods
     int32_t FotogrammiSfondo = 0;
     bool InseguimentoATerra = false;
+    bool GraficiConAssi = false;
 
     void Applica(ImpostazioniElaborazione& impostazioni) const;
 };

@@ -247,6 +247,9 @@ void MemorizzaParametriAggiuntivi(TestoRilievo& testo, const ImpostazioniElabora
     if (impostazioni.InseguimentoATerra ||
         std::find(sezione.begin(), sezione.end(), EtichettaInseguimentoATerra) != sezione.end())
         ScriviCoppia(sezione, EtichettaInseguimentoATerra, impostazioni.InseguimentoATerra ? "1" : "0");
+    if (impostazioni.GraficiConAssi ||
+        std::find(sezione.begin(), sezione.end(), EtichettaGraficiConAssi) != sezione.end())
+        ScriviCoppia(sezione, EtichettaGraficiConAssi, impostazioni.GraficiConAssi ? "1" : "0");
     testo.insert(testo.begin() + static_cast<std::ptrdiff_t>(dove), sezione.begin(), sezione.end());
 }
 
@@ -323,9 +326,19 @@ void MemorizzaSezioniConteggio(TestoRilievo& testo, const ImpostazioniConteggio&
     };
     for (const SezioneConteggio& s : conteggio.Sezioni)
         riga(EtichettaSezione, {s.Nome, s.X1, s.Y1, s.X2, s.Y2});
-    for (const ClasseLunghezza& c : conteggio.Classi)
-        riga(EtichettaClasse, {c.Nome, c.LunghezzaMassima});
+    for (const ClasseLunghezza& c : conteggio.Classi) {
+        if (c.Equivalenti.empty())
+            riga(EtichettaClasse, {c.Nome, c.LunghezzaMassima});
+        else
+            riga(EtichettaClasse, {c.Nome, c.LunghezzaMassima, c.Equivalenti});
+    }
     riga(EtichettaIntervallo, {conteggio.IntervalloMinuti});
+    for (const NomeMovimento& m : conteggio.Movimenti)
+        riga(EtichettaNomeMovimento, {m.Origine, m.Destinazione, m.Nome});
+    if (!conteggio.MinutiPunta.empty())
+        riga(EtichettaPunta, {conteggio.MinutiPunta});
+    if (!conteggio.LimiteVelocita.empty())
+        riga(EtichettaLimite, {conteggio.LimiteVelocita});
 
     if (const auto vecchia = PrimaRiga(testo, IntestazioneSezioniConteggio))
         testo.erase(testo.begin() + static_cast<std::ptrdiff_t>(*vecchia),

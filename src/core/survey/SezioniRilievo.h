@@ -20,13 +20,20 @@ inline constexpr std::string_view IntestazioneVeicoliTrovati = "*****VEICOLI TRO
 inline constexpr std::string_view IntestazioneVeicoliPrecedenti = "*****VEICOLI PRECEDENTI*****";
 // One line per item, its fields separated by TAB, the first naming the kind:
 //   Sezione<TAB>name<TAB>x1<TAB>y1<TAB>x2<TAB>y2   a counting line, frame pixels, row from the top
-//   Classe<TAB>name<TAB>largest length in m        empty length: no bound; in the order of the classes
+//   Classe<TAB>name<TAB>largest length in m[<TAB>passenger car units]   empty length: no bound; in the order of the classes
 //   Intervallo<TAB>minutes
+//   Movimento<TAB>origin line<TAB>destination line<TAB>name
+//   Punta<TAB>minutes of the peak period
+//   Limite<TAB>speed limit in km/h
+// The last three, and the units, are written only when given.
 // A line of another kind is skipped; the section ends at the next line starting with "*".
 inline constexpr std::string_view IntestazioneSezioniConteggio = "*****SEZIONI DI CONTEGGIO*****";
 inline constexpr std::string_view EtichettaSezione = "Sezione";
 inline constexpr std::string_view EtichettaClasse = "Classe";
 inline constexpr std::string_view EtichettaIntervallo = "Intervallo";
+inline constexpr std::string_view EtichettaNomeMovimento = "Movimento";
+inline constexpr std::string_view EtichettaPunta = "Punta";
+inline constexpr std::string_view EtichettaLimite = "Limite";
 // The review of the runs to the end, one line per item, fields separated by TAB:
 //   Controllo<TAB>kind<TAB>1 or 0        whether a run to the end stops on that kind
 //   Fermate<TAB>ValoreUnaPerEvento or ValoreOgniPasso
@@ -80,6 +87,8 @@ inline constexpr std::string_view EtichettaFotogrammiSfondo = "Fotogrammi dello 
 // The predictive method follows the vehicles on the road plane: gates, sizes and the joining of
 // numbers from the transform and the interval. A flag, "0" without the label.
 inline constexpr std::string_view EtichettaInseguimentoATerra = "Inseguimento a terra";
+// The stored speed chart with axes, units and a legend. A flag, "0" without the label.
+inline constexpr std::string_view EtichettaGraficiConAssi = "Grafici con assi";
 // What identifies the video of a survey on a video, as it was when the survey was linked to
 // it; written only for such a survey. Integer texts, seconds as real texts, 16 hex digits.
 inline constexpr std::string_view EtichettaVideoByte = "Video byte";

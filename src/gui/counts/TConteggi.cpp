@@ -9,7 +9,9 @@
 #include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
+#include "rilievo/CartellaDiLavoro.h"
 #include "rilievo/Immagini.h"
+#include "rilievo/Rapporto.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -53,6 +55,18 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     StileCampo(NomeSezione_TXT);
     Classi_TXT = new QLineEdit(this);
     StileCampo(Classi_TXT);
+    Equivalenti_TXT = new QLineEdit(this);
+    StileCampo(Equivalenti_TXT);
+    Equivalenti_TXT->setPlaceholderText(QStringLiteral("vuoto: i valori usuali per nome"));
+    Punta_TXT = new QLineEdit(this);
+    StileCampo(Punta_TXT);
+    Punta_TXT->setPlaceholderText(QStringLiteral("60"));
+    Limite_TXT = new QLineEdit(this);
+    StileCampo(Limite_TXT);
+    Limite_TXT->setPlaceholderText(QStringLiteral("nessuno"));
+    Movimenti_TXT = new QPlainTextEdit(this);
+    StileCampo(Movimenti_TXT);
+    Movimenti_TXT->setFixedHeight(Movimenti_TXT->fontMetrics().lineSpacing() * 4 + 10);
     Intervallo_CMB = new QComboBox(this);
     Intervallo_CMB->addItems(kIntervalli);
     Schema_CMB = new QComboBox(this);
@@ -65,6 +79,9 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     Conta_IMG = new BottoneImmagine(QStringLiteral("Conta"), this);
     SalvaGrafico_IMG = new BottoneImmagine(QStringLiteral("Salva grafico"), this);
     SalvaGrafico_IMG->setEnabled(false);
+    Rapporto_IMG = new BottoneImmagine(QStringLiteral("Rapporto PDF"), this);
+    SalvaCartella_IMG = new BottoneImmagine(QStringLiteral("Salva cartella di lavoro (xlsx)"), this);
+    SalvaCartella_IMG->setEnabled(false);
     Chiudi_IMG = new BottoneImmagine(QStringLiteral("Chiudi conteggi"), this, ColoreRossoChiudi);
     Conteggi_TXT = new QPlainTextEdit(this);
     StileCampo(Conteggi_TXT);
@@ -76,7 +93,9 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     Grafico_Scorrimento = new QScrollArea(this);
     Grafico_Scorrimento->setFrameShape(QFrame::NoFrame);
     Grafico_Scorrimento->setWidget(Grafico);
-    Grafico_Scorrimento->setFixedHeight(AltezzaGraficoConteggi + 20);
+    // One panel in view at a time, the others and the later intervals a scroll away.
+    Grafico_Scorrimento->setFixedHeight(AltezzaPannelloConteggi + 60);
+    Grafico_Scorrimento->setMinimumWidth(LarghezzaMinimaGraficoConteggi + 20);
 
     auto* comandi = new QGridLayout;
     comandi->addWidget(Etichetta(QStringLiteral("Nome sezione"), this), 0, 0);
@@ -87,13 +106,22 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     comandi->addWidget(Classi_TXT, 2, 1);
     comandi->addWidget(Etichetta(QStringLiteral("Intervallo [min]"), this), 3, 0);
     comandi->addWidget(Intervallo_CMB, 3, 1);
-    comandi->addWidget(Sezioni_LAB, 4, 0, 1, 2);
+    comandi->addWidget(Etichetta(QStringLiteral("Autovetture equivalenti per classe"), this), 4, 0);
+    comandi->addWidget(Equivalenti_TXT, 4, 1);
+    comandi->addWidget(Etichetta(QStringLiteral("Ora di punta [min]"), this), 5, 0);
+    comandi->addWidget(Punta_TXT, 5, 1);
+    comandi->addWidget(Etichetta(QStringLiteral("Limite di velocità [km/h]"), this), 6, 0);
+    comandi->addWidget(Limite_TXT, 6, 1);
+    comandi->addWidget(Etichetta(QStringLiteral("Movimenti (ORIGINE > DESTINAZIONE: nome)"), this), 7, 0);
+    comandi->addWidget(Movimenti_TXT, 7, 1);
+    comandi->addWidget(Sezioni_LAB, 8, 0, 1, 2);
     auto* bottoni = new QHBoxLayout;
-    for (BottoneImmagine* b : {EliminaSezione_IMG, Conta_IMG, SalvaGrafico_IMG, Chiudi_IMG})
+    for (BottoneImmagine* b : {EliminaSezione_IMG, Conta_IMG, SalvaGrafico_IMG, Rapporto_IMG, Chiudi_IMG})
         bottoni->addWidget(b);
     auto* destra = new QVBoxLayout;
     destra->addLayout(comandi);
     destra->addLayout(bottoni);
+    destra->addWidget(SalvaCartella_IMG);
     destra->addWidget(Conteggi_TXT, 1);
     auto* sopra = new QHBoxLayout;
     sopra->addWidget(Fotogramma, 3);
@@ -108,6 +136,8 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     connect(EliminaSezione_IMG, &BottoneImmagine::clicked, this, &TConteggi::EliminaSezione_IMGClick);
     connect(Conta_IMG, &BottoneImmagine::clicked, this, &TConteggi::Conta_IMGClick);
     connect(SalvaGrafico_IMG, &BottoneImmagine::clicked, this, &TConteggi::SalvaGrafico_IMGClick);
+    connect(Rapporto_IMG, &BottoneImmagine::clicked, this, &TConteggi::Rapporto_IMGClick);
+    connect(SalvaCartella_IMG, &BottoneImmagine::clicked, this, &TConteggi::SalvaCartella_IMGClick);
     connect(Chiudi_IMG, &BottoneImmagine::clicked, this, &TConteggi::Chiudi_IMGClick);
 }
 
@@ -116,6 +146,10 @@ void TConteggi::Prepara()
     Fotogramma->Mostra(FotogrammaConteggi(menu_.rilievo()));
     impostazioni_ = menu_.rilievo().Conteggio;
     Classi_TXT->setText(QTesto(TestoClassi(impostazioni_.Classi)));
+    Equivalenti_TXT->setText(QTesto(TestoEquivalenti(impostazioni_.Classi)));
+    Punta_TXT->setText(QTesto(impostazioni_.MinutiPunta));
+    Limite_TXT->setText(QTesto(impostazioni_.LimiteVelocita));
+    Movimenti_TXT->setPlainText(QTesto(TestoMovimenti(impostazioni_.Movimenti)));
     MostraSchema();
     const int i = kIntervalli.indexOf(QTesto(impostazioni_.IntervalloMinuti));
     Intervallo_CMB->setCurrentIndex(i >= 0 ? i : kIntervalli.indexOf(QStringLiteral("15")));
@@ -137,8 +171,10 @@ void TConteggi::MostraSchema()
 
 void TConteggi::Schema_CMBChange(int indice)
 {
-    if (indice >= 0 && size_t(indice) < SchemiClassi().size())
+    if (indice >= 0 && size_t(indice) < SchemiClassi().size()) {
         Classi_TXT->setText(QTesto(TestoClassi(SchemiClassi()[size_t(indice)].Classi)));
+        Equivalenti_TXT->setText(QTesto(TestoEquivalenti(SchemiClassi()[size_t(indice)].Classi)));
+    }
 }
 
 void TConteggi::DisegnaSezioni()
@@ -188,19 +224,41 @@ void TConteggi::Conta_IMGClick()
     EseguiComando(menu_.dialoghi(), [&] {
         ImpostazioniConteggio imp = impostazioni_;
         imp.Classi = LeggiTestoClassi(TestoUtf8(Classi_TXT->text()));
+        LeggiTestoEquivalenti(TestoUtf8(Equivalenti_TXT->text()), imp.Classi);
         imp.IntervalloMinuti = TestoUtf8(Intervallo_CMB->currentText());
+        imp.MinutiPunta = TestoUtf8(Punta_TXT->text().trimmed());
+        imp.LimiteVelocita = TestoUtf8(Limite_TXT->text().trimmed());
+        imp.Movimenti = LeggiTestoMovimenti(TestoUtf8(Movimenti_TXT->toPlainText()));
         const EsitoConteggi esito = ContaEMemorizza(menu_.rilievo(), imp);
         impostazioni_ = imp;
         QStringList righe;
         for (const std::string& r : esito.testo)
             righe << QTesto(r);
         Conteggi_TXT->setPlainText(righe.join(QLatin1Char('\n')));
-        grafico_ = esito.grafico;
+        // As wide as the screen leaves it; "Salva grafico" saves what is shown.
+        grafico_ = DisegnaGraficoConteggi(esito.conteggi, esito.parametri, Grafico_Scorrimento->viewport()->width());
         const QImage immagine = ImmagineDaMatrice(grafico_);
         Grafico->setFixedSize(immagine.size());
         Grafico->setPixmap(QPixmap::fromImage(immagine));
         SalvaGrafico_IMG->setEnabled(true);
+        esito_ = esito;
+        SalvaCartella_IMG->setEnabled(true);
     });
+}
+
+void TConteggi::SalvaCartella_IMGClick()
+{
+    if (!esito_)
+        return;
+    DialogoFile d;
+    d.Filtro = QStringLiteral("Cartella di lavoro Excel|*.xlsx");
+    d.NomeProposto = QStringLiteral("Conteggi.xlsx");
+    d.Estensione = QStringLiteral("xlsx");
+    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
+    const auto file = menu_.dialoghi().SalvaFile(d);
+    if (!file)
+        return;
+    EseguiComando(menu_.dialoghi(), [&] { ScriviCartellaDiLavoro(*file, menu_.rilievo(), *esito_, esito_->veicoli); });
 }
 
 void TConteggi::SalvaGrafico_IMGClick()
@@ -214,6 +272,29 @@ void TConteggi::SalvaGrafico_IMGClick()
     if (!file)
         return;
     EseguiComando(menu_.dialoghi(), [&] { SalvaImmaginePng(*file, grafico_); });
+}
+
+void TConteggi::Rapporto_IMGClick()
+{
+    DialogoFile d;
+    d.Filtro = QStringLiteral("Documento PDF|*.pdf");
+    d.NomeProposto = QStringLiteral("Rapporto.pdf");
+    d.Estensione = QStringLiteral("pdf");
+    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
+    const auto file = menu_.dialoghi().SalvaFile(d);
+    if (!file)
+        return;
+    // The lines drawn and the settings typed, as "Conta" would take them.
+    EseguiComando(menu_.dialoghi(), [&] {
+        ImpostazioniConteggio imp = impostazioni_;
+        imp.Classi = LeggiTestoClassi(TestoUtf8(Classi_TXT->text()));
+        LeggiTestoEquivalenti(TestoUtf8(Equivalenti_TXT->text()), imp.Classi);
+        imp.IntervalloMinuti = TestoUtf8(Intervallo_CMB->currentText());
+        imp.MinutiPunta = TestoUtf8(Punta_TXT->text().trimmed());
+        imp.LimiteVelocita = TestoUtf8(Limite_TXT->text().trimmed());
+        imp.Movimenti = LeggiTestoMovimenti(TestoUtf8(Movimenti_TXT->toPlainText()));
+        ScriviRapporto(*file, menu_.rilievo(), imp);
+    });
 }
 
 void TConteggi::Chiudi_IMGClick()

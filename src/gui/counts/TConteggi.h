@@ -19,7 +19,8 @@ class VistaFotogramma;
 // The counts screen, opened by the results screen's "Conteggi": frame 1 with the counting
 // lines over it, where two clicks draw a new line named by "Nome sezione"; the classes and
 // the interval; "Conta" lists the counts, the totals, the OD matrix and the headways (F12
-// copies) and charts the vehicles per interval, line and direction.
+// copies) and charts the vehicles per interval, line and direction; "Rapporto PDF" writes the
+// survey's report.
 class TConteggi : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +36,10 @@ public:
     void EliminaSezione_IMGClick();
     void Conta_IMGClick();
     void SalvaGrafico_IMGClick();
+    // "Rapporto PDF": the survey's report on the screen's settings, in the file chosen.
+    void Rapporto_IMGClick();
+    // The workbook of the last count: every table, a sheet each.
+    void SalvaCartella_IMGClick();
     void Chiudi_IMGClick();
     bool Conteggi_TXTKeyDown(int tasto);
 
@@ -43,9 +48,13 @@ public:
 
     VistaFotogramma* Fotogramma;
     QLineEdit *NomeSezione_TXT, *Classi_TXT;
+    // Passenger car units per class, the peak period and the speed limit; the movements' names.
+    QLineEdit *Equivalenti_TXT, *Punta_TXT, *Limite_TXT;
+    QPlainTextEdit* Movimenti_TXT;
     QComboBox *Intervallo_CMB, *Schema_CMB;
     QLabel* Sezioni_LAB;
-    BottoneImmagine *EliminaSezione_IMG, *Conta_IMG, *SalvaGrafico_IMG, *Chiudi_IMG;
+    BottoneImmagine *EliminaSezione_IMG, *Conta_IMG, *SalvaGrafico_IMG, *Rapporto_IMG, *Chiudi_IMG;
+    BottoneImmagine* SalvaCartella_IMG;
     QPlainTextEdit* Conteggi_TXT;
     QScrollArea* Grafico_Scorrimento;
     QLabel* Grafico;
@@ -61,4 +70,5 @@ private:
     ImpostazioniConteggio impostazioni_;
     std::optional<QPoint> primoPunto_;
     MatriceRGB grafico_;
+    std::optional<EsitoConteggi> esito_;
 };

@@ -133,17 +133,17 @@ void TRisultati::CreaControlli()
     Conteggi_IMG->setEnabled(false);
 
     GraficoVelocita = new QLabel;
-    GraficoVelocita->setFixedSize(LarghezzaControlloGrafico, AltezzaGrafico);
-    QPalette nero = GraficoVelocita->palette();
-    nero.setColor(QPalette::Window, QColor(1, 5, 1));  // the chart's own background
-    GraficoVelocita->setPalette(nero);
+    GraficoVelocita->setFixedSize(LarghezzaGraficoAssi, AltezzaGraficoAssi);
+    QPalette bianco = GraficoVelocita->palette();
+    bianco.setColor(QPalette::Window, Qt::white);  // the chart's own ground
+    GraficoVelocita->setPalette(bianco);
     GraficoVelocita->setAutoFillBackground(true);
     GraficoVelocita_Scorrimento = new QScrollArea(this);
     GraficoVelocita_Scorrimento->setFrameShape(QFrame::NoFrame);
     GraficoVelocita_Scorrimento->setWidget(GraficoVelocita);
     GraficoVelocita_Scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GraficoVelocita_Scorrimento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    GraficoVelocita_Scorrimento->setFixedSize(LarghezzaControlloGrafico, AltezzaGrafico);
+    GraficoVelocita_Scorrimento->setFixedSize(LarghezzaGraficoAssi, AltezzaGraficoAssi);
 
     Xc1_TXT = CreaCampo({}, this, 64);
     Yc1_TXT = CreaCampo({}, this, 64);
@@ -200,7 +200,7 @@ void TRisultati::CreaControlli()
     tabelle->setColumnStretch(1, 1);
     tabelle->addWidget(VelocitaVeicoli_TXT, 0, 2, 3, 1);
     tabelle->setColumnStretch(2, 1);
-    tabelle->setColumnMinimumWidth(0, LarghezzaControlloGrafico);
+    tabelle->setColumnMinimumWidth(0, LarghezzaGraficoAssi);
     tabelle->setRowStretch(0, 1);
     tabelle->setRowStretch(1, 1);
 
@@ -241,25 +241,8 @@ void TRisultati::MostraElenco(QPlainTextEdit* elenco, const std::vector<std::str
 void TRisultati::MostraVelocita(const EsitoVelocita& esito)
 {
     MostraElenco(RisultatiVelocita_TXT, esito.testo);
-    // The chart with axes; the stored picture (esito.grafico) stays as it is. The tick values
-    // go in the margins, never over the plot area.
-    const GraficoConAssi& g = esito.assi;
-    QImage grafico = ImmagineDaMatrice(g.immagine);
-    {
-        QPainter p(&grafico);
-        p.setFont(FontVarnelo(7));
-        p.setPen(QColor(200, 200, 200));
-        const int alto = p.fontMetrics().height();
-        for (const TaccaAsse& t : g.velocita)
-            p.drawText(QRect(t.pixel - 30, g.fondo + 5, 60, grafico.height() - g.fondo - 5),
-                       Qt::AlignHCenter | Qt::AlignTop, QTesto(TestoIntero(t.valore)));
-        for (const TaccaAsse& t : g.conte)
-            p.drawText(QRect(0, t.pixel - alto / 2, g.sinistra - 7, alto), Qt::AlignRight | Qt::AlignVCenter,
-                       QTesto(TestoIntero(t.valore)));
-        // The unit sits in the corner below the counts, clear of the speed values.
-        p.drawText(QRect(0, g.fondo + 5, g.sinistra - 7, grafico.height() - g.fondo - 5),
-                   Qt::AlignRight | Qt::AlignBottom, QStringLiteral("km/h"));
-    }
+    // The chart with axes the core draws, text and all; the stored picture may be the plain one.
+    const QImage grafico = ImmagineDaMatrice(esito.assi);
     GraficoVelocita->setFixedSize(grafico.size());
     GraficoVelocita->setPixmap(QPixmap::fromImage(grafico));
 }

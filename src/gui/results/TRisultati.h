@@ -53,7 +53,7 @@ public:
         *VediSimulazione_IMG, *Correzione_IMG, *RiepilogoVeicoli_IMG;
     QPlainTextEdit *RisultatiTemporali_TXT, *RisultatiVeicolari_TXT, *RisultatiVelocita_TXT;
     QScrollArea* GraficoVelocita_Scorrimento;  // holds the chart, which fits it whole
-    QLabel* GraficoVelocita;                   // the chart with axes, 696 x 159
+    QLabel* GraficoVelocita;                   // the chart with axes, LarghezzaGraficoAssi x AltezzaGraficoAssi
     QLineEdit *Xc1_TXT, *Yc1_TXT, *Xc2_TXT, *Yc2_TXT;
     QLineEdit *VelocitaControllo_TXT, *NumeroControllo_TXT;
     QLabel* NumeroCorrezioni_TXT;
