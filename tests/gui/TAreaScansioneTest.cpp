@@ -52,9 +52,8 @@ protected:
 
     void Clic(int colonna, int riga)
     {
-        QWidget* tela = schermata->Contenitore->contenuto()->childAt(colonna, riga);
-        ASSERT_NE(tela, nullptr);
-        QTest::mouseClick(tela, Qt::LeftButton, {}, QPoint(colonna, riga));
+        VistaFotogramma* vista = schermata->Contenitore;
+        QTest::mouseClick(vista->tela(), Qt::LeftButton, {}, vista->PuntoDelPixel(QPoint(colonna, riga)));
     }
 
     // The corners (4, 4), (60, 4), (60, 40), (4, 40) counted upward: rows 44 and 8.

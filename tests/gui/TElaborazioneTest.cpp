@@ -179,7 +179,8 @@ protected:
         for (const RiquadroVeicolo& r : riquadri) {
             const SovrapposizioneVeicolo* o = sovrapposizioni[r.Riga];
             EXPECT_EQ(o->tag(), static_cast<int>(r.Riga));
-            EXPECT_EQ(o->geometry(), QRect(r.Sinistra, r.Alto, r.Larghezza, r.Altezza));
+            EXPECT_EQ(o->pixel(), QRect(r.Sinistra, r.Alto, r.Larghezza, r.Altezza));
+            EXPECT_EQ(o->geometry(), schermata->Contenitore->AlloSchermo(o->pixel()));
             EXPECT_EQ(o->toolTip(), QString::fromStdString(r.Numero));
             EXPECT_EQ(o->isHidden(), !r.Numerato);
             EXPECT_EQ(o->cursor().shape(), Qt::PointingHandCursor);
@@ -202,6 +203,9 @@ TEST_F(Elaborazione, IlLanciatoreCaricaLoSfondoEMostraLaSchermata)
     EXPECT_TRUE(dialoghi.mostrati.empty());
     EXPECT_EQ(schermata->windowTitle(), "Elaborazione dei fotogrammi");
     EXPECT_EQ(schermata->media(), Strada());
+    // Before "Inizializza i dati", the frame the steps start from, as they read it (rectified).
+    EXPECT_EQ(MatriceDaImmagine(schermata->Contenitore->fotogramma()), FotogrammaN(1));
+    EXPECT_TRUE(schermata->Contenitore->sovrapposizioni().empty());
     EXPECT_EQ(schermata->Soglia_SUP_TXT->text(), "180");
     EXPECT_EQ(schermata->Soglia_Errore_TXT->text(), "5");
     EXPECT_TRUE(schermata->Criteri[eLunghezza]->isChecked());
@@ -741,8 +745,8 @@ TEST_F(Elaborazione, LaBandieraTraduceGliOttoComandi)
 {
     const std::vector<std::pair<BottoneImmagine*, const char*>> comandi = {
         {schermata->Indietro_IMG, "Previous"},          {schermata->RegolaSoglia_IMG, "Threshold"},
-        {schermata->ImpostaDati_IMG, "Start date"},     {schermata->MemorizzaVeicoli_IMG, "Save vehicles"},
-        {schermata->MostraRisultati_IMG, "View results"}, {schermata->MostraPrecedente_IMG, "Previous frame"},
+        {schermata->ImpostaDati_IMG, "Initialise data"},     {schermata->MemorizzaVeicoli_IMG, "Save vehicles"},
+        {schermata->MostraRisultati_IMG, "View results"}, {schermata->MostraPrecedente_IMG, "Previous step"},
         {schermata->VisionaFotogrammi_IMG, "View frames"}, {schermata->Avanti_IMG, "Next"},
     };
     EXPECT_EQ(schermata->ImpostaDati_IMG->didascalia(), "Inizializza i dati");

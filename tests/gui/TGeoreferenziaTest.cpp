@@ -11,6 +11,7 @@
 #include "survey/FileRilievo.h"
 #include "survey/SezioniRilievo.h"
 #include "gui/ui/Conversione.h"
+#include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/VistaFotogramma.h"
 
 #include <QCheckBox>
@@ -20,9 +21,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -57,9 +63,8 @@ protected:
     // A left click on the frame picture, where the operator's mouse would press.
     void Clic(int colonna, int riga)
     {
-        QWidget* tela = schermata->Contenitore->contenuto()->childAt(colonna, riga);
-        ASSERT_NE(tela, nullptr);
-        QTest::mouseClick(tela, Qt::LeftButton, {}, QPoint(colonna, riga));
+        VistaFotogramma* vista = schermata->Contenitore;
+        QTest::mouseClick(vista->tela(), Qt::LeftButton, {}, vista->PuntoDelPixel(QPoint(colonna, riga)));
     }
 
     // Four clicked points whose real coordinates are 10 mm per pixel.
@@ -124,8 +129,8 @@ TEST_F(Georeferenzia, UnClicMemorizzaXEAltezzaMenoRigaEDisegnaLaCroceLi)
     EXPECT_EQ(vista.pixel(6, 8), schermata->Contenitore->fotogramma().pixel(6, 8));
 
     // A right click opens the menu "Salva Immagine" instead of adding a point.
-    QWidget* tela = schermata->Contenitore->contenuto()->childAt(50, 50);
-    QTest::mouseClick(tela, Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseClick(schermata->Contenitore->tela(), Qt::RightButton, {},
+                      schermata->Contenitore->PuntoDelPixel(QPoint(50, 50)));
     EXPECT_EQ(menu->rilievo().Punti.Xp.size(), 1u);
     EXPECT_EQ(schermata->SalvaImmagine1->text(), "Salva Immagine");
     schermata->PopupMenu->hide();
@@ -179,6 +184,28 @@ TEST_F(Georeferenzia, QuattroPuntiSiAdattanoEIlRapportoLoDice)
     const QStringList conDistanza = Righe(comandi->Controllo_TXT);
     EXPECT_EQ(conDistanza.mid(rapporto.size()),
               (QStringList{"", "X1: 1000\tY1: 1000\tX2: 5000\tY2: 1000", "distanza: 4 m"}));
+
+    // Lines selected in a list, from point 2 to point 4: the distance between those two; a
+    // selection within one line names no pair, and the first two are measured again.
+    for (auto [elenco, da, a] : {std::tuple{comandi->Yp_TXT, 2, 4}, {comandi->Xr_TXT, 4, 2}}) {
+        QTextCursor c(elenco->document()->findBlockByNumber(da - 1));
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.setPosition(elenco->document()->findBlockByNumber(a - 1).position() + 1, QTextCursor::KeepAnchor);
+        elenco->setTextCursor(c);
+        comandi->Controllo_TXT->clear();
+        comandi->DistanzaFra2Punti->click();
+        // Selected either way, the first line's point is the first.
+        EXPECT_EQ(Righe(comandi->Controllo_TXT),
+                  (QStringList{"", "punti 2 e 4", "X1: 5000\tY1: 1000\tX2: 1000\tY2: 4000", "distanza: 5 m"}))
+            << da << " " << a;
+        elenco->moveCursor(QTextCursor::Start);
+    }
+    QTextCursor entroUnaRiga(comandi->Xp_TXT->document());
+    entroUnaRiga.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    comandi->Xp_TXT->setTextCursor(entroUnaRiga);
+    comandi->Controllo_TXT->clear();
+    comandi->DistanzaFra2Punti->click();
+    EXPECT_EQ(Righe(comandi->Controllo_TXT).last(), "distanza: 4 m");
 
     // Every field of the distance line and of the headed residual rows keeps a gap before its
     // tab stop, also with coordinates of a survey hundreds of metres wide.
@@ -379,7 +406,8 @@ TEST_F(Georeferenzia, LaLenteParteA25MsESiFermaAllaChiusura)
     EXPECT_FALSE(zoom->Panel1->isHidden());
     EXPECT_TRUE(zoom->Image1->isHidden());
     zoom->Slider->setValue(4);
-    zoom->Aggiorna(zoom->frameGeometry().bottomRight() + QPoint(300, 300));
+    // The lens stands in the screen's bottom-right corner: elsewhere is towards the top left.
+    zoom->Aggiorna(zoom->screen()->geometry().topLeft() + QPoint(100, 100));
     EXPECT_TRUE(zoom->Panel1->isHidden());
     EXPECT_FALSE(zoom->Image1->isHidden());
     const QImage lente = zoom->Image1->pixmap().toImage();
@@ -400,4 +428,16 @@ TEST_F(Georeferenzia, LaBandieraMetteInIngleseIBottoni)
     EXPECT_EQ(schermata->Avanti_IMG->didascalia(), "Next frame");
     EXPECT_EQ(schermata->MostraComandi_IMG->didascalia(), "Show menu commands");
     EXPECT_EQ(schermata->MostraZoom_IMG->didascalia(), "Shows zoom lens");
+}
+
+TEST_F(Georeferenzia, EscLasciaLaSchermataApertaChiudiLaChiude)
+{
+    Clic(5, 7);  // a point not yet stored
+    ASSERT_TRUE(schermata->isVisible());
+    QTest::keyClick(schermata, Qt::Key_Escape);
+    EXPECT_TRUE(schermata->isVisible());
+    auto* chiudi = schermata->findChild<BottoneImmagine*>("Chiudi");
+    ASSERT_NE(chiudi, nullptr);
+    chiudi->click();
+    EXPECT_FALSE(schermata->isVisible());
 }

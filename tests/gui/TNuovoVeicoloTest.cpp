@@ -44,7 +44,7 @@ TEST_F(NuovoVeicoloSchermata, DueClicUnNumeroEInvioAggiungonoUnRiquadroNumerato)
     const SovrapposizioneVeicolo* s = Sovrapposizione(2);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->toolTip(), "3");
-    EXPECT_EQ(s->geometry(), QRect(21, 39, 11, 7));  // the centre less half the size, truncated
+    EXPECT_EQ(s->pixel(), QRect(21, 39, 11, 7));  // the centre less half the size, truncated
     EXPECT_FALSE(s->isHidden());
     EXPECT_EQ(Lucido(20, 40), Rosso);  // left edge of the outline at 26 - Round(5.5)
     EXPECT_EQ(Lucido(32, 46), Rosso);

@@ -1,5 +1,7 @@
 #include "CorrezioniProva.h"
 
+#include <optional>
+
 #include "gui/corrections/TOperazioniVeicoli.h"
 #include "gui/ui/BottoneImmagine.h"
 
@@ -63,7 +65,7 @@ TEST_F(OperazioniVeicoliSchermata, UnireDueVeicoliNeLasciaUno)
     EXPECT_TRUE(Sovrapposizione(1)->isHidden());
     const SovrapposizioneVeicolo* unito = Sovrapposizione(0);
     const RigaTrovati& t = stato().VeicoliTrovati[0];
-    EXPECT_EQ(unito->geometry(), QRect(t[0] - t[2] / 2, t[1] - t[3] / 2, t[2], t[3]));
+    EXPECT_EQ(unito->pixel(), QRect(t[0] - t[2] / 2, t[1] - t[3] / 2, t[2], t[3]));
     EXPECT_EQ(Lucido(assorbito.Sinistra, assorbito.Basso), Bianco);  // the absorbed box is erased
 }
 
@@ -86,6 +88,19 @@ TEST_F(OperazioniVeicoliSchermata, MessaggiDiUnioneEliminaERiproporziona)
     EXPECT_EQ(dialogo->Lnp_TXT->text().toInt(), 2 * lnp);
     EXPECT_TRUE(dialogo->isVisible());
 
+    // Deleting asks first: No, or closing the question, keeps the vehicle; Yes deletes it.
+    for (std::optional<Risposta> risposta : {std::optional(Risposta::No), std::optional<Risposta>()}) {
+        if (risposta)
+            dialoghi.risposteDomanda.push_back(*risposta);
+        const size_t prima = dialoghi.mostrati.size();
+        QTest::keyClick(dialogo->VeicoloUnito_TXT, Qt::Key_F12);
+        ASSERT_EQ(dialoghi.mostrati.size(), prima + 1);
+        EXPECT_EQ(dialoghi.mostrati.back().tipo, DialoghiCopione::Mostrato::Domanda);
+        EXPECT_EQ(dialoghi.mostrati.back().testo, "Eliminare il veicolo 1 ?");
+        EXPECT_TRUE(dialogo->isVisible());
+        EXPECT_EQ(NumeriElencati(), (QStringList{"1", "2"}));
+    }
+    dialoghi.risposteDomanda.push_back(Risposta::Si);
     QTest::keyClick(dialogo->VeicoloUnito_TXT, Qt::Key_F12);
     EXPECT_TRUE(dialogo->isHidden());
     EXPECT_EQ(NumeriElencati(), (QStringList{"2"}));

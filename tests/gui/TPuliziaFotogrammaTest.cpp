@@ -6,11 +6,16 @@
 #include "preparation/Ritaglio.h"
 #include "gui/preparation/TPuliziaFotogramma.h"
 #include "gui/preparation/TRitaglioFotogrammi.h"
+#include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
 #include "gui/ui/Testi.h"
 #include "gui/ui/VistaFotogramma.h"
 
+#include <QCheckBox>
 #include <QImage>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -70,11 +75,11 @@ TEST_F(Pulizia, DipingeSoloColPulsantePremuto)
     schermata->diametro->setValue(3);
     emit vista()->movimento(QPoint(10, 10));  // not held: nothing
     EXPECT_EQ(Dipinti(schermata->pulitore()), 0);
-    emit vista()->clic(QPoint(10, 10), Qt::LeftButton);  // a click alone paints nothing
-    EXPECT_EQ(Dipinti(schermata->pulitore()), 0);
-    emit vista()->movimento(QPoint(10, 10));
+    emit vista()->clic(QPoint(10, 10), Qt::LeftButton);  // a click alone paints a dot
     MatriceRGB atteso = PulitoreVuoto(20, 30);
     DipingiDisco(atteso, 10, 10, 3);
+    EXPECT_EQ(schermata->pulitore(), atteso);
+    emit vista()->movimento(QPoint(10, 10));
     EXPECT_EQ(schermata->pulitore(), atteso);
     emit vista()->movimento(QPoint(20, 12));
     DipingiDisco(atteso, 20, 12, 3);
@@ -160,4 +165,58 @@ TEST_F(Pulizia, PulitoreDiAltreMisureOIlleggibileRifiutatoColNome)
     };
     EXPECT_EQ(dialoghi.testi(), attesi);
     EXPECT_EQ(schermata->pulitore(), dipinto);
+}
+
+TEST_F(Pulizia, LaGommaCancellaEAnnullaTornaIndietroTrattoPerTratto)
+{
+    schermata->diametro->setValue(3);
+    const auto tratto = [&](QPoint da, QPoint a) {
+        emit vista()->clic(da, Qt::LeftButton);
+        emit vista()->movimento(a);
+        emit vista()->rilascio(a, Qt::LeftButton);
+    };
+    EXPECT_FALSE(schermata->Annulla_IMG->isEnabled());
+    tratto({8, 8}, {14, 8});
+    const MatriceRGB primo = schermata->pulitore();
+    tratto({20, 12}, {22, 12});
+    const MatriceRGB secondo = schermata->pulitore();
+
+    // The eraser whitens a disc of the brush where it passes.
+    schermata->Gomma->setChecked(true);
+    tratto({14, 8}, {14, 8});
+    MatriceRGB atteso = secondo;
+    DipingiDisco(atteso, 14, 8, 3, true);
+    EXPECT_EQ(schermata->pulitore(), atteso);
+    EXPECT_EQ(MatriceDaImmagine(vista()->lucido().immagine()), atteso);
+
+    // Undo: one stroke at a time, the layer with the mask, until nothing is left to undo.
+    schermata->Annulla_IMG->click();
+    EXPECT_EQ(schermata->pulitore(), secondo);
+    schermata->Annulla_IMG->click();
+    EXPECT_EQ(schermata->pulitore(), primo);
+    EXPECT_EQ(MatriceDaImmagine(vista()->lucido().immagine()), primo);
+    schermata->Annulla_IMG->click();
+    EXPECT_EQ(schermata->pulitore(), PulitoreVuoto(20, 30));
+    EXPECT_FALSE(schermata->Annulla_IMG->isEnabled());
+    schermata->Annulla_IMG->click();
+    EXPECT_EQ(schermata->pulitore(), PulitoreVuoto(20, 30));
+}
+
+TEST_F(Pulizia, IlCursoreMostraOgniFotogrammaSottoLaStessaMaschera)
+{
+    EXPECT_EQ(schermata->Cursore->minimum(), 1);
+    EXPECT_EQ(schermata->Cursore->maximum(), 3);
+    EXPECT_EQ(schermata->Cursore->value(), 2);
+    emit vista()->clic(QPoint(15, 10), Qt::LeftButton);
+    emit vista()->rilascio(QPoint(15, 10), Qt::LeftButton);
+    const MatriceRGB maschera = schermata->pulitore();
+
+    schermata->Cursore->setValue(3);
+    EXPECT_EQ(MatriceDaImmagine(vista()->fotogramma()), CaricaImmagine(cartella / "camTagliato (3).jpg"));
+    EXPECT_EQ(schermata->NumeroFotogramma_LAB->text(), "3");
+    EXPECT_EQ(schermata->pulitore(), maschera);
+    EXPECT_EQ(MatriceDaImmagine(vista()->lucido().immagine()), maschera);
+    schermata->Cursore->setValue(1);
+    EXPECT_EQ(MatriceDaImmagine(vista()->fotogramma()), CaricaImmagine(cartella / "camTagliato (1).jpg"));
+    EXPECT_TRUE(dialoghi.mostrati.empty());
 }

@@ -342,7 +342,7 @@ TEST_F(SchermataRisultati, MostraRisultatiDellElaborazioneApreLaSchermata)
     schermata->RisultatiTemporali_IMG->click();
     schermata->VediSimulazione_IMG->click();
     EXPECT_EQ(dialoghi.schermateModali, (std::vector<QDialog*>{schermata, simulazione}));
-    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "4");
+    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "1");  // a replay opens at the first frame
     EXPECT_TRUE(dialoghi.mostrati.empty());
 }
 

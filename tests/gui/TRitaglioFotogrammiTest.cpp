@@ -223,5 +223,5 @@ TEST_F(Ritaglio, DidascalieInglesi)
     EXPECT_EQ(schermata->VariaLuce_IMG->didascalia(), "Preview brightness");
     EXPECT_EQ(schermata->TagliaTuttiFotogrammi_IMG->didascalia(), "Cuts all frames");
     EXPECT_EQ(schermata->PulisciTutto->text(), "Clean all");
-    EXPECT_EQ(schermata->TogliCioCheNonServeIMG->didascalia(), "Togli ciò che non serve");
+    EXPECT_EQ(schermata->TogliCioCheNonServeIMG->didascalia(), "Remove what is not needed");
 }

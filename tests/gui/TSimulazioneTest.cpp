@@ -5,9 +5,17 @@
 #include "gui/results/TRisultati.h"
 #include "gui/results/TSimulazione.h"
 #include "survey/NomiFotogrammi.h"
+#include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -30,11 +38,12 @@ protected:
     MatriceRGB Mostrato() const { return MatriceDaImmagine(simulazione->Fotogramma_IMG->pixmap().toImage()); }
     MatriceRGB FileFotogramma(int n) const { return CaricaImmagine(::FileFotogramma(menu->rilievo().Generali, n)); }
 
-    // Each observation of frame n: its box's bottom-right corner red, its fill beside it
-    // (clear of the number written from the top-left corner) the vehicle's mean colour.
+    // Each observation of frame n: its box's bottom-right corner red, inside it (clear of the
+    // number written from the top-left corner) the frame itself, so the vehicle stays in view;
+    // the number light on a dark plate.
     void VerificaScatole(int n) const
     {
-        const MatriceRGB immagine = Mostrato();
+        const MatriceRGB immagine = Mostrato(), file = FileFotogramma(n);
         int scatole = 0;
         for (const RigaRisultati& r : risultati->risultati().TabellaTemporale) {
             if (r[ColRisultati::T] != n * ep::Intervallo)
@@ -46,9 +55,18 @@ protected:
             EXPECT_EQ(immagine.at(y2 - 1, x2 - 1, 0), 255) << n;
             EXPECT_EQ(immagine.at(y2 - 1, x2 - 1, 1), 0) << n;
             for (int canale : {0, 1, 2})
-                EXPECT_EQ(immagine.at(y2 - 2, x2 - 2, canale),
-                          static_cast<uint8_t>(r[ColRisultati::gR + canale]))
+                EXPECT_EQ(immagine.at(y2 - 2, x2 - 2, canale), file.at(y2 - 2, x2 - 2, canale))
                     << n << " canale " << canale;
+            const int x1 = static_cast<int>(ArrotondaPari(r[ColRisultati::Xp] - r[ColRisultati::Lp] / 2));
+            const int y1 = static_cast<int>(ArrotondaPari(r[ColRisultati::Yp] - r[ColRisultati::Ap] / 2));
+            int chiari = 0, scuri = 0;
+            for (int y = y1 + 2; y < std::min(y1 + 14, immagine.altezza()); ++y)
+                for (int x = x1 + 2; x < std::min(x1 + 9, immagine.larghezza()); ++x) {
+                    chiari += immagine.at(y, x, 0) == 255 && immagine.at(y, x, 1) == 255;
+                    scuri += immagine.at(y, x, 0) == 20 && immagine.at(y, x, 1) == 20;
+                }
+            EXPECT_GT(chiari, 0) << n;
+            EXPECT_GT(scuri, chiari) << n;
         }
         EXPECT_EQ(scatole, 2) << n;
     }
@@ -57,7 +75,7 @@ protected:
     TSimulazione* simulazione;
 };
 
-TEST_F(SchermataSimulazione, SiApreSullUltimoFotogrammaMemorizzatoConUnaScatolaPerVeicolo)
+TEST_F(SchermataSimulazione, SiApreSulPrimoFotogrammaEIlCursoreMostraOgniFotogrammaConUnaScatolaPerVeicolo)
 {
     ASSERT_NE(simulazione, nullptr);
     Prepara();
@@ -66,8 +84,16 @@ TEST_F(SchermataSimulazione, SiApreSullUltimoFotogrammaMemorizzatoConUnaScatolaP
 
     EXPECT_EQ(dialoghi.schermateModali, std::vector<QDialog*>{simulazione});
     EXPECT_EQ(simulazione->windowTitle(), "Simulazione dei veicoli rilevati");
+    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "1");
+    EXPECT_EQ(simulazione->Tempo_TXT->text(), "0,5");
+    EXPECT_EQ(simulazione->Cursore->minimum(), 1);
+    EXPECT_EQ(simulazione->Cursore->maximum(), 8);
+    EXPECT_EQ(simulazione->Cursore->value(), 1);
+    EXPECT_FALSE(simulazione->InRiproduzione());
+
+    simulazione->Cursore->setValue(5);
     EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "5");
-    EXPECT_EQ(simulazione->Tempo_TXT->text(), "000");  // untouched on opening
+    EXPECT_EQ(simulazione->Tempo_TXT->text(), "2,5");
     VerificaScatole(5);
     // Away from the boxes the frame is the file's.
     const MatriceRGB immagine = Mostrato(), file = FileFotogramma(5);
@@ -81,8 +107,12 @@ TEST_F(SchermataSimulazione, IPassiRestanoTraUnoEIlNumeroDeiFotogrammi)
     Prepara();
     risultati->VediSimulazione_IMG->click();
 
+    simulazione->Indietro_IMG->click();  // frame 1 is the first
+    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "1");
+    simulazione->NumeroAttualeTXT->setText("5");
     simulazione->Indietro_IMG->click();
     EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "4");
+    EXPECT_EQ(simulazione->Cursore->value(), 4);
     EXPECT_EQ(simulazione->Tempo_TXT->text(), "2");
     VerificaScatole(4);
 
@@ -112,6 +142,7 @@ TEST_F(SchermataSimulazione, NumeroNonValidoOFotogrammaMancanteNonCambianoNulla)
     Prepara();
     risultati->VediSimulazione_IMG->click();
     const MatriceRGB prima = Mostrato();
+    const QString tempo = simulazione->Tempo_TXT->text();
 
     simulazione->NumeroAttualeTXT->setText("x");
     simulazione->Avanti_IMG->click();
@@ -124,18 +155,18 @@ TEST_F(SchermataSimulazione, NumeroNonValidoOFotogrammaMancanteNonCambianoNulla)
     EXPECT_EQ(dialoghi.mostrati[1].tipo, DialoghiCopione::Mostrato::Errore);
     EXPECT_TRUE(dialoghi.mostrati[1].testo.contains("cam (6).png")) << dialoghi.mostrati[1].testo.toStdString();
     EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "5");
-    EXPECT_EQ(simulazione->Tempo_TXT->text(), "000");
+    EXPECT_EQ(simulazione->Tempo_TXT->text(), tempo);
     EXPECT_EQ(Mostrato(), prima);
 }
 
 TEST_F(SchermataSimulazione, SenzaIlFotogrammaNonSiApre)
 {
     Prepara();
-    std::filesystem::remove(cartella / "cam (5).png");
+    std::filesystem::remove(cartella / "cam (1).png");  // the frame it opens on
     risultati->VediSimulazione_IMG->click();
     EXPECT_TRUE(dialoghi.schermateModali.empty());
     ASSERT_EQ(dialoghi.mostrati.size(), 1u);
-    EXPECT_TRUE(dialoghi.mostrati[0].testo.contains("cam (5).png"));
+    EXPECT_TRUE(dialoghi.mostrati[0].testo.contains("cam (1).png"));
 }
 
 TEST_F(SchermataSimulazione, StringiAdattaIlFotogrammaAllaFinestraAlPassoSeguente)
@@ -147,7 +178,7 @@ TEST_F(SchermataSimulazione, StringiAdattaIlFotogrammaAllaFinestraAlPassoSeguent
 
     simulazione->Stringi->setChecked(true);
     EXPECT_EQ(simulazione->Fotogramma_IMG->size(), QSize(ep::Larghezza, ep::Altezza));  // at the next step
-    simulazione->Indietro_IMG->click();
+    simulazione->Avanti_IMG->click();
     EXPECT_TRUE(simulazione->Fotogramma_IMG->hasScaledContents());
     EXPECT_EQ(simulazione->Fotogramma_IMG->size(), simulazione->Contenitore->viewport()->size());
     simulazione->resize(600, 450);
@@ -158,4 +189,51 @@ TEST_F(SchermataSimulazione, StringiAdattaIlFotogrammaAllaFinestraAlPassoSeguent
     simulazione->Avanti_IMG->click();
     EXPECT_FALSE(simulazione->Fotogramma_IMG->hasScaledContents());
     EXPECT_EQ(simulazione->Fotogramma_IMG->size(), QSize(ep::Larghezza, ep::Altezza));
+}
+
+TEST_F(SchermataSimulazione, RiproduceAlPassoDelRilievoOPiuVeloceFinoAllUltimoFotogramma)
+{
+    Prepara();
+    risultati->VediSimulazione_IMG->click();
+    // The survey's pace is its processing interval, 0,5 s; x 4 is a frame every 125 ms.
+    EXPECT_EQ(simulazione->IntervalloMs(), 500);
+    simulazione->Velocita_CMB->setCurrentIndex(2);
+    EXPECT_EQ(simulazione->IntervalloMs(), 125);
+
+    simulazione->Riproduci_IMG->click();
+    EXPECT_TRUE(simulazione->InRiproduzione());
+    EXPECT_EQ(simulazione->Riproduzione_TIMER->interval(), 125);
+    EXPECT_EQ(simulazione->Riproduci_IMG->didascalia(), "\u275a\u275a");  // pause
+    // The clock's beats, one frame each, as the timer gives them.
+    for (int n = 2; n <= 5; ++n) {
+        simulazione->Battito();
+        EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), QString::number(n));
+        EXPECT_EQ(simulazione->Cursore->value(), n);
+    }
+    VerificaScatole(5);
+    simulazione->Riproduci_IMG->click();  // pause
+    EXPECT_FALSE(simulazione->InRiproduzione());
+    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "5");
+
+    // Played on, it stops at the last frame; playing again starts from the first.
+    simulazione->Riproduci_IMG->click();
+    for (int volte = 0; volte < 10 && simulazione->InRiproduzione(); ++volte)
+        simulazione->Battito();
+    EXPECT_FALSE(simulazione->InRiproduzione());
+    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "8");
+    simulazione->Riproduci_IMG->click();
+    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "1");
+    // Real time: the timer itself moves the playback on.
+    simulazione->Velocita_CMB->setCurrentIndex(simulazione->Velocita_CMB->count() - 1);
+    QTest::qWait(200);
+    EXPECT_GT(simulazione->NumeroAttualeTXT->text().toInt(), 1);
+    simulazione->close();
+    EXPECT_FALSE(simulazione->InRiproduzione());  // a closed window does not play on
+
+    // A typed frame is shown as soon as Enter confirms it.
+    simulazione->NumeroAttualeTXT->setText("3");
+    QTest::keyClick(simulazione->NumeroAttualeTXT, Qt::Key_Return);
+    EXPECT_EQ(simulazione->Cursore->value(), 3);
+    EXPECT_EQ(simulazione->Tempo_TXT->text(), "1,5");
+    EXPECT_TRUE(dialoghi.mostrati.empty());
 }

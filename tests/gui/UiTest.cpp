@@ -4,7 +4,9 @@
 #include "gui/ui/Conversione.h"
 #include "gui/ui/VistaFotogramma.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <random>
 
@@ -125,6 +128,9 @@ TEST(VistaFotogramma, IlNumeroDelRiquadroSuUnaTargaSiLeggeSuOgniColore)
     // A red vehicle under a red number, a white one under a yellow pen: each number sits on a
     // plate of the contrasting colour, 12 px tall, and its strokes are the pen's.
     const struct { QColor veicolo, penna; } casi[] = {{Qt::red, Qt::red}, {Qt::white, Qt::yellow}};
+    // A pen that reads as light (a section's yellow name) gets a dark plate, a dark one a light plate.
+    EXPECT_EQ(Lucido::ColoreTarga(Qt::yellow), qRgb(0, 0, 0));
+    EXPECT_EQ(Lucido::ColoreTarga(Qt::red), qRgb(250, 250, 250));
     for (const auto& c : casi) {
         MatriceRGB fotogramma(60, 80);
         for (int r = 0; r < 60; ++r)
@@ -270,6 +276,7 @@ TEST(VistaFotogramma, ClicInPixelDelFotogrammaAncheScorrendo)
     vista.resize(120, 100);
     vista.Mostra(MatriceRGB(600, 800, 40));
     vista.show();
+    vista.ImpostaZoom(1);
     vista.horizontalScrollBar()->setValue(300);
     vista.verticalScrollBar()->setValue(200);
     QSignalSpy clic(&vista, &VistaFotogramma::clic);
@@ -343,4 +350,97 @@ TEST(EseguiComando, UnRifiutoMostraIlSuoTestoDopoAverRimessoLaSchermata)
 
     EXPECT_THROW(EseguiComando(d, [] { throw std::logic_error("guasto"); }), std::logic_error);
     EXPECT_EQ(d.mostrati.size(), 2u);
+}
+
+TEST(VistaFotogramma, ClicZoomatoCadeSulPixelDelFotogramma)
+{
+    // A 32 x 24 frame of distinct pixels, as a small camera's frame in a large window.
+    MatriceRGB f(24, 32);
+    for (int r = 0; r < f.altezza(); ++r)
+        for (int c = 0; c < f.larghezza(); ++c) {
+            f.at(r, c, 0) = static_cast<uint8_t>(c * 8);
+            f.at(r, c, 1) = static_cast<uint8_t>(r * 10);
+            f.at(r, c, 2) = static_cast<uint8_t>((r * 32 + c) % 251);
+        }
+    VistaFotogramma vista;
+    vista.resize(700, 540);
+    vista.Mostra(f);
+    vista.show();
+    // Opened fitted: the whole frame, enlarged, without scroll bars.
+    EXPECT_TRUE(vista.adattata());
+    EXPECT_EQ(vista.zoom(), 20);  // the largest whole factor that fits
+    EXPECT_LE(vista.tela()->width(), vista.viewport()->width());
+    EXPECT_LE(vista.tela()->height(), vista.viewport()->height());
+    SovrapposizioneVeicolo* s = vista.AggiungiSovrapposizione(QRect(10, 5, 4, 3), "7", 7);
+    QSignalSpy clic(&vista, &VistaFotogramma::clic);
+
+    struct Caso {
+        const char* nome;
+        std::function<void()> imposta;
+    };
+    const std::vector<Caso> casi{
+        {"adattato", [&] { vista.AdattaAllaFinestra(); }},
+        {"1:1", [&] { vista.ImpostaZoom(1); }},
+        {"0,75", [&] { vista.ImpostaZoom(0.75); }},
+        {"tasto +", [&] {
+             QTest::keyClick(vista.tela(), Qt::Key_Plus);
+             EXPECT_EQ(vista.zoom(), 1);  // the step after 0,75
+         }},
+        {"3", [&] { vista.ImpostaZoom(3); }},
+        {"7", [&] { vista.ImpostaZoom(7); }},
+        {"32, scorrendo", [&] { vista.ImpostaZoom(32); }},
+    };
+    const std::vector<QPoint> pixel{{0, 0}, {31, 23}, {10, 5}, {17, 11}, {31, 0}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        caso.imposta();
+        const double z = vista.zoom();
+        for (const QPoint& p : pixel) {
+            SCOPED_TRACE(QString("%1,%2").arg(p.x()).arg(p.y()).toStdString());
+            // The first and the last screen pixel of the frame pixel's block.
+            const int x1 = static_cast<int>(std::ceil(p.x() * z)), y1 = static_cast<int>(std::ceil(p.y() * z));
+            const int x2 = static_cast<int>(std::ceil((p.x() + 1) * z)) - 1;
+            const int y2 = static_cast<int>(std::ceil((p.y() + 1) * z)) - 1;
+            if (x2 < x1 || y2 < y1)
+                continue;  // a frame pixel with no screen pixel of its own below 1:1
+            for (QPoint schermo : {QPoint(x1, y1), QPoint(x2, y2)}) {
+                if (schermo.isNull())
+                    continue;  // QTest takes (0, 0) for the widget's centre
+                vista.ensureVisible(schermo.x(), schermo.y(), 2, 2);
+                if (p == QPoint(10, 5)) {
+                    // On the overlay: its click, not the frame's.
+                    EXPECT_TRUE(s->geometry().contains(schermo));
+                    continue;
+                }
+                clic.clear();
+                QTest::mouseClick(vista.tela(), Qt::LeftButton, {}, schermo);
+                ASSERT_EQ(clic.count(), 1);
+                EXPECT_EQ(clic[0][0].toPoint(), p);
+                // Painted as a block of the pixel's own colour: no smoothing.
+                EXPECT_EQ(vista.tela()->grab(QRect(schermo, QSize(1, 1))).toImage().pixel(0, 0) | 0xff000000u,
+                          qRgb(f.at(p.y(), p.x(), 0), f.at(p.y(), p.x(), 1), f.at(p.y(), p.x(), 2)));
+            }
+        }
+        EXPECT_EQ(s->geometry(), vista.AlloSchermo(s->pixel()));
+    }
+    EXPECT_FALSE(vista.adattata());
+
+    // The wheel zooms about the pointer: the frame pixel under it stays under it.
+    vista.ImpostaZoom(24);
+    const QPoint puntatore(200, 150);
+    const QPoint prima = vista.tela()->mapFrom(vista.viewport(), puntatore);
+    const QPoint sotto(prima.x() / 24, prima.y() / 24);
+    QWheelEvent rotella(puntatore, vista.viewport()->mapToGlobal(puntatore), {}, {0, 120}, Qt::NoButton, {},
+                        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vista.viewport(), &rotella);
+    EXPECT_EQ(vista.zoom(), 32);
+    const QPoint dopo = vista.tela()->mapFrom(vista.viewport(), puntatore);
+    EXPECT_EQ(QPoint(dopo.x() / 32, dopo.y() / 32), sotto);
+    QTest::keyClick(vista.tela(), Qt::Key_Minus);
+    EXPECT_EQ(vista.zoom(), 16);
+    QTest::keyClick(vista.tela(), Qt::Key_1);
+    EXPECT_EQ(vista.zoom(), 1);
+    QTest::keyClick(vista.tela(), Qt::Key_0);
+    EXPECT_TRUE(vista.adattata());
+    EXPECT_EQ(vista.horizontalScrollBar()->value(), 0);
 }

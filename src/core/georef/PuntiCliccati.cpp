@@ -87,8 +87,16 @@ std::vector<std::string> DistanzaFra2Punti(const Coefficienti& coeff, const Punt
 {
     if (punti.Xp.size() < 2 || punti.Yp.size() < 2)
         throw Errore("Servono due punti fissi per misurare la distanza fra i primi due");
-    const PuntoReale p1 = TrasformazioneProiettiva(coeff, LeggiReale(punti.Xp[0]), LeggiReale(punti.Yp[0]));
-    const PuntoReale p2 = TrasformazioneProiettiva(coeff, LeggiReale(punti.Xp[1]), LeggiReale(punti.Yp[1]));
+    return DistanzaFra2Punti(coeff, punti, 0, 1);
+}
+
+std::vector<std::string> DistanzaFra2Punti(const Coefficienti& coeff, const PuntiFissi& punti, size_t a, size_t b)
+{
+    for (size_t k : {a, b})
+        if (k >= punti.Xp.size() || k >= punti.Yp.size())
+            throw Errore("Il punto " + std::to_string(k + 1) + " non ha x e y in pixel");
+    const PuntoReale p1 = TrasformazioneProiettiva(coeff, LeggiReale(punti.Xp[a]), LeggiReale(punti.Yp[a]));
+    const PuntoReale p2 = TrasformazioneProiettiva(coeff, LeggiReale(punti.Xp[b]), LeggiReale(punti.Yp[b]));
     const double distanza = std::hypot(p2.X - p1.X, p2.Y - p1.Y);
     return {"",
             "X1: " + TestoReale(p1.X) + "\tY1: " + TestoReale(p1.Y) + "\tX2: " + TestoReale(p2.X) +

@@ -54,6 +54,8 @@ Segni SegniAreaScansione(const PuntiArea& area, int altezza);
 // append to the report: an empty line, "X1: ..\tY1: ..\tX2: ..\tY2: ..", "distanza: D m".
 // Fewer than two points, or a text that is not a number, refuse with an Errore.
 std::vector<std::string> DistanzaFra2Punti(const Coefficienti& coeff, const PuntiFissi& punti);
+// The same between points a and b (from 0), in that order.
+std::vector<std::string> DistanzaFra2Punti(const Coefficienti& coeff, const PuntiFissi& punti, size_t a, size_t b);
 
 // Frame stepping on the georeferencing and scan-area screens: the number after one step
 // (passo +1 or -1), unchanged at frame 1 and at the survey's last frame. The number of frames

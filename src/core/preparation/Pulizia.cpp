@@ -12,7 +12,7 @@ MatriceRGB PulitoreVuoto(int altezza, int larghezza)
     return MatriceRGB(altezza, larghezza, 255);
 }
 
-void DipingiDisco(MatriceRGB& pulitore, int x, int y, int raggio)
+void DipingiDisco(MatriceRGB& pulitore, int x, int y, int raggio, bool cancella)
 {
     assert(raggio >= 0);
     const long long r2 = static_cast<long long>(raggio) * raggio;
@@ -29,7 +29,7 @@ void DipingiDisco(MatriceRGB& pulitore, int x, int y, int raggio)
         uint8_t* p = pulitore.riga(riga);
         for (int c = prima; c <= ultima; ++c) {
             p[3 * c + Canale::Rosso] = 255;
-            p[3 * c + Canale::Verde] = 0;
+            p[3 * c + Canale::Verde] = cancella ? 255 : 0;
             p[3 * c + Canale::Blu] = 255;
         }
     }

@@ -24,7 +24,8 @@ MatriceRGB PulitoreVuoto(int altezza, int larghezza);
 
 // The brush: every pixel (c, r) of the mask with (c - x)^2 + (r - y)^2 <= raggio^2 becomes
 // magenta; the part of the disc outside the mask is dropped.
-void DipingiDisco(MatriceRGB& pulitore, int x, int y, int raggio);
+// cancella: the disc white again (the eraser).
+void DipingiDisco(MatriceRGB& pulitore, int x, int y, int raggio, bool cancella = false);
 
 // Every frame pixel whose mask pixel is magenta becomes white; the others stay. Same sizes.
 void PulisciImmagine(MatriceRGB& fotogramma, const MatriceRGB& pulitore);

@@ -25,9 +25,29 @@ struct Osservazione {
     double numero, tempo, x, y, w, h, r, g, b;
 };
 
+// The outermost ring of the rectangle in the colour, the inside left as it is.
+void DisegnaContorno(MatriceRGB& immagine, long long x1, long long y1, long long x2, long long y2, ColoreRGB colore)
+{
+    const auto punto = [&](long long r, long long c) {
+        if (r < 0 || c < 0 || r >= immagine.altezza() || c >= immagine.larghezza())
+            return;
+        immagine.at(static_cast<int>(r), static_cast<int>(c), 0) = colore.r;
+        immagine.at(static_cast<int>(r), static_cast<int>(c), 1) = colore.g;
+        immagine.at(static_cast<int>(r), static_cast<int>(c), 2) = colore.b;
+    };
+    for (long long c = x1; c < x2; ++c) {
+        punto(y1, c);
+        punto(y2 - 1, c);
+    }
+    for (long long r = y1; r < y2; ++r) {
+        punto(r, x1);
+        punto(r, x2 - 1);
+    }
+}
+
 template <class Righe, class Leggi>
 FotogrammaSimulazione Disegna(const MatriceRGB& fotogramma, const Righe& righe, Leggi leggi, long long n,
-                              double intervallo)
+                              double intervallo, bool riempi = true)
 {
     const double t = static_cast<double>(n) * intervallo;
     FotogrammaSimulazione esito{fotogramma, {}, TestoReale(t)};
@@ -43,7 +63,10 @@ FotogrammaSimulazione Disegna(const MatriceRGB& fotogramma, const Righe& righe, 
         const auto x2 = static_cast<long long>(ArrotondaPari(o.x + o.w / 2));
         const auto y2 = static_cast<long long>(ArrotondaPari(o.y + o.h / 2));
         const ColoreRGB colore{ComponenteColore(o.r), ComponenteColore(o.g), ComponenteColore(o.b)};
-        DisegnaRettangolo(esito.immagine, x1, y1, x2, y2, ColoreBordoSimulazione, colore);
+        if (riempi)
+            DisegnaRettangolo(esito.immagine, x1, y1, x2, y2, ColoreBordoSimulazione, colore);
+        else
+            DisegnaContorno(esito.immagine, x1, y1, x2, y2, ColoreBordoSimulazione);
         esito.etichette.push_back({x1 + 2, y1 + 2, TestoReale(o.numero), colore});
     }
     return esito;
@@ -66,7 +89,7 @@ FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma,
 }
 
 FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma, const TabellaRisultati& temporale,
-                                                   long long n, double intervallo)
+                                                   long long n, double intervallo, bool riempi)
 {
     using C = ColRisultati;
     return Disegna(
@@ -74,7 +97,7 @@ FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma,
         [](const RigaRisultati& r) {
             return Osservazione{r[C::n], r[C::T], r[C::Xp], r[C::Yp], r[C::Lp], r[C::Ap], r[C::gR], r[C::gV], r[C::gB]};
         },
-        n, intervallo);
+        n, intervallo, riempi);
 }
 
 std::optional<long long> PassoSimulazione(const std::string& numeroAttuale, const DatiGenerali& dati, int passo)

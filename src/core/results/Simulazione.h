@@ -34,9 +34,10 @@ FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma,
                                                    double intervallo);
 
 // The same over the rows of TabellaTemporale, which the playback window reads: the table as
-// the results screen last built it, whatever ListaVeicoli became since.
+// the results screen last built it, whatever ListaVeicoli became since. riempi false: each box
+// only outlined, so the vehicle stays in view.
 FotogrammaSimulazione DisegnaFotogrammaSimulazione(const MatriceRGB& fotogramma, const TabellaRisultati& temporale,
-                                                   long long n, double intervallo);
+                                                   long long n, double intervallo, bool riempi = true);
 
 // The frame a playback step goes to from the number text of the window's field: the next one
 // (passo 1) or the one before (passo -1), or nothing when it would fall outside 1 .. the

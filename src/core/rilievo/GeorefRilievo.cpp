@@ -51,6 +51,11 @@ std::vector<std::string> DistanzaFra2Punti(const Rilievo& rilievo)
     return DistanzaFra2Punti(rilievo.Coeff, rilievo.Punti);
 }
 
+std::vector<std::string> DistanzaFra2Punti(const Rilievo& rilievo, size_t a, size_t b)
+{
+    return DistanzaFra2Punti(rilievo.Coeff, rilievo.Punti, a, b);
+}
+
 void MemorizzaPuntiFissi(Rilievo& rilievo)
 {
     MemorizzaPuntiFissi(rilievo.Testo, rilievo.Punti);

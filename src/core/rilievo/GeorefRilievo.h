@@ -33,6 +33,8 @@ EsitoCoefficienti CalcolaCoefficienti(Rilievo& rilievo);
 EsitoCoefficienti CalcolaCoefficienti(Rilievo& rilievo, int larghezza, int altezza);
 // "Distanza fra 2 Punti" through the survey's transform.
 std::vector<std::string> DistanzaFra2Punti(const Rilievo& rilievo);
+// Between the fixed points a and b (from 0).
+std::vector<std::string> DistanzaFra2Punti(const Rilievo& rilievo, size_t a, size_t b);
 
 // "Memorizza dati": the fixed points, or the scan area, written into the survey text.
 void MemorizzaPuntiFissi(Rilievo& rilievo);

@@ -52,9 +52,9 @@ MatriceRGB PulitoreDelFotogramma(const MatriceRGB& fotogramma)
     return PulitoreVuoto(fotogramma.altezza(), fotogramma.larghezza());
 }
 
-void DipingiPulitore(MatriceRGB& pulitore, int x, int y, int raggio)
+void DipingiPulitore(MatriceRGB& pulitore, int x, int y, int raggio, bool cancella)
 {
-    DipingiDisco(pulitore, x, y, raggio);
+    DipingiDisco(pulitore, x, y, raggio, cancella);
 }
 
 void VerificaPulitoreCaricato(const MatriceRGB& pulitore, const std::string& nomePulitore, int larghezza,

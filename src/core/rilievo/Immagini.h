@@ -33,7 +33,7 @@ void ImmagineDaMatriceDiLavoro(const MatriceRGB& matrice, MatriceRGB& immagine);
 // brush, and a mask loaded from a file checked against the frame (PulitoreVuoto, DipingiDisco,
 // VerificaPulitore).
 MatriceRGB PulitoreDelFotogramma(const MatriceRGB& fotogramma);
-void DipingiPulitore(MatriceRGB& pulitore, int x, int y, int raggio);
+void DipingiPulitore(MatriceRGB& pulitore, int x, int y, int raggio, bool cancella = false);
 void VerificaPulitoreCaricato(const MatriceRGB& pulitore, const std::string& nomePulitore, int larghezza,
                               int altezza, const std::string& nomeFotogramma);
 

@@ -116,8 +116,9 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
     return testi;
 }
 
-FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale, long long n)
+FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale, long long n,
+                                              bool riempi)
 {
     return DisegnaFotogrammaSimulazione(FotogrammiDelRilievo(rilievo).Carica(n), temporale, n,
-                                        rilievo.Stato.Intervallo);
+                                        rilievo.Stato.Intervallo, riempi);
 }

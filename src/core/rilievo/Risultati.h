@@ -92,7 +92,7 @@ TestiRisultati CalcolaRisultati(const Rilievo& rilievo, const ImpostazioniRisult
 // with the observations of TabellaTemporale at its time, n x the processing interval. A
 // frame file that cannot be read throws Errore.
 FotogrammaSimulazione FotogrammaSimulazioneDi(const Rilievo& rilievo, const TabellaRisultati& temporale,
-                                              long long n);
+                                              long long n, bool riempi = true);
 
 // The playback window's steps on the survey: the frame a step from the number shown goes to
 // (PassoSimulazione), and the frame it opens on, from the processing screen's current frame.

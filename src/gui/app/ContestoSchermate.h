@@ -19,6 +19,8 @@ public:
     virtual Dialoghi& dialoghi() = 0;
     virtual Didascalie& didascalie() = 0;
     virtual QWidget& finestra() = 0;
+    // The captions' language: a text a screen writes while it runs follows it.
+    virtual bool inglese() const = 0;
 
     // After an operation that changed the survey: the menu shows its general data and text.
     virtual void MostraDati() = 0;

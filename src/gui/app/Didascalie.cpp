@@ -4,6 +4,8 @@
 #include "gui/ui/BottoneImmagine.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QVariant>
@@ -14,13 +16,13 @@
 QStringList LineeLingua()
 {
     return {
-        "New project", "Open project", "Save project", "Close Varnelo", "Cut of frames", "Georeferensing",
+        "New project", "Open project", "Save project", "Close Varnelo", "Cut of frames", "Georeferencing",
         "Zone of scanning", "Create background", "Scan frames", "Place", "Creator", "date of project",
         "Number of frames", "Time by step [sec]", "Name of frame", "Straighten frame", "ISOpixel [mm]",
         "Preview brightness", "Cuts all frames", "Previous frame", "Next frame", "Show menu commands",
         "Shows zoom lens", "Previous", "Next", "Straighten all frames", "Clean all", "Save data", "Shows zoom",
-        "Build frame background", "Previous", "Threshold", "Start date", "Save vehicles", "View results",
-        "Previous frame", "View frames", "Next", "Close results", "Results for Time", "Results for vehicle",
+        "Build frame background", "Previous", "Threshold", "Initialise data", "Save vehicles", "View results",
+        "Previous step", "View frames", "Next", "Close results", "Results for Time", "Results for vehicle",
         "Velocity curve", "View simulation", "Speed correction", "Summary data of vehicles",
     };
 }
@@ -145,7 +147,7 @@ QString Inglese(const QString& italiano)
         {"Lunghezza", "Length"},
         {"Luogo", "Place"},
         {"Max variazione velocità", "Max speed change"},
-        {"Memorizza i dati Dati", "Store the data"},
+        {"Memorizza i dati", "Store the data"},
         {"MemorizzaDati", "Store data"},
         {"Modifica", "Modify"},
         {"Mostra mirino", "Show crosshair"},
@@ -192,6 +194,93 @@ QString Inglese(const QString& italiano)
         {"X [mm] est", "X [mm] east"},
         {"Y [mm] nord", "Y [mm] north"},
         {TestoAttesa, "Please wait . . . . ."},
+        // The screens' newer captions, combo items and tool tips.
+        {"Adatta alla finestra", "Fit to window"},
+        {"Riduci (tasto -)", "Zoom out (key -)"},
+        {"Ingrandisci (tasto +, rotella)", "Zoom in (key +, wheel)"},
+        {"Tasto 0", "Key 0"},
+        {"Un pixel dello schermo per pixel (tasto 1)", "One screen pixel per pixel (key 1)"},
+        {"y [pixel] dal basso", "y [pixel] from bottom"},
+        {"Rapporto: scarti |dX| e |dY| in mm; % = quota dello scarto del punto sul totale, (|dX| + |dY|) · 100 / "
+         "somma di tutti gli scarti",
+         "Report: residuals |dX| and |dY| in mm; % = the point's share of the total residual, (|dX| + |dY|) · 100 / "
+         "sum of all residuals"},
+        {"Seleziona in un elenco le righe di due punti (dalla prima all'ultima); senza selezione misura i punti 1 e 2",
+         "Select the lines of two points in a list (first to last); with no selection, points 1 and 2 are measured"},
+        {"Annulla tratto", "Undo stroke"},
+        {"Gomma", "Eraser"},
+        {"Fotogramma", "Frame"},
+        {"Chiudi", "Close"},
+        {"Chiudi conteggi", "Close counts"},
+        {"Classi (nome e lunghezza massima in m)", "Classes (name and maximum length in m)"},
+        {"Conta", "Count"},
+        {"Conteggi", "Counts"},
+        {"Elabora fino alla fine", "Process to the end"},
+        {"Elimina ultima sezione", "Delete last section"},
+        {"Fermarsi quando:", "Stop when:"},
+        {"Intervallo [min]", "Interval [min]"},
+        {"Nome Fotogrammi", "Frame name"},
+        {"Nome sezione", "Section name"},
+        {"Punti da controllare", "Points to check"},
+        {"Salva CSV", "Save CSV"},
+        {"Salva Veicoli.csv", "Save Veicoli.csv"},
+        {"Salva grafico", "Save chart"},
+        {"Schema delle classi", "Class scheme"},
+        {"Tracciamento", "Tracking"},
+        {"per il tracciamento", "for tracking"},
+        {"Un valore per veicolo", "One value per vehicle"},
+        {"Usa il video così com'è, senza scrivere immagini", "Use the video as it is, without writing pictures"},
+        {"a terra", "on the ground"},
+        {"fino al fotogramma", "up to frame"},
+        {"fotogrammi usati", "frames used"},
+        {"due veicoli hanno lo stesso numero", "two vehicles have the same number"},
+        {"l'errore di un passo supera la Soglia Errore", "a step's error exceeds the Error threshold"},
+        {"la dimensione di un veicolo cambia di oltre metà", "a vehicle's size changes by more than half"},
+        {"un numero sparisce lontano dai bordi", "a number disappears away from the edges"},
+        {"un numero torna dopo essere mancato (veicolo ritrovato o numeri uniti)",
+         "a number comes back after missing (vehicle found again or numbers merged)"},
+        {"un nuovo numero compare lontano dai bordi", "a new number appears away from the edges"},
+        {"una sola volta per veicolo e tipo di evento", "only once per vehicle and kind of event"},
+        {"catena", "chain"},
+        {"criteri", "criteria"},
+        {"predittivo", "predictive"},
+        {"leggero / pesante", "light / heavy"},
+        {"media", "mean"},
+        {"mediana", "median"},
+        {"contatto", "contact"},
+        {"per lunghezza (5 classi)", "by length (5 classes)"},
+        {"personalizzate", "custom"},
+        {"F12 elimina - INVIO modifica/unisci", "F12 delete - ENTER modify/merge"},
+        {"F12 già presente - INVIO nuovo", "F12 already present - ENTER new"},
+        {"F12 tasto rapido", "F12 shortcut"},
+        {"INVIO tasto rapido", "ENTER shortcut"},
+        {"Gli eventi già visti si elencano senza fermarsi; la scomparsa di un numero e il suo ritorno sono un evento",
+         "Events already seen are listed without stopping; a number's disappearance and its return are one event"},
+        {"Il tracciamento predittivo ragiona sulla strada, con la trasformazione dei punti fissi e l'intervallo: segue "
+         "anche i veicoli che in un fotogramma si spostano più della loro lunghezza e ridà il suo numero a un veicolo "
+         "perso per poco",
+         "Predictive tracking reasons on the road, with the fixed points' transform and the interval: it follows even "
+         "vehicles that move more than their length in one frame, and gives a vehicle lost for a moment its number "
+         "back"},
+        {"La mediana ignora il traffico che la media trattiene, ma legge i fotogrammi otto volte",
+         "The median ignores the traffic the mean keeps, but reads the frames eight times"},
+        {"Pixel di sfondo fra due parti unite in un veicolo (da 0 a 100)",
+         "Background pixels between two parts joined into one vehicle (0 to 100)"},
+        {"Quanti fotogrammi dell'intervallo, presi a passo regolare dal primo all'ultimo; 0: tutti. Sparsi su tutto "
+         "il rilievo, la mediana non trattiene un veicolo fermo per un tratto",
+         "How many frames of the range, taken at a regular step from the first to the last; 0: all. Spread over the "
+         "whole survey, the median does not keep a vehicle that stops for a while"},
+        {"Velocità: × 1 è il passo reale del rilievo", "Speed: × 1 is the survey's real pace"},
+        {"Vuoto: fino all'ultimo fotogramma", "Empty: to the last frame"},
+        {"criteri: numera confrontando i veicoli con quelli del fotogramma prima; predittivo: segue il moto di ogni "
+         "veicolo, con una soglia per pixel misurata costruendo lo sfondo",
+         "criteria: numbers by comparing the vehicles with those of the frame before; predictive: follows each "
+         "vehicle's motion, with a threshold per pixel measured while building the background"},
+        {"predittivo misura anche il rumore di ogni pixel sugli stessi fotogrammi (una lettura in più)",
+         "predictive also measures each pixel's noise over the same frames (one more reading)"},
+        {"F12 avanti - F11 indietro - F10 emergenza - F9 elimina tutto tranne",
+         "F12 forward - F11 back - F10 emergency - F9 delete all but"},
+
     };
     return dizionario.value(italiano);
 }
@@ -239,5 +328,20 @@ void TraduciFinestre(QWidget& radice, bool inglese)
         }
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
             Traduci(w, ProprietaItaliano, inglese, [b] { return b->text(); }, [b](const QString& t) { b->setText(t); });
+        else if (auto* i = qobject_cast<BottoneImmagine*>(w))
+            Traduci(w, ProprietaItaliano, inglese, [i] { return i->didascalia(); },
+                    [i](const QString& t) { i->setDidascalia(t); });
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            Traduci(w, ProprietaItaliano, inglese, [g] { return g->title(); }, [g](const QString& t) { g->setTitle(t); });
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            // The shown text only: the item's data, which the survey stores, stays as it is.
+            for (int k = 0; k < c->count(); ++k) {
+                const QByteArray proprieta = QByteArray(ProprietaItaliano) + "Voce" + QByteArray::number(k);
+                Traduci(w, proprieta.constData(), inglese, [c, k] { return c->itemText(k); },
+                        [c, k](const QString& t) { c->setItemText(k, t); });
+            }
+        if (!w->toolTip().isEmpty() || w->property("varneloSuggerimento").isValid())
+            Traduci(w, "varneloSuggerimento", inglese, [w] { return w->toolTip(); },
+                    [w](const QString& t) { w->setToolTip(t); });
     }
 }

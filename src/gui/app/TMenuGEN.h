@@ -35,6 +35,7 @@ public:
     Dialoghi& dialoghi() override { return dialoghi_; }
     Didascalie& didascalie() override { return didascalie_; }
     QWidget& finestra() override { return *this; }
+    bool inglese() const override { return inglese_; }
     void ImpostaSchermate(const Schermate& schermate) { schermate_ = schermate; }
     const Schermate& schermate() const { return schermate_; }
 

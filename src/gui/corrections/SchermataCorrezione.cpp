@@ -35,7 +35,7 @@ void MostraCorrezione(const LegameElaborazione& legame, const EsitoCorrezioneVei
                 if (c.Azione == CambioSovrapposizione::Nascondi) {
                     s->hide();
                 } else {
-                    s->setGeometry(posto);
+                    vista->SpostaSovrapposizione(s, posto);
                     s->setToolTip(QTesto(c.Suggerimento));
                 }
             }

@@ -83,6 +83,10 @@ void TOperazioniVeicoli::Esegui(ComandoVeicolo comando)
 
 void TOperazioniVeicoli::EliminaVeicolo_IMGClick()
 {
+    // A deleted vehicle cannot be brought back: the operator confirms first.
+    const QString domanda = QStringLiteral("Eliminare il veicolo %1 ?").arg(NumeroVeicolo_TXT->text());
+    if (menu_.dialoghi().Domanda(domanda) != Risposta::Si)
+        return;
     Esegui(ComandoVeicolo::Elimina);
 }
 

@@ -36,7 +36,7 @@ TAreaScansione::TAreaScansione(ContestoSchermate& menu, TGeoref_Zoom& zoom)
     attesa_TXT = CreaEtichettaAttesa(*Contenitore);
 
     Xp_LAB = CreaEtichetta(QStringLiteral("x [pixel]"), this);
-    Yp_LAB = CreaEtichetta(QStringLiteral("y [pixel]"), this);
+    Yp_LAB = CreaEtichetta(QStringLiteral("y [pixel] dal basso"), this);
     Xp_TXT = CreaColonna(this);
     Yp_TXT = CreaColonna(this);
     for (QPlainTextEdit* c : {Xp_TXT, Yp_TXT})
@@ -85,6 +85,8 @@ TAreaScansione::TAreaScansione(ContestoSchermate& menu, TGeoref_Zoom& zoom)
     comandi->addSpacing(24);
     comandi->addLayout(raddrizza);
     comandi->addStretch();
+    comandi->addWidget(BottoneChiudi(*this));
+    EscNonChiude(*this);
     auto* colonna = new QVBoxLayout(this);
     colonna->addWidget(Contenitore, 1);
     colonna->addLayout(comandi);

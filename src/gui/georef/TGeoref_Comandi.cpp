@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 TGeoref_Comandi::TGeoref_Comandi(ContestoSchermate& menu, QWidget& georeferenzia, const MatriceRGB& fotogramma,
@@ -26,9 +28,12 @@ TGeoref_Comandi::TGeoref_Comandi(ContestoSchermate& menu, QWidget& georeferenzia
     setWindowTitle(QStringLiteral("Comandi per georeferenziare i fotogrammi"));
     AspettoSchermata(*this, ColoreTestoBottone);
     setModal(false);
+    // A tool window of the frame screen: a click on the frame leaves it above.
+    setWindowFlag(Qt::Tool);
 
     Xp_LAB = CreaEtichetta(QStringLiteral("x [pixel]"), this);
-    Yp_LAB = CreaEtichetta(QStringLiteral("y [pixel]"), this);
+    // y counts up from the frame's bottom edge (y = height - row), as the fit takes it.
+    Yp_LAB = CreaEtichetta(QStringLiteral("y [pixel] dal basso"), this);
     Xr_LAB = CreaEtichetta(QStringLiteral("X [mm] est"), this);
     Yr_LAB = CreaEtichetta(QStringLiteral("Y [mm] nord"), this);
     for (QPlainTextEdit** c : {&Xp_TXT, &Yp_TXT, &Xr_TXT, &Yr_TXT}) {
@@ -36,13 +41,19 @@ TGeoref_Comandi::TGeoref_Comandi(ContestoSchermate& menu, QWidget& georeferenzia
         (*c)->setFixedWidth(90);
     }
     Controllo_TXT = CreaElenco(this);
+    Legenda_LAB = CreaEtichetta(QStringLiteral("Rapporto: scarti |dX| e |dY| in mm; % = quota dello scarto del punto "
+                                               "sul totale, (|dX| + |dY|) · 100 / somma di tutti gli scarti"),
+                                this, 8);
+    Legenda_LAB->setWordWrap(true);
     // A report field ending just short of a tab stop ran into the next one ("Y1: 1493,5103X2:"):
     // one stop holds a survey-sized coordinate and still leaves a gap.
     Controllo_TXT->setTabStopDistance(
         Controllo_TXT->fontMetrics().horizontalAdvance(QStringLiteral("Y1: -000000,0000    ")));
     CalcolaCoefficienti = new QPushButton(QStringLiteral("Calcola Coefficienti"), this);
     DistanzaFra2Punti = new QPushButton(QStringLiteral("Distanza fra 2 Punti"), this);
-    MemorizzaDati = new QPushButton(QStringLiteral("Memorizza i dati Dati"), this);
+    DistanzaFra2Punti->setToolTip(QStringLiteral("Seleziona in un elenco le righe di due punti (dalla prima "
+                                                 "all'ultima); senza selezione misura i punti 1 e 2"));
+    MemorizzaDati = new QPushButton(QStringLiteral("Memorizza i dati"), this);
     Raddrizza = new QPushButton(QStringLiteral("ProvaRaddriz."), this);
     PulisciTutto = new QPushButton(QStringLiteral("Pulisci Tutto"), this);
     Scala_LAB = CreaEtichetta(QStringLiteral("Scala"), this);
@@ -67,6 +78,7 @@ TGeoref_Comandi::TGeoref_Comandi(ContestoSchermate& menu, QWidget& georeferenzia
     liste->addLayout(bottoni, 1, colonna);
     auto* tutto = new QVBoxLayout(this);
     tutto->addLayout(liste, 1);
+    tutto->addWidget(Legenda_LAB);
     tutto->addWidget(Controllo_TXT, 1);
     resize(620, 560);
 
@@ -87,7 +99,11 @@ void TGeoref_Comandi::Mostra()
 {
     if (!isVisible())
         if (const QScreen* schermo = georeferenzia_.screen())
-            move(schermo->availableGeometry().center() - rect().center());
+        {
+            // At the top right, clear of the frame that opens at the screen's top left.
+            const QRect area = schermo->availableGeometry();
+            move(area.right() - frameGeometry().width() - 8, area.top() + 8);
+        }
     show();
     raise();
     activateWindow();
@@ -131,7 +147,25 @@ void TGeoref_Comandi::CalcolaCoefficientiClick()
 
 void TGeoref_Comandi::DistanzaFra2PuntiClick()
 {
-    EseguiComando(menu_.dialoghi(), [this] { AggiungiRighe(Controllo_TXT, ::DistanzaFra2Punti(menu_.rilievo())); });
+    EseguiComando(menu_.dialoghi(), [this] {
+        // The lines where a selection in one of the lists starts and ends name the two points.
+        for (QPlainTextEdit* elenco : {Xp_TXT, Yp_TXT, Xr_TXT, Yr_TXT}) {
+            const QTextCursor c = elenco->textCursor();
+            if (!c.hasSelection())
+                continue;
+            const QTextDocument* d = elenco->document();
+            const int a = d->findBlock(c.selectionStart()).blockNumber();
+            const int b = d->findBlock(c.selectionEnd()).blockNumber();
+            if (a == b)
+                continue;
+            std::vector<std::string> righe =
+                ::DistanzaFra2Punti(menu_.rilievo(), static_cast<size_t>(a), static_cast<size_t>(b));
+            righe.insert(righe.begin() + 1, "punti " + std::to_string(a + 1) + " e " + std::to_string(b + 1));
+            AggiungiRighe(Controllo_TXT, righe);
+            return;
+        }
+        AggiungiRighe(Controllo_TXT, ::DistanzaFra2Punti(menu_.rilievo()));
+    });
 }
 
 void TGeoref_Comandi::MemorizzaDatiClick()

@@ -40,6 +40,7 @@ public:
 
     QLabel *Xp_LAB, *Yp_LAB, *Xr_LAB, *Yr_LAB, *Scala_LAB;
     QPlainTextEdit *Xp_TXT, *Yp_TXT, *Xr_TXT, *Yr_TXT, *Controllo_TXT;
+    QLabel* Legenda_LAB;  // what the report's columns are
     QPushButton *CalcolaCoefficienti, *DistanzaFra2Punti, *MemorizzaDati, *Raddrizza, *PulisciTutto;
     QLineEdit* Scala_TXT;
 

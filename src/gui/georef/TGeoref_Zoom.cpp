@@ -82,6 +82,15 @@ void TGeoref_Zoom::MostraSopra(QWidget& schermata)
         setParent(&schermata, FlagsLente());
         move(dove);
     }
+    if (!posta_) {
+        // In the screen's bottom-right corner, away from the frame at its top-left that it
+        // magnifies (and below the command panel, which stands at the top right).
+        if (const QScreen* schermo = schermata.screen()) {
+            const QRect area = schermo->availableGeometry();
+            move(area.right() - frameGeometry().width() - 8, area.bottom() - frameGeometry().height() - 40);
+        }
+        posta_ = true;
+    }
     // A window of a screen stays on show when the screen hides: the lens watches it (a
     // second install only moves the filter to the front).
     schermata.installEventFilter(this);

@@ -36,6 +36,7 @@ public:
     QTimer* ingrandimento_TIMER;
 
 protected:
+    bool posta_ = false;  // placed once; then where the operator moved it
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;

@@ -45,6 +45,8 @@ TGeoreferenzia::TGeoreferenzia(ContestoSchermate& menu) : QDialog(&menu.finestra
     comandi->addWidget(MostraComandi_IMG);
     comandi->addWidget(MostraZoom_IMG);
     comandi->addStretch();
+    comandi->addWidget(BottoneChiudi(*this));
+    EscNonChiude(*this);
     auto* colonna = new QVBoxLayout(this);
     colonna->addWidget(Contenitore, 1);
     colonna->addLayout(comandi);

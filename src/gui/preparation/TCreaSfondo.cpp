@@ -75,6 +75,7 @@ TCreaSfondo::TCreaSfondo(ContestoSchermate& menu) : QDialog(&menu.finestra()), m
     comandi->addSpacing(24);
     comandi->addWidget(CreaFotogrammaSfondo_IMG);
     comandi->addStretch();
+    comandi->addWidget(BottoneChiudi(*this));
     auto* colonna = new QVBoxLayout(this);
     colonna->addLayout(comandi);
     colonna->addWidget(Contenitore, 1);

@@ -236,6 +236,7 @@ void TImportaVideo::Importa_IMGClick()
             if (annullato_)
                 throw Annullamento{};
         });
+        barra->setValue(barra->maximum());  // every frame written: the bar ends full
         Abilita(false);
         CompilaDatiGenerali(esito.NumeroFotogrammi, esito.Intervallo, o.NomeBase, o.Cartella);
         const DatiGenerali& g = menu_.rilievo().Generali;

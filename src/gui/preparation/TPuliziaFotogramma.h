@@ -5,9 +5,13 @@
 #include <QDialog>
 #include <QString>
 
+#include <vector>
+
 class BottoneImmagine;
 class ContestoSchermate;
+class QCheckBox;
 class QLabel;
+class QSlider;
 class QProgressBar;
 class QSpinBox;
 class VistaFotogramma;
@@ -28,6 +32,7 @@ public:
     void Lucido_IMGMouseUp();
     void CaricaPulitore_IMGClick();
     void TogliCioCheNonServeIMGClick();
+    void AnnullaClick();  // the mask as it was before the last stroke
 
     // The cleaning mask Lucido_IMG shows: white, magenta where painted.
     const MatriceRGB& pulitore() const { return pulitore_; }
@@ -39,10 +44,18 @@ public:
     QSpinBox* diametro;
     QProgressBar* barra;
     BottoneImmagine* TogliCioCheNonServeIMG;
+    QCheckBox* Gomma;           // the brush whitens what it passes over
+    BottoneImmagine* Annulla_IMG;
+    QSlider* Cursore;           // which frame the mask is painted over
+    QLabel* NumeroFotogramma_LAB;
 
 private:
+    void MostraFotogrammaN(int n);
+    void Dipingi(QPoint pixel);
+
     ContestoSchermate& menu_;
     MatriceRGB pulitore_;
     QString nomeFotogramma_;  // the frame shown, for messages
     bool dipingendo_ = false;
+    std::vector<MatriceRGB> annullabili_;  // the mask before each stroke, the last on top
 };

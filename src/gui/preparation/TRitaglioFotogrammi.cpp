@@ -89,6 +89,8 @@ TRitaglioFotogrammi::TRitaglioFotogrammi(ContestoSchermate& menu) : QDialog(&men
     comandi->addSpacing(24);
     comandi->addWidget(TogliCioCheNonServeIMG);
     comandi->addStretch();
+    comandi->addWidget(BottoneChiudi(*this));
+    EscNonChiude(*this);
     auto* riga = new QHBoxLayout(this);
     riga->addLayout(comandi);
     riga->addWidget(Contenitore, 1);

@@ -10,6 +10,11 @@
 #include "rilievo/Risultati.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHideEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,20 +22,28 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
 namespace {
 
-// The frame with its boxes, and each number written in red on its box's colour.
+// Light text on a dark plate reads over any vehicle and any road.
+const QColor TestoNumero{255, 255, 255};
+const QColor TargaNumero{20, 20, 20};
+
+// The frame with its outlined boxes, and each number in light text on a dark plate.
 QImage ImmagineConNumeri(const FotogrammaSimulazione& fotogramma)
 {
     QImage immagine = ImmagineDaMatrice(fotogramma.immagine).convertToFormat(QImage::Format_RGB32);
     QPainter p(&immagine);
-    QFont font = FontVarnelo(8);
+    QFont font = FontVarnelo(8, true);
     font.setStyleStrategy(QFont::NoAntialias);
     p.setFont(font);
-    p.setPen(QColor(ColoreBordoSimulazione.r, ColoreBordoSimulazione.g, ColoreBordoSimulazione.b));
+    p.setPen(TestoNumero);
     p.setBackgroundMode(Qt::OpaqueMode);
     for (const EtichettaVeicolo& e : fotogramma.etichette) {
-        p.setBackground(QColor(e.sfondo.r, e.sfondo.g, e.sfondo.b));
+        p.setBackground(TargaNumero);
         p.drawText(QPoint(static_cast<int>(e.x), static_cast<int>(e.y) + p.fontMetrics().ascent()), QTesto(e.testo));
     }
     return immagine;
@@ -68,7 +81,23 @@ TSimulazione::TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata,
     campo.setColor(QPalette::Text, ColoreTestoBottone);
     NumeroAttualeTXT->setPalette(campo);
     ColoraTesto(Stringi, Qt::white);
+    // Symbols, the same in both languages, as the caption changes while playing.
+    Riproduci_IMG = new BottoneImmagine(QStringLiteral("\u25b6"), this);
+    Chiudi_IMG = new BottoneImmagine(QStringLiteral("Chiudi"), this);
+    Velocita_CMB = new QComboBox(this);
+    for (int volte : {1, 2, 4, 8, 16})
+        Velocita_CMB->addItem(QStringLiteral("\u00d7 %1").arg(volte), volte);
+    Velocita_CMB->setToolTip(QStringLiteral("Velocità: \u00d7 1 è il passo reale del rilievo"));
+    StileCampo(Velocita_CMB);
+    Cursore = new QSlider(Qt::Horizontal, this);
+    Cursore->setRange(1, 1);
+    Cursore->setPageStep(10);
+    Riproduzione_TIMER = new QTimer(this);
 
+    auto* scorri = new QHBoxLayout;
+    scorri->addWidget(Riproduci_IMG);
+    scorri->addWidget(Velocita_CMB);
+    scorri->addWidget(Cursore, 1);
     auto* barra = new QHBoxLayout;
     barra->addWidget(Stringi);
     barra->addSpacing(16);
@@ -78,19 +107,106 @@ TSimulazione::TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata,
     barra->addWidget(Indietro_IMG);
     barra->addWidget(NumeroAttualeTXT);
     barra->addWidget(Avanti_IMG);
+    barra->addSpacing(16);
+    barra->addWidget(Chiudi_IMG);
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 6);
     colonna->addWidget(Contenitore, 1);
+    colonna->addLayout(scorri);
     colonna->addLayout(barra);
 
     connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TSimulazione::Avanti_IMGClick);
     connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TSimulazione::Indietro_IMGClick);
+    connect(Riproduci_IMG, &BottoneImmagine::clicked, this, &TSimulazione::Riproduci_IMGClick);
+    connect(Chiudi_IMG, &BottoneImmagine::clicked, this, &QDialog::close);
+    connect(Riproduzione_TIMER, &QTimer::timeout, this, &TSimulazione::Battito);
+    connect(Velocita_CMB, &QComboBox::currentIndexChanged, this, [this] { Riproduzione_TIMER->setInterval(IntervalloMs()); });
+    connect(Cursore, &QSlider::valueChanged, this, [this](int n) {
+        EseguiComando(menu_.dialoghi(), [&] { VaiA(n); });
+    });
+    // A typed number is shown as soon as it is confirmed.
+    connect(NumeroAttualeTXT, &QLineEdit::returnPressed, this, [this] { Passo(0); });
+}
+
+int TSimulazione::IntervalloMs() const
+{
+    double secondi = menu_.rilievo().Stato.Intervallo;
+    if (!(secondi > 0)) {
+        try {
+            secondi = LeggiReale(menu_.rilievo().Generali.Intervallo);
+        } catch (const std::exception&) {
+            secondi = 0;
+        }
+    }
+    if (!(secondi > 0))
+        secondi = 0.04;
+    const int volte = std::max(1, Velocita_CMB->currentData().toInt());
+    return std::max(1, static_cast<int>(std::lround(secondi * 1000 / volte)));
+}
+
+bool TSimulazione::InRiproduzione() const
+{
+    return Riproduzione_TIMER->isActive();
+}
+
+void TSimulazione::AggiornaRiproduci()
+{
+    Riproduci_IMG->setDidascalia(InRiproduzione() ? QStringLiteral("\u275a\u275a") : QStringLiteral("\u25b6"));
+}
+
+void TSimulazione::Riproduci_IMGClick()
+{
+    if (InRiproduzione()) {
+        Pausa();
+        return;
+    }
+    // From the last frame, playing starts over from the first.
+    if (NumeroAttualeTXT->text() == QString::number(Cursore->maximum()))
+        EseguiComando(menu_.dialoghi(), [&] { VaiA(1); });
+    Riproduzione_TIMER->start(IntervalloMs());
+    AggiornaRiproduci();
+}
+
+void TSimulazione::Pausa()
+{
+    Riproduzione_TIMER->stop();
+    AggiornaRiproduci();
+}
+
+void TSimulazione::Battito()
+{
+    bool fine = true;
+    EseguiComando(menu_.dialoghi(), [&] {
+        const auto n = PassoSimulazione(menu_.rilievo(), TestoUtf8(NumeroAttualeTXT->text()), 1);
+        if (!n)
+            return;
+        VaiA(*n);
+        fine = *n >= Cursore->maximum();
+    });
+    if (fine)
+        Pausa();
+}
+
+void TSimulazione::VaiA(long long n)
+{
+    const QString tempo = MostraFotogramma(n);
+    NumeroAttualeTXT->setText(QTesto(TestoIntero(n)));
+    Tempo_TXT->setText(tempo);
+    ApplicaStringi();
+    const QSignalBlocker fermo(Cursore);
+    Cursore->setValue(static_cast<int>(n));
+}
+
+void TSimulazione::hideEvent(QHideEvent* evento)
+{
+    Pausa();
+    QDialog::hideEvent(evento);
 }
 
 QString TSimulazione::MostraFotogramma(long long n)
 {
     const FotogrammaSimulazione fotogramma =
-        FotogrammaSimulazioneDi(menu_.rilievo(), risultati_.TabellaTemporale, n);
+        FotogrammaSimulazioneDi(menu_.rilievo(), risultati_.TabellaTemporale, n, false);
     const QImage immagine = ImmagineConNumeri(fotogramma);
     Fotogramma_IMG->setPixmap(QPixmap::fromImage(immagine));
     if (!Contenitore->widgetResizable())
@@ -100,9 +216,14 @@ QString TSimulazione::MostraFotogramma(long long n)
 
 void TSimulazione::Prepara()
 {
-    const long long n = PrimoFotogrammaSimulazione(menu_.rilievo());
-    MostraFotogramma(n);
-    NumeroAttualeTXT->setText(QTesto(TestoIntero(n)));
+    Pausa();
+    const int ultimo = LeggiInteroCampo(menu_.rilievo().Generali.NumeroFotogrammi, CampoNumeroFotogrammi);
+    {
+        const QSignalBlocker fermo(Cursore);
+        Cursore->setRange(1, std::max(1, ultimo));
+    }
+    // From the first frame, so a replay shows the whole survey.
+    VaiA(1);
 }
 
 void TSimulazione::Passo(int passo)
@@ -111,10 +232,7 @@ void TSimulazione::Passo(int passo)
         const auto n = PassoSimulazione(menu_.rilievo(), TestoUtf8(NumeroAttualeTXT->text()), passo);
         if (!n)
             return;
-        const QString tempo = MostraFotogramma(*n);
-        NumeroAttualeTXT->setText(QTesto(TestoIntero(*n)));
-        Tempo_TXT->setText(tempo);
-        ApplicaStringi();
+        VaiA(*n);
     });
 }
 

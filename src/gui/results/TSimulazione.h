@@ -5,14 +5,18 @@
 class BottoneImmagine;
 class ContestoSchermate;
 class QCheckBox;
+class QComboBox;
+class QSlider;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
 struct Risultati;
 
 // The playback window: the survey's frames one at a time, with every observation of the
-// results screen's TabellaTemporale at the frame's time drawn as a box filled with the
-// vehicle's mean colour, outlined in red and numbered.
+// results screen's TabellaTemporale at the frame's time drawn as a red outline, numbered in
+// light text on a dark plate. It plays at the survey's own pace (one frame a processing
+// interval) or faster, and a slider or a typed number goes to any frame at once.
 class TSimulazione : public QDialog {
     Q_OBJECT
 public:
@@ -20,12 +24,18 @@ public:
     // "Vedi simulazione" opens it.
     TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata, const Risultati& risultati);
 
-    // What "Vedi simulazione" does before showing the window: the last frame the processing
-    // committed, shown with its boxes. Errore when its file cannot be read.
+    // What "Vedi simulazione" does before showing the window: the first frame, shown with
+    // its boxes, the playback paused. Errore when its file cannot be read.
     void Prepara();
 
     void Avanti_IMGClick();
     void Indietro_IMGClick();
+    void Riproduci_IMGClick();  // play, or pause while playing
+    // One beat of the playback clock: the next frame, or the pause at the last one.
+    void Battito();
+    bool InRiproduzione() const;
+    // Milliseconds between frames at the chosen speed.
+    int IntervalloMs() const;
 
     QScrollArea* Contenitore;
     // The frame with its boxes and numbers: the frame picture and the drawing layer are one
@@ -33,13 +43,23 @@ public:
     QLabel* Fotogramma_IMG;
     QCheckBox* Stringi;
     QLabel *Tempo_LAB, *Tempo_TXT;
-    BottoneImmagine *Indietro_IMG, *Avanti_IMG;
+    BottoneImmagine *Indietro_IMG, *Avanti_IMG, *Riproduci_IMG, *Chiudi_IMG;
     QLineEdit* NumeroAttualeTXT;
+    QSlider* Cursore;             // over frames 1 .. the survey's number of frames
+    QComboBox* Velocita_CMB;      // x1, x2, x4, ...
+    QTimer* Riproduzione_TIMER;
+
+protected:
+    void hideEvent(QHideEvent* evento) override;
 
 private:
     // Shows frame n; returns the text of its time.
     QString MostraFotogramma(long long n);
     void Passo(int passo);
+    // Shows frame n (within the survey) and puts its number in the field and the slider.
+    void VaiA(long long n);
+    void Pausa();
+    void AggiornaRiproduci();
     void ApplicaStringi();
 
     ContestoSchermate& menu_;

@@ -42,6 +42,12 @@ const char* const NomiCriteri[NumeroCriteri] = {"eLunghezza",   "eAltezza",  "eA
 
 // The progress bar's ends come from number texts the operator may be typing; a text that
 // is not a number leaves the bar empty rather than refusing the command that shows it.
+// A text the screen writes while it runs, in the captions' language.
+QString Lingua(const ContestoSchermate& menu, const char* italiano, const char* inglese)
+{
+    return QString::fromUtf8(menu.inglese() ? inglese : italiano);
+}
+
 int InteroOZero(const std::string& testo)
 {
     try {
@@ -153,6 +159,7 @@ void TElaborazione::CreaControlli()
     basso->addWidget(barra);
     basso->addLayout(rilevamento);
     basso->addStretch();
+    basso->addWidget(BottoneChiudi(*this));
     basso->addWidget(NumeroVeicoliAttuali_TXT);
     basso->addWidget(Avanti_IMG);
 
@@ -318,6 +325,18 @@ void TElaborazione::Prepara()
 {
     MediaIMG = CaricaSfondoRilievo(menu_.rilievo());
     MostraImpostazioni();
+    const Rilievo& r = menu_.rilievo();
+    if (!r.Stato.Fotogramma.vuota())
+        return;
+    // Before the data are initialised: the frame the steps will start from, read as they read
+    // it (cropped and cleaned on disk, rectified when the survey is), never a raw one.
+    const int primo = std::max(1, InteroOZero(r.Impostazioni.FotogrammaIniziale));
+    try {
+        Contenitore->RimuoviSovrapposizioni();
+        Contenitore->Mostra(CaricaFotogrammaRilievo(r, primo));
+    } catch (const std::exception&) {
+        // A frame that cannot be read is reported by the step that needs it.
+    }
 }
 
 void TElaborazione::Apertura(const EsitoApertura& esito)
@@ -605,7 +624,8 @@ bool TElaborazione::Occupato()
 {
     if (!inCorsa_)
         return false;
-    StatoCorsa_TXT->setText(QStringLiteral("Elaborazione in corso: Esc o \"Ferma\" per fermarla"));
+    StatoCorsa_TXT->setText(menu_.inglese() ? QStringLiteral("Processing: Esc or \"Stop\" to stop it")
+                                            : QStringLiteral("Elaborazione in corso: Esc o \"Ferma\" per fermarla"));
     menu_.dialoghi().Beep();
     return true;
 }
@@ -613,7 +633,7 @@ bool TElaborazione::Occupato()
 void TElaborazione::ElaboraFine_IMGClick()
 {
     if (inCorsa_) {
-        FermaCorsa(QStringLiteral("Fermata dall'operatore al fotogramma %1")
+        FermaCorsa(Lingua(menu_, "Fermata dall'operatore al fotogramma %1", "Stopped by the operator at frame %1")
                        .arg(QTesto(menu_.rilievo().Impostazioni.NumeroAttuale)));
         return;
     }
@@ -624,7 +644,9 @@ void TElaborazione::ElaboraFine_IMGClick()
         const std::string finoA = TestoUtf8(FinoA_TXT->text().trimmed());
         fineCorsa_ = finoA.empty() ? ultimo : std::min(LeggiIntero(finoA), ultimo);
         if (LeggiInteroCampo(r.Impostazioni.NumeroAttuale, CampoNumeroAttuale) >= fineCorsa_) {
-            StatoCorsa_TXT->setText(QStringLiteral("Già al fotogramma %1").arg(fineCorsa_));
+            StatoCorsa_TXT->setText((menu_.inglese() ? QStringLiteral("Already at frame %1")
+                                                     : QStringLiteral("Già al fotogramma %1"))
+                                        .arg(fineCorsa_));
             giaArrivata = true;
         }
     };
@@ -635,8 +657,10 @@ void TElaborazione::ElaboraFine_IMGClick()
     passiCorsa_ = 0;
     cronometro_.start();
     ultimoDisegno_.start();
-    ElaboraFine_IMG->setDidascalia(QStringLiteral("Ferma"));
-    StatoCorsa_TXT->setText(QStringLiteral("Elaborazione fino al fotogramma %1").arg(fineCorsa_));
+    ElaboraFine_IMG->setDidascalia(Lingua(menu_, "Ferma", "Stop"));
+    StatoCorsa_TXT->setText((menu_.inglese() ? QStringLiteral("Processing up to frame %1")
+                                             : QStringLiteral("Elaborazione fino al fotogramma %1"))
+                                .arg(fineCorsa_));
     corsa_->start();
 }
 
@@ -648,7 +672,7 @@ void TElaborazione::FermaCorsa(const QString& perche)
     inCorsa_ = false;
     lettura_.reset();
     parametriCorsa_.reset();
-    ElaboraFine_IMG->setDidascalia(QStringLiteral("Elabora fino alla fine"));
+    ElaboraFine_IMG->setDidascalia(Lingua(menu_, "Elabora fino alla fine", "Process to the end"));
     StatoCorsa_TXT->setText(perche);
     MostraPasso();
 }
@@ -661,7 +685,7 @@ void TElaborazione::PassoCorsa()
     EsitoPassoCorsa corsa;
     const auto passo = [&] { corsa = PassoDellaCorsa(r, lettura_.get(), ParametriDellaCorsa(r, parametriCorsa_)); };
     const auto ferma = [&] {
-        FermaCorsa(QStringLiteral("Fermata al fotogramma %1").arg(QTesto(r.Impostazioni.NumeroAttuale)));
+        FermaCorsa(Lingua(menu_, "Fermata al fotogramma %1", "Stopped at frame %1").arg(QTesto(r.Impostazioni.NumeroAttuale)));
     };
     if (!EseguiComando(menu_.dialoghi(), passo, ferma))
         return;
@@ -670,12 +694,12 @@ void TElaborazione::PassoCorsa()
         puntiDaControllare_->Aggiorna();
     if (!corsa.Fermate.empty()) {
         const PuntoDaControllare& p = corsa.Fermate.front();
-        QString perche = QStringLiteral("Fermata al fotogramma %1: veicolo %2, %3")
+        QString perche = Lingua(menu_, "Fermata al fotogramma %1: veicolo %2, %3", "Stopped at frame %1: vehicle %2, %3")
                              .arg(p.Fotogramma)
                              .arg(p.Numero)
                              .arg(QTesto(NomeDelControllo(p)));
         if (esito.Punti.size() > 1)
-            perche += QStringLiteral(" (e altri %1 punti da controllare)").arg(esito.Punti.size() - 1);
+            perche += Lingua(menu_, " (e altri %1 punti da controllare)", " (and %1 more points to check)").arg(esito.Punti.size() - 1);
         FermaCorsa(perche);
         return;
     }

@@ -1,5 +1,10 @@
 #include "gui/ui/Aspetto.h"
 
+#include "gui/ui/BottoneImmagine.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+
 #include "gui/ui/Dialoghi.h"
 #include "gui/ui/VistaFotogramma.h"
 
@@ -168,4 +173,35 @@ void StileScelta(QWidget* scelta)
     tavolozza.setColor(QPalette::ButtonText, ColoreTestoBottone);
     tavolozza.setColor(QPalette::Disabled, QPalette::ButtonText, ColoreSpento);
     scelta->setPalette(tavolozza);
+}
+
+BottoneImmagine* BottoneChiudi(QWidget& schermata)
+{
+    auto* b = new BottoneImmagine(QStringLiteral("Chiudi"), &schermata);
+    b->setObjectName(QStringLiteral("Chiudi"));
+    QObject::connect(b, &BottoneImmagine::clicked, &schermata, &QWidget::close);
+    return b;
+}
+
+namespace {
+
+class FiltroEsc : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape &&
+            oggetto == parent())
+            return true;
+        return QObject::eventFilter(oggetto, evento);
+    }
+};
+
+}  // namespace
+
+void EscNonChiude(QWidget& schermata)
+{
+    schermata.installEventFilter(new FiltroEsc(&schermata));
 }

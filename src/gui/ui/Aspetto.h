@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class BottoneImmagine;
 class Dialoghi;
 class QLabel;
 class QLineEdit;
@@ -25,7 +26,7 @@ inline const QColor ColoreEtichetta{78, 155, 0};
 inline const QColor ColoreFondoCampo{1, 20, 1};
 inline const QColor ColoreSpento{95, 110, 95};  // the text of a disabled control
 inline const QColor ColoreGiallo{255, 255, 0};
-inline const QColor ColoreRossoChiudi{174, 0, 0};
+inline const QColor ColoreRossoChiudi{255, 110, 110};  // light: dark red on dark green did not read
 
 // The window backgrounds: the step screens, the main menu, the small correction dialogs.
 inline const QColor ColoreFondoSchermata{1, 35, 1};
@@ -58,6 +59,12 @@ QLineEdit* CreaCampo(const QString& testo, QWidget* genitore, int larghezza);
 QPlainTextEdit* CreaColonna(QWidget* genitore);
 // A memo of long lines (a report, a listing): unwrapped, both scroll bars always shown.
 QPlainTextEdit* CreaElenco(QWidget* genitore);
+
+// A screen's own "Chiudi" button: without a window manager a screen has no other way to close.
+BottoneImmagine* BottoneChiudi(QWidget& schermata);
+// Esc leaves the screen open: clicked points or a painted mask not yet stored would be lost
+// by a stray key; the screen closes with its "Chiudi".
+void EscNonChiude(QWidget& schermata);
 
 // The wait label "Attendere . . . . .": large bold yellow, hidden until shown.
 QLabel* CreaEtichettaAttesa(QWidget* genitore);

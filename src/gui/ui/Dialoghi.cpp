@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,6 +44,21 @@ QString Suffisso(const QString& estensione)
 std::optional<std::filesystem::path> EseguiDialogoFile(QWidget* genitore, const DialogoFile& d, bool salva,
                                                        bool inglese)
 {
+    // In Italian, Qt's own Italian for the rest of the dialog (columns, menus, tool tips) where
+    // the system has it (qt6-translations-l10n); only while the dialog is open.
+    QTranslator italiano;
+    const bool tradotto = !inglese && italiano.load(QStringLiteral("qtbase_it"),
+                                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                          QCoreApplication::installTranslator(&italiano);
+    struct Togli {
+        QTranslator& t;
+        bool attivo;
+        ~Togli()
+        {
+            if (attivo)
+                QCoreApplication::removeTranslator(&t);
+        }
+    } togli{italiano, tradotto};
     QFileDialog dialogo(genitore, d.Titolo, d.Cartella.isEmpty() ? QDir::homePath() : d.Cartella,
                         FiltroQt(d.Filtro));
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
@@ -105,6 +122,9 @@ int DialoghiQt::Scatola(QMessageBox::Icon icona, const QString& titolo, const QS
                         const QStringList& bottoni)
 {
     QMessageBox scatola(icona, titolo, testo, QMessageBox::NoButton, finestra());
+    // Wide enough for the whole title: a short message made a box that cut it.
+    scatola.setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }")
+                              .arg(scatola.fontMetrics().horizontalAdvance(titolo) + 120));
     std::vector<QAbstractButton*> premibili;
     for (const QString& b : bottoni)
         premibili.push_back(scatola.addButton(b, premibili.empty() ? QMessageBox::YesRole : QMessageBox::NoRole));

@@ -3,13 +3,23 @@
 #include "gui/ui/Aspetto.h"
 #include "gui/ui/Conversione.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScrollBar>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cmath>
 #include <initializer_list>
+#include <optional>
 
 // The frame picture and its two layers, painted in one widget at frame-pixel scale.
 class TelaFotogramma : public QWidget {
@@ -17,10 +27,29 @@ public:
     explicit TelaFotogramma(VistaFotogramma* vista, QWidget* genitore) : QWidget(genitore), vista_(vista)
     {
         setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);  // so the zoom keys reach the view
         lucido.cambiato_ = [this](QRect zona, bool bianco) {
             AggiornaTrasparente(zona, bianco);
-            update();
+            update(AlloSchermo(zona));
         };
+    }
+
+    // The screen pixels that show those frame pixels.
+    QRect AlloSchermo(QRect zona) const
+    {
+        const double z = vista_->zoom_;
+        if (z == 1)
+            return zona;
+        const int x1 = static_cast<int>(std::floor(zona.left() * z)), y1 = static_cast<int>(std::floor(zona.top() * z));
+        const int x2 = static_cast<int>(std::ceil((zona.right() + 1) * z)),
+                  y2 = static_cast<int>(std::ceil((zona.bottom() + 1) * z));
+        return QRect(x1, y1, x2 - x1, y2 - y1);
+    }
+    // The frame pixel under a point of this widget.
+    QPoint DelloSchermo(QPointF punto) const
+    {
+        const double z = vista_->zoom_;
+        return QPoint(static_cast<int>(std::floor(punto.x() / z)), static_cast<int>(std::floor(punto.y() / z)));
     }
 
     void Dipingi(QPainter& p) const
@@ -47,14 +76,52 @@ public:
     Lucido lucido;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
+        p.setClipRect(e->rect());
+        const double z = vista_->zoom_;
+        if (z != 1) {
+            // Nearest neighbour: a zoomed frame pixel is a block of its own colour.
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.scale(z, z);
+        }
         Dipingi(p);
     }
-    void mousePressEvent(QMouseEvent* e) override { emit vista_->clic(e->position().toPoint(), e->button()); }
-    void mouseMoveEvent(QMouseEvent* e) override { emit vista_->movimento(e->position().toPoint()); }
-    void mouseReleaseEvent(QMouseEvent* e) override { emit vista_->rilascio(e->position().toPoint(), e->button()); }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (!vista_->TastoZoom(e->key()))
+            QWidget::keyPressEvent(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::MiddleButton) {
+            trascina_ = e->globalPosition().toPoint();
+            scorrimento_ = {vista_->horizontalScrollBar()->value(), vista_->verticalScrollBar()->value()};
+            setCursor(Qt::ClosedHandCursor);
+            return;
+        }
+        emit vista_->clic(DelloSchermo(e->position()), e->button());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (trascina_) {
+            const QPoint d = e->globalPosition().toPoint() - *trascina_;
+            vista_->horizontalScrollBar()->setValue(scorrimento_.x() - d.x());
+            vista_->verticalScrollBar()->setValue(scorrimento_.y() - d.y());
+            return;
+        }
+        emit vista_->movimento(DelloSchermo(e->position()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::MiddleButton && trascina_) {
+            trascina_.reset();
+            unsetCursor();
+            return;
+        }
+        emit vista_->rilascio(DelloSchermo(e->position()), e->button());
+    }
 
 private:
     // The layer with white made transparent, kept in step with each drawing over the pixels it
@@ -101,6 +168,8 @@ private:
     }
 
     VistaFotogramma* vista_;
+    std::optional<QPoint> trascina_;  // where a middle-button pan began
+    QPoint scorrimento_;
     QImage dipinto_;  // fotogramma in Format_RGB32
     QImage lucidoTrasparente_;
     QRegion segnato_;  // where the layer may hold marks
@@ -230,8 +299,9 @@ void Lucido::Croce(int x, int y, int mezzoLato)
 
 QRgb Lucido::ColoreTarga(QColor penna)
 {
-    // Almost white, never the white that is transparent; black behind a light pen.
-    return penna.lightness() > 160 ? qRgb(0, 0, 0) : qRgb(250, 250, 250);
+    // Almost white, never the white that is transparent; black behind a pen that reads as light
+    // (by its brightness to the eye: yellow on a white plate did not read).
+    return qGray(penna.rgb()) > 150 ? qRgb(0, 0, 0) : qRgb(250, 250, 250);
 }
 
 void Lucido::Testo(int x, int y, const QString& testo)
@@ -280,8 +350,26 @@ void SovrapposizioneVeicolo::mouseReleaseEvent(QMouseEvent* evento)
 
 // ---- VistaFotogramma
 
+namespace {
+
+// The steps of + and -: whole factors when enlarging, so every frame pixel is the same block.
+constexpr std::array<double, 13> PassiZoom{0.125, 0.25, 0.5, 0.75, 1, 2, 3, 4, 6, 8, 12, 16, 32};
+
+QToolButton* BottoneZoom(const QString& testo, const QString& suggerimento, QWidget* genitore)
+{
+    auto* b = new QToolButton(genitore);
+    b->setText(testo);
+    b->setToolTip(suggerimento);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+}  // namespace
+
 VistaFotogramma::VistaFotogramma(QWidget* genitore)
-    : QScrollArea(genitore), contenuto_(new QWidget), tela_(new TelaFotogramma(this, contenuto_))
+    : QScrollArea(genitore), barra_(new QWidget(this)), percentuale_(new QLabel(barra_)), contenuto_(new QWidget),
+      tela_(new TelaFotogramma(this, contenuto_))
 {
     setWidget(contenuto_);
     setWidgetResizable(false);
@@ -290,6 +378,179 @@ VistaFotogramma::VistaFotogramma(QWidget* genitore)
     contenuto_->setAutoFillBackground(false);
     tela_->move(0, 0);
     tela_->resize(0, 0);
+
+    // The zoom bar above the frame, in the view's top margin: it never covers the picture.
+    barra_->setObjectName(QStringLiteral("BarraZoom"));
+    barra_->setAutoFillBackground(true);
+    // Light text on the screens' dark green, as their other commands.
+    QPalette tavolozza = barra_->palette();
+    for (QPalette::ColorRole ruolo : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        tavolozza.setColor(ruolo, ColoreTestoBottone);
+    tavolozza.setColor(QPalette::Window, ColoreFondoSchermata);
+    tavolozza.setColor(QPalette::Button, ColoreFondoCampo);
+    barra_->setPalette(tavolozza);
+    auto* riga = new QHBoxLayout(barra_);
+    riga->setContentsMargins(2, 0, 2, 0);
+    riga->setSpacing(2);
+    auto* riduci = BottoneZoom(QStringLiteral("\u2212"), QStringLiteral("Riduci (tasto -)"), barra_);
+    auto* ingrandisci = BottoneZoom(QStringLiteral("+"), QStringLiteral("Ingrandisci (tasto +, rotella)"), barra_);
+    auto* adatta = BottoneZoom(QStringLiteral("Adatta alla finestra"), QStringLiteral("Tasto 0"), barra_);
+    auto* reale = BottoneZoom(QStringLiteral("1:1"), QStringLiteral("Un pixel dello schermo per pixel (tasto 1)"), barra_);
+    riduci->setObjectName(QStringLiteral("Riduci"));
+    ingrandisci->setObjectName(QStringLiteral("Ingrandisci"));
+    adatta->setObjectName(QStringLiteral("AdattaAllaFinestra"));
+    reale->setObjectName(QStringLiteral("UnoAUno"));
+    for (QWidget* w : std::initializer_list<QWidget*>{riduci, ingrandisci, adatta, reale, percentuale_})
+        riga->addWidget(w);
+    riga->addStretch();
+    connect(riduci, &QToolButton::clicked, this, &VistaFotogramma::Riduci);
+    connect(ingrandisci, &QToolButton::clicked, this, &VistaFotogramma::Ingrandisci);
+    connect(adatta, &QToolButton::clicked, this, &VistaFotogramma::AdattaAllaFinestra);
+    connect(reale, &QToolButton::clicked, this, [this] { ImpostaZoom(1); });
+    const int alta = barra_->sizeHint().height();
+    setViewportMargins(0, alta, 0, 0);
+
+    Dimensiona();
+}
+
+QWidget* VistaFotogramma::tela() const
+{
+    return tela_;
+}
+
+QPoint VistaFotogramma::PuntoDelPixel(QPoint pixel) const
+{
+    return QPoint(static_cast<int>(std::floor((pixel.x() + 0.5) * zoom_)),
+                  static_cast<int>(std::floor((pixel.y() + 0.5) * zoom_)));
+}
+
+QRect VistaFotogramma::AlloSchermo(QRect pixel) const
+{
+    return tela_->AlloSchermo(pixel);
+}
+
+double VistaFotogramma::ZoomAdattato() const
+{
+    const QSize f = dimensione();
+    if (f.isEmpty())
+        return 1;
+    const QSize v = maximumViewportSize() - QSize(0, barra_->height());
+    const double z = std::min(static_cast<double>(v.width()) / f.width(), static_cast<double>(v.height()) / f.height());
+    // Enlarged by a whole factor, so every frame pixel is a block of the same size.
+    return std::clamp(z >= 1 ? std::floor(z) : z, riduci_ ? ZoomMinimo : 1.0, ZoomMassimo);
+}
+
+void VistaFotogramma::ImpostaZoom(double fattore)
+{
+    adatta_ = false;
+    Zoom(fattore, viewport()->rect().center());
+}
+
+void VistaFotogramma::AdattaAllaFinestra()
+{
+    adatta_ = true;
+    riduci_ = true;
+    Zoom(ZoomAdattato(), QPoint(0, 0));
+}
+
+void VistaFotogramma::Ingrandisci()
+{
+    const auto p = std::upper_bound(PassiZoom.begin(), PassiZoom.end(), zoom_ + 1e-9);
+    ImpostaZoom(p == PassiZoom.end() ? ZoomMassimo : *p);
+}
+
+void VistaFotogramma::Riduci()
+{
+    auto p = std::lower_bound(PassiZoom.begin(), PassiZoom.end(), zoom_ - 1e-9);
+    ImpostaZoom(p == PassiZoom.begin() ? ZoomMinimo : *(p - 1));
+}
+
+void VistaFotogramma::Zoom(double fattore, QPoint fermo)
+{
+    fattore = std::clamp(fattore, ZoomMinimo, ZoomMassimo);
+    const QPointF sotto = (QPointF(fermo) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value())) / zoom_;
+    const bool cambia = fattore != zoom_;
+    zoom_ = fattore;
+    Dimensiona();
+    if (cambia) {
+        horizontalScrollBar()->setValue(static_cast<int>(std::lround(sotto.x() * zoom_ - fermo.x())));
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(sotto.y() * zoom_ - fermo.y())));
+    }
+}
+
+void VistaFotogramma::Dimensiona()
+{
+    const QSize f = dimensione();
+    tela_->resize(static_cast<int>(std::lround(f.width() * zoom_)), static_cast<int>(std::lround(f.height() * zoom_)));
+    for (SovrapposizioneVeicolo* s : sovrapposizioni_)
+        s->setGeometry(tela_->AlloSchermo(s->pixel()));
+    QRect tutto = QRect(QPoint(0, 0), tela_->size());
+    for (QObject* o : contenuto_->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w != tela_)
+            tutto |= w->geometry();
+    contenuto_->resize(tutto.right() + 1, tutto.bottom() + 1);
+    percentuale_->setText(QString::number(std::lround(zoom_ * 100)) + QStringLiteral(" %"));
+    tela_->update();
+}
+
+QSize VistaFotogramma::sizeHint() const
+{
+    const QSize f = dimensione();
+    if (f.isEmpty())
+        return QScrollArea::sizeHint();
+    return f + QSize(0, barra_->sizeHint().height());
+}
+
+void VistaFotogramma::resizeEvent(QResizeEvent* evento)
+{
+    QScrollArea::resizeEvent(evento);
+    barra_->setGeometry(0, 0, width(), barra_->sizeHint().height());
+    if (adatta_)
+        Zoom(ZoomAdattato(), QPoint(0, 0));
+}
+
+bool VistaFotogramma::TastoZoom(int tasto)
+{
+    switch (tasto) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        Ingrandisci();
+        return true;
+    case Qt::Key_Minus:
+        Riduci();
+        return true;
+    case Qt::Key_0:
+        AdattaAllaFinestra();
+        return true;
+    case Qt::Key_1:
+        ImpostaZoom(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VistaFotogramma::keyPressEvent(QKeyEvent* evento)
+{
+    if (!TastoZoom(evento->key()))
+        QScrollArea::keyPressEvent(evento);
+}
+
+void VistaFotogramma::wheelEvent(QWheelEvent* evento)
+{
+    const int passi = evento->angleDelta().y();
+    if (passi == 0) {
+        QScrollArea::wheelEvent(evento);
+        return;
+    }
+    const double z = zoom_;
+    const auto su = std::upper_bound(PassiZoom.begin(), PassiZoom.end(), z + 1e-9);
+    const auto giu = std::lower_bound(PassiZoom.begin(), PassiZoom.end(), z - 1e-9);
+    const double nuovo = passi > 0 ? (su == PassiZoom.end() ? ZoomMassimo : *su)
+                                   : (giu == PassiZoom.begin() ? ZoomMinimo : *(giu - 1));
+    adatta_ = false;
+    Zoom(nuovo, evento->position().toPoint());
+    evento->accept();
 }
 
 void VistaFotogramma::Mostra(const MatriceRGB& fotogramma)
@@ -299,13 +560,15 @@ void VistaFotogramma::Mostra(const MatriceRGB& fotogramma)
 
 void VistaFotogramma::Mostra(const QImage& fotogramma)
 {
+    const bool nuovaMisura = fotogramma.size() != dimensione();
     tela_->ImpostaFotogramma(fotogramma);
-    tela_->resize(fotogramma.size());
     tela_->lucido.Ridimensiona(fotogramma.width(), fotogramma.height());
     tela_->mascheraVisibile = false;
-    const QRect tutto = contenuto_->childrenRect() | QRect(QPoint(0, 0), fotogramma.size());
-    contenuto_->resize(tutto.right() + 1, tutto.bottom() + 1);
-    tela_->update();
+    if (adatta_ && nuovaMisura)
+        zoom_ = ZoomAdattato();
+    Dimensiona();
+    if (nuovaMisura)
+        updateGeometry();
 }
 
 void VistaFotogramma::CambiaFotogramma(const MatriceRGB& fotogramma)
@@ -389,14 +652,20 @@ const QImage& VistaFotogramma::maschera() const
 SovrapposizioneVeicolo* VistaFotogramma::AggiungiSovrapposizione(QRect pixel, const QString& suggerimento, int tag,
                                                                   bool visibile)
 {
-    auto* s = new SovrapposizioneVeicolo(tela_, tag);
-    s->setGeometry(pixel);
+    auto* s = new SovrapposizioneVeicolo(tela_, tag, pixel);
+    s->setGeometry(tela_->AlloSchermo(pixel));
     s->setCursor(Qt::PointingHandCursor);
     s->setToolTip(suggerimento);
     s->setVisible(visibile);
     connect(s, &SovrapposizioneVeicolo::cliccata, this, &VistaFotogramma::sovrapposizioneCliccata);
     sovrapposizioni_.push_back(s);
     return s;
+}
+
+void VistaFotogramma::SpostaSovrapposizione(SovrapposizioneVeicolo* s, QRect pixel)
+{
+    s->pixel_ = pixel;
+    s->setGeometry(tela_->AlloSchermo(pixel));
 }
 
 void VistaFotogramma::RimuoviSovrapposizioni()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class TelaFotogramma;
 
 // The drawing layer Lucido_IMG over a frame: a picture in which white is transparent, so
@@ -44,6 +45,7 @@ public:
 
 private:
     friend class TelaFotogramma;
+class TelaFotogramma;
     // d draws and returns the rectangle it may have changed.
     template <class Disegna>
     void disegna(Disegna&& d);
@@ -62,8 +64,9 @@ private:
 class SovrapposizioneVeicolo : public QWidget {
     Q_OBJECT
 public:
-    SovrapposizioneVeicolo(QWidget* genitore, int tag) : QWidget(genitore), tag_(tag) {}
+    SovrapposizioneVeicolo(QWidget* genitore, int tag, QRect pixel) : QWidget(genitore), tag_(tag), pixel_(pixel) {}
     int tag() const { return tag_; }
+    QRect pixel() const { return pixel_; }  // in frame pixels, whatever the zoom
     void click() { emit cliccata(tag_); }
 
 signals:
@@ -75,11 +78,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* evento) override;
 
 private:
+    friend class VistaFotogramma;
     int tag_;
+    QRect pixel_;
 };
 
 // The frame view: the frame picture Fotogramma_IMG at the top-left of a scroll area, with
-// the mask layer and the drawing layer over it and the vehicle overlays on top.
+// the mask layer and the drawing layer over it and the vehicle overlays on top, all zoomed
+// together (nearest neighbour, so pixels stay square blocks). It opens fitted to the window;
+// the wheel, the keys + - 0 (fit) 1 (1:1) and the bar above the frame change the zoom, the
+// scroll bars or a drag with the middle button pan. Clicks arrive in frame pixels at any zoom.
 class VistaFotogramma : public QScrollArea {
     Q_OBJECT
 public:
@@ -114,8 +122,31 @@ public:
     // An overlay over the frame pixels (x, y, larghezza, altezza), with its tooltip.
     SovrapposizioneVeicolo* AggiungiSovrapposizione(QRect pixel, const QString& suggerimento, int tag,
                                                     bool visibile = true);
+    // Places an overlay over other frame pixels.
+    void SpostaSovrapposizione(SovrapposizioneVeicolo* s, QRect pixel);
     void RimuoviSovrapposizioni();
     const std::vector<SovrapposizioneVeicolo*>& sovrapposizioni() const { return sovrapposizioni_; }
+
+    // Screen pixels per frame pixel.
+    double zoom() const { return zoom_; }
+    // A fixed zoom (leaves the fit to the window), clamped to ZoomMinimo..ZoomMassimo.
+    void ImpostaZoom(double fattore);
+    // The zoom that shows the whole frame in the window, kept as the window is resized (a
+    // screen opens so, but never below 1:1 until this is called).
+    void AdattaAllaFinestra();
+    bool adattata() const { return adatta_; }
+    void Ingrandisci();
+    void Riduci();
+    static constexpr double ZoomMinimo = 0.125;
+    static constexpr double ZoomMassimo = 32;
+    // The picture widget that takes the clicks, and where the centre of a frame pixel lies on it.
+    QWidget* tela() const;
+    QPoint PuntoDelPixel(QPoint pixel) const;
+    // The picture widget's pixels that show those frame pixels.
+    QRect AlloSchermo(QRect pixel) const;
+
+    // The frame at 1:1 with the bar: a window laid out around the view shows it whole.
+    QSize sizeHint() const override;
 
     // The widget painted as the screen shows it (frame, mask, drawing layer), for checks.
     QImage Composizione() const;
@@ -129,7 +160,27 @@ signals:
     void rilascio(QPoint pixel, Qt::MouseButton pulsante);
     void sovrapposizioneCliccata(int tag);
 
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
+    void wheelEvent(QWheelEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
 private:
+    friend class TelaFotogramma;
+    // zoom about a point of the viewport, which keeps the frame pixel beneath it.
+    void Zoom(double fattore, QPoint fermo);
+    double ZoomAdattato() const;
+    // + = - 0 1: whether the key was one of them.
+    bool TastoZoom(int tasto);
+    void Dimensiona();
+
+    double zoom_ = 1;
+    bool adatta_ = true;
+    // Until the operator asks to fit, a frame larger than the window stays at 1:1, where each
+    // click is one frame pixel: only a smaller frame is enlarged to the window.
+    bool riduci_ = false;
+    QWidget* barra_;
+    QLabel* percentuale_;
     QWidget* contenuto_;
     TelaFotogramma* tela_;
     std::vector<SovrapposizioneVeicolo*> sovrapposizioni_;
