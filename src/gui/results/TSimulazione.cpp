@@ -75,6 +75,7 @@ TSimulazione::TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata,
     campo.setColor(QPalette::Text, ColoreTestoBottone);
     NumeroAttualeTXT->setPalette(campo);
     ColoraTesto(Stringi, Qt::white);
+    Stringi->setToolTip(QStringLiteral("Adatta il fotogramma alla finestra senza deformarlo (tasto 0)"));
     // Symbols, the same in both languages, as the caption changes while playing.
     Riproduci_IMG = new BottoneImmagine(QStringLiteral("\u25b6"), this);
     Chiudi_IMG = new BottoneImmagine(QStringLiteral("Chiudi"), this);
