@@ -7,6 +7,7 @@
 #include "survey/NomiFotogrammi.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
+#include "gui/ui/VistaFotogramma.h"
 
 #include <algorithm>
 
@@ -35,7 +36,8 @@ protected:
         risultati->RisultatiTemporali_IMG->click();
     }
 
-    MatriceRGB Mostrato() const { return MatriceDaImmagine(simulazione->Fotogramma_IMG->pixmap().toImage()); }
+    // As the screen paints it, in frame pixels whatever the zoom.
+    MatriceRGB Mostrato() const { return MatriceDaImmagine(simulazione->Contenitore->Composizione()); }
     MatriceRGB FileFotogramma(int n) const { return CaricaImmagine(::FileFotogramma(menu->rilievo().Generali, n)); }
 
     // Each observation of frame n: its box's bottom-right corner red, inside it (clear of the
@@ -169,26 +171,83 @@ TEST_F(SchermataSimulazione, SenzaIlFotogrammaNonSiApre)
     EXPECT_TRUE(dialoghi.mostrati[0].testo.contains("cam (1).png"));
 }
 
-TEST_F(SchermataSimulazione, StringiAdattaIlFotogrammaAllaFinestraAlPassoSeguente)
+// The boxes are part of the zoomed picture: on screen each lies on its vehicle's pixels at
+// any zoom, and the slider and play still move through the frames.
+TEST_F(SchermataSimulazione, IngranditoLeScatoleRestanoSuiVeicoliEIlCursoreERiproduciFunzionano)
 {
     Prepara();
     risultati->VediSimulazione_IMG->click();
-    simulazione->resize(500, 400);
-    EXPECT_EQ(simulazione->Fotogramma_IMG->size(), QSize(ep::Larghezza, ep::Altezza));
+    VistaFotogramma* vista = simulazione->Contenitore;
+    vista->ImpostaZoom(3);
+    EXPECT_EQ(vista->zoom(), 3);
+    EXPECT_FALSE(simulazione->Stringi->isChecked());  // zoomed by hand: no longer fitted
 
-    simulazione->Stringi->setChecked(true);
-    EXPECT_EQ(simulazione->Fotogramma_IMG->size(), QSize(ep::Larghezza, ep::Altezza));  // at the next step
-    simulazione->Avanti_IMG->click();
-    EXPECT_TRUE(simulazione->Fotogramma_IMG->hasScaledContents());
-    EXPECT_EQ(simulazione->Fotogramma_IMG->size(), simulazione->Contenitore->viewport()->size());
-    simulazione->resize(600, 450);
+    simulazione->Cursore->setValue(4);
+    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "4");
+    EXPECT_EQ(vista->zoom(), 3);  // a step keeps the zoom
+    VerificaScatole(4);
+    const QImage schermo = vista->tela()->grab().toImage();
+    ASSERT_EQ(schermo.size(), QSize(3 * ep::Larghezza, 3 * ep::Altezza));
+    const MatriceRGB file = FileFotogramma(4);
+    int scatole = 0;
+    for (const RigaRisultati& r : risultati->risultati().TabellaTemporale) {
+        if (r[ColRisultati::T] != 4 * ep::Intervallo)
+            continue;
+        ++scatole;
+        const int x2 = static_cast<int>(ArrotondaPari(r[ColRisultati::Xp] + r[ColRisultati::Lp] / 2));
+        const int y2 = static_cast<int>(ArrotondaPari(r[ColRisultati::Yp] + r[ColRisultati::Ap] / 2));
+        // The outline's corner pixel is a 3 x 3 red block on screen; the pixel inside it
+        // shows the vehicle.
+        const QRect angolo = vista->AlloSchermo(QRect(x2 - 1, y2 - 1, 1, 1));
+        EXPECT_EQ(angolo.size(), QSize(3, 3));
+        for (QPoint q : {angolo.topLeft(), angolo.bottomRight()})
+            EXPECT_EQ(schermo.pixel(q), qRgb(255, 0, 0)) << q.x() << "," << q.y();
+        const QPoint dentro = vista->PuntoDelPixel(QPoint(x2 - 2, y2 - 2));
+        EXPECT_EQ(schermo.pixel(dentro), qRgb(file.at(y2 - 2, x2 - 2, 0), file.at(y2 - 2, x2 - 2, 1),
+                                             file.at(y2 - 2, x2 - 2, 2)));
+    }
+    EXPECT_EQ(scatole, 2);
+
+    simulazione->Riproduci_IMG->click();
+    simulazione->Battito();
+    EXPECT_EQ(simulazione->NumeroAttualeTXT->text(), "5");
+    EXPECT_EQ(simulazione->Cursore->value(), 5);
+    VerificaScatole(5);
+    simulazione->Riproduci_IMG->click();
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+}
+
+// "Stringi" fits the frame to the window at once, whole and undistorted, and follows its size;
+// unticked, the frame is at 1:1.
+TEST_F(SchermataSimulazione, StringiAdattaIlFotogrammaAllaFinestraSenzaDeformarlo)
+{
+    Prepara();
+    risultati->VediSimulazione_IMG->click();
+    VistaFotogramma* vista = simulazione->Contenitore;
+    simulazione->resize(700, 500);
     QApplication::processEvents();
-    EXPECT_EQ(simulazione->Fotogramma_IMG->size(), simulazione->Contenitore->viewport()->size());
+    ASSERT_TRUE(simulazione->Stringi->isChecked());  // it opens fitted
+    const double adattato = vista->zoom();
+    EXPECT_GT(adattato, 1);
+    EXPECT_EQ(adattato, std::floor(adattato));
+    EXPECT_EQ(vista->tela()->size(), QSize(ep::Larghezza, ep::Altezza) * adattato);
+    EXPECT_LE(vista->tela()->width(), vista->viewport()->width());
 
     simulazione->Stringi->setChecked(false);
+    EXPECT_EQ(vista->zoom(), 1);
+    EXPECT_EQ(vista->tela()->size(), QSize(ep::Larghezza, ep::Altezza));
     simulazione->Avanti_IMG->click();
-    EXPECT_FALSE(simulazione->Fotogramma_IMG->hasScaledContents());
-    EXPECT_EQ(simulazione->Fotogramma_IMG->size(), QSize(ep::Larghezza, ep::Altezza));
+    EXPECT_EQ(vista->zoom(), 1);
+    EXPECT_FALSE(simulazione->Stringi->isChecked());
+
+    simulazione->Stringi->setChecked(true);
+    EXPECT_EQ(vista->zoom(), adattato);
+    simulazione->resize(1400, 1000);
+    QApplication::processEvents();
+    EXPECT_GT(vista->zoom(), adattato);
+    EXPECT_EQ(vista->tela()->size(), QSize(ep::Larghezza, ep::Altezza) * vista->zoom());
+    EXPECT_TRUE(simulazione->Stringi->isChecked());
+    VerificaScatole(2);
 }
 
 TEST_F(SchermataSimulazione, RiproduceAlPassoDelRilievoOPiuVeloceFinoAllUltimoFotogramma)

@@ -271,6 +271,7 @@ QString Inglese(const QString& italiano)
          "How many frames of the range, taken at a regular step from the first to the last; 0: all. Spread over the "
          "whole survey, the median does not keep a vehicle that stops for a while"},
         {"Velocità: × 1 è il passo reale del rilievo", "Speed: × 1 is the survey's real pace"},
+        {"Adatta il fotogramma alla finestra senza deformarlo (tasto 0)", "Fits the frame to the window without distorting it (key 0)"},
         {"Vuoto: fino all'ultimo fotogramma", "Empty: to the last frame"},
         {"criteri: numera confrontando i veicoli con quelli del fotogramma prima; predittivo: segue il moto di ogni "
          "veicolo, con una soglia per pixel misurata costruendo lo sfondo",

@@ -7,6 +7,7 @@
 #include "gui/ui/Conversione.h"
 #include "gui/ui/Dialoghi.h"
 #include "gui/ui/Testi.h"
+#include "gui/ui/VistaFotogramma.h"
 #include "rilievo/Risultati.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,15 +58,9 @@ TSimulazione::TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata,
     resize(618, 474);
     AspettoSchermata(*this, Qt::white);
 
-    Fotogramma_IMG = new QLabel;
-    Fotogramma_IMG->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Fotogramma_IMG->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    Contenitore = new QScrollArea(this);
-    Contenitore->setFrameShape(QFrame::NoFrame);
-    Contenitore->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Contenitore->setWidget(Fotogramma_IMG);
-    Contenitore->setWidgetResizable(false);
-
+    Contenitore = new VistaFotogramma(this);
+    // A replay is watched, not clicked: a frame larger than the window is shrunk to fit too.
+    Contenitore->AdattaAllaFinestra();
     Stringi = new QCheckBox(QStringLiteral("Stringi"), this);
     Tempo_LAB = new QLabel(QStringLiteral("Tempo"), this);
     Tempo_TXT = new QLabel(QStringLiteral("000"), this);
@@ -81,6 +75,7 @@ TSimulazione::TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata,
     campo.setColor(QPalette::Text, ColoreTestoBottone);
     NumeroAttualeTXT->setPalette(campo);
     ColoraTesto(Stringi, Qt::white);
+    Stringi->setToolTip(QStringLiteral("Adatta il fotogramma alla finestra senza deformarlo (tasto 0)"));
     // Symbols, the same in both languages, as the caption changes while playing.
     Riproduci_IMG = new BottoneImmagine(QStringLiteral("\u25b6"), this);
     Chiudi_IMG = new BottoneImmagine(QStringLiteral("Chiudi"), this);
@@ -115,6 +110,12 @@ TSimulazione::TSimulazione(ContestoSchermate& menu, QWidget& risultatiSchermata,
     colonna->addLayout(scorri);
     colonna->addLayout(barra);
 
+    Stringi->setChecked(Contenitore->adattata());
+    connect(Stringi, &QCheckBox::toggled, this, &TSimulazione::ApplicaStringi);
+    connect(Contenitore, &VistaFotogramma::zoomCambiato, this, [this] {
+        const QSignalBlocker fermo(Stringi);
+        Stringi->setChecked(Contenitore->adattata());
+    });
     connect(Avanti_IMG, &BottoneImmagine::clicked, this, &TSimulazione::Avanti_IMGClick);
     connect(Indietro_IMG, &BottoneImmagine::clicked, this, &TSimulazione::Indietro_IMGClick);
     connect(Riproduci_IMG, &BottoneImmagine::clicked, this, &TSimulazione::Riproduci_IMGClick);
@@ -192,7 +193,6 @@ void TSimulazione::VaiA(long long n)
     const QString tempo = MostraFotogramma(n);
     NumeroAttualeTXT->setText(QTesto(TestoIntero(n)));
     Tempo_TXT->setText(tempo);
-    ApplicaStringi();
     const QSignalBlocker fermo(Cursore);
     Cursore->setValue(static_cast<int>(n));
 }
@@ -207,10 +207,8 @@ QString TSimulazione::MostraFotogramma(long long n)
 {
     const FotogrammaSimulazione fotogramma =
         FotogrammaSimulazioneDi(menu_.rilievo(), risultati_.TabellaTemporale, n, false);
-    const QImage immagine = ImmagineConNumeri(fotogramma);
-    Fotogramma_IMG->setPixmap(QPixmap::fromImage(immagine));
-    if (!Contenitore->widgetResizable())
-        Fotogramma_IMG->resize(immagine.size());
+    // Same size as the frame before: the view keeps its zoom and scroll.
+    Contenitore->Mostra(ImmagineConNumeri(fotogramma));
     return QTesto(fotogramma.tempo);
 }
 
@@ -246,13 +244,12 @@ void TSimulazione::Indietro_IMGClick()
     Passo(-1);
 }
 
-void TSimulazione::ApplicaStringi()
+void TSimulazione::ApplicaStringi(bool stringi)
 {
-    // Stretched, the picture follows the window's size; otherwise it keeps the frame's and
-    // the window scrolls.
-    const bool stringi = Stringi->isChecked();
-    Fotogramma_IMG->setScaledContents(stringi);
-    Contenitore->setWidgetResizable(stringi);
-    if (!stringi)
-        Fotogramma_IMG->resize(Fotogramma_IMG->pixmap().size());
+    // Fitted as the view fits every frame, by whole factors and keeping the frame's shape,
+    // so the boxes stay on their vehicles.
+    if (stringi)
+        Contenitore->AdattaAllaFinestra();
+    else
+        Contenitore->ImpostaZoom(1);
 }

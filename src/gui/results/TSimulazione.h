@@ -10,7 +10,7 @@ class QSlider;
 class QTimer;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
+class VistaFotogramma;
 struct Risultati;
 
 // The playback window: the survey's frames one at a time, with every observation of the
@@ -37,10 +37,11 @@ public:
     // Milliseconds between frames at the chosen speed.
     int IntervalloMs() const;
 
-    QScrollArea* Contenitore;
-    // The frame with its boxes and numbers: the frame picture and the drawing layer are one
-    // picture, so stretched they cannot drift apart.
-    QLabel* Fotogramma_IMG;
+    // Fotogramma_IMG with its boxes and numbers drawn in: one picture, so at any zoom they
+    // cannot drift apart.
+    VistaFotogramma* Contenitore;
+    // Ticked while the frame is fitted to the window (kept whole, never distorted); unticked,
+    // 1:1. Zooming by hand unticks it.
     QCheckBox* Stringi;
     QLabel *Tempo_LAB, *Tempo_TXT;
     BottoneImmagine *Indietro_IMG, *Avanti_IMG, *Riproduci_IMG, *Chiudi_IMG;
@@ -60,7 +61,7 @@ private:
     void VaiA(long long n);
     void Pausa();
     void AggiornaRiproduci();
-    void ApplicaStringi();
+    void ApplicaStringi(bool stringi);
 
     ContestoSchermate& menu_;
     const Risultati& risultati_;

@@ -476,6 +476,7 @@ void VistaFotogramma::Zoom(double fattore, QPoint fermo)
         horizontalScrollBar()->setValue(static_cast<int>(std::lround(sotto.x() * zoom_ - fermo.x())));
         verticalScrollBar()->setValue(static_cast<int>(std::lround(sotto.y() * zoom_ - fermo.y())));
     }
+    emit zoomCambiato();
 }
 
 void VistaFotogramma::Dimensiona()

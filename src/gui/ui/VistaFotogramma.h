@@ -159,6 +159,8 @@ signals:
     // A mouse button released after a press on the frame picture.
     void rilascio(QPoint pixel, Qt::MouseButton pulsante);
     void sovrapposizioneCliccata(int tag);
+    // The zoom or the fit to the window changed (a screen that shows the fit as a check box).
+    void zoomCambiato();
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
