@@ -19,15 +19,8 @@ int ComandoReport(int argc, char** argv)
         linee.push_back(LineaDaTesto(l));
 
     Rilievo rilievo;
-    Fase("l'apertura del rilievo \"" + TestoDaPercorso(file.filename()) + "\"");
-    const EsitoApertura apertura = ApriRilievo(file, rilievo);
-    if (!apertura.AvvisoVideo.empty())
-        std::cerr << apertura.AvvisoVideo << '\n';
-    if (!apertura.ErroreCoefficienti.empty())
-        std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
     // Without frames the report leaves out the picture, not the counts.
-    if (!apertura.AvvisoFotogrammi.empty())
-        std::cerr << apertura.AvvisoFotogrammi << '\n';
+    ApriRilievoPerRisultati(file, rilievo);
 
     // As for results: the lines given are this run's only; the survey file is not written.
     ImpostazioniConteggio conteggio = rilievo.Conteggio;

@@ -54,6 +54,19 @@ void CreaCartellaRisultati(const std::filesystem::path& cartella)
 
 }  // namespace
 
+EsitoApertura ApriRilievoPerRisultati(const std::filesystem::path& file, Rilievo& rilievo)
+{
+    Fase("l'apertura del rilievo \"" + TestoDaPercorso(file.filename()) + "\"");
+    EsitoApertura apertura = ApriRilievo(file, rilievo);
+    if (!apertura.AvvisoVideo.empty())
+        std::cerr << apertura.AvvisoVideo << '\n';
+    if (!apertura.ErroreCoefficienti.empty())
+        std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
+    if (!apertura.AvvisoFotogrammi.empty())
+        std::cerr << apertura.AvvisoFotogrammi << '\n';
+    return apertura;
+}
+
 // NOME:X1,Y1,X2,Y2, the name up to the last colon.
 SezioneConteggio LineaDaTesto(const std::string& testo)
 {
@@ -96,15 +109,7 @@ int ComandoResults(int argc, char** argv)
 
     const std::filesystem::path file = PercorsoDaTesto(a.posizionali()[0]);
     Rilievo rilievo;
-    Fase("l'apertura del rilievo \"" + TestoDaPercorso(file.filename()) + "\"");
-    const EsitoApertura apertura = ApriRilievo(file, rilievo);
-    if (!apertura.AvvisoVideo.empty())
-        std::cerr << apertura.AvvisoVideo << '\n';
-    if (!apertura.ErroreCoefficienti.empty())
-        std::cerr << "Coefficienti non calcolati: " << apertura.ErroreCoefficienti << '\n';
-    // The results are made from the stored vehicles: frames that are gone do not stop them.
-    if (!apertura.AvvisoFotogrammi.empty())
-        std::cerr << apertura.AvvisoFotogrammi << '\n';
+    ApriRilievoPerRisultati(file, rilievo);
     const std::filesystem::path cartella =
         a.valore("--dir") ? PercorsoDaTesto(*a.valore("--dir")) : PercorsoDaTesto(rilievo.Generali.Cartella);
 

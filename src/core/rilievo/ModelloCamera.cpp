@@ -4,6 +4,7 @@
 #include "base/Errore.h"
 #include "base/TestoNumeri.h"
 #include "imaging/SorgenteFotogrammi.h"
+#include "rilievo/NuovoRilievo.h"
 #include "rilievo/SorgentiRilievo.h"
 #include "rilievo/VideoRilievo.h"
 #include "survey/FileRilievo.h"
@@ -105,10 +106,7 @@ EsitoCollegaVideo NuovoRilievoDaModello(const std::filesystem::path& video, cons
     }
 
     const std::filesystem::path file = cartella / "Rilievo.vrn";
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec))
-        throw Errore("Nella cartella \"" + TestoDaPercorso(cartella) +
-                     "\" c'è già un rilievo \"Rilievo.vrn\": scegli un'altra cartella");
+    RifiutaCartellaConRilievo(cartella);
     const EsitoCollegaVideo esito = CollegaVideo(video, cartella);
     const MisureVideo& m = esito.Misure;
     if (m.Larghezza != fotogramma.larghezza() || m.Altezza != fotogramma.altezza())
@@ -118,8 +116,7 @@ EsitoCollegaVideo NuovoRilievoDaModello(const std::filesystem::path& video, cons
                      ": non è la stessa telecamera");
     TestoRilievo testo =
         TestoDaModello(testoModello, TestoIntero(m.NumeroFotogrammi), TestoReale(m.Intervallo), esito.NomeFotogrammi);
-    if (!std::filesystem::is_directory(cartella, ec) && (!std::filesystem::create_directories(cartella, ec) || ec))
-        throw Errore("La cartella \"" + TestoDaPercorso(cartella) + "\" non si può creare (" + ec.message() + ")");
+    CreaCartellaRilievo(cartella);
     DatiGenerali nuovo;
     nuovo.Cartella = CartellaDelRilievo(file);
     nuovo.NomeFotogrammi = esito.NomeFotogrammi;

@@ -41,16 +41,27 @@ void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file)
     rilievo.File = file;
 }
 
+void RifiutaCartellaConRilievo(const std::filesystem::path& cartella)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(cartella / "Rilievo.vrn", ec))
+        throw Errore("Nella cartella \"" + TestoDaPercorso(cartella) +
+                     "\" c'è già un rilievo \"Rilievo.vrn\": scegli un'altra cartella");
+}
+
+void CreaCartellaRilievo(const std::filesystem::path& cartella)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(cartella, ec) && (!std::filesystem::create_directories(cartella, ec) || ec))
+        throw Errore("La cartella \"" + TestoDaPercorso(cartella) + "\" non si può creare (" + ec.message() + ")");
+}
+
 EsitoCollegaVideo NuovoRilievoDaVideo(const std::filesystem::path& video, const std::filesystem::path& cartella)
 {
     const std::filesystem::path file = cartella / "Rilievo.vrn";
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec))
-        throw Errore("Nella cartella \"" + TestoDaPercorso(cartella) +
-                     "\" c'è già un rilievo \"Rilievo.vrn\": scegli un'altra cartella");
+    RifiutaCartellaConRilievo(cartella);
     const EsitoCollegaVideo esito = CollegaVideo(video, cartella);
-    if (!std::filesystem::is_directory(cartella, ec) && (!std::filesystem::create_directories(cartella, ec) || ec))
-        throw Errore("La cartella \"" + TestoDaPercorso(cartella) + "\" non si può creare (" + ec.message() + ")");
+    CreaCartellaRilievo(cartella);
     Rilievo rilievo;
     DatiGenerali& g = rilievo.Generali;
     g.Luogo = TestoDaPercorso(video.stem());

@@ -27,3 +27,8 @@ void NuovoRilievo(Rilievo& rilievo, const std::filesystem::path& file);
 // frames, the interval and the video's name filled in, the place named after the video. Creates
 // the folder when missing and refuses one that already holds "Rilievo.vrn".
 EsitoCollegaVideo NuovoRilievoDaVideo(const std::filesystem::path& video, const std::filesystem::path& cartella);
+
+// The two checks of a survey made in a folder of its own: refuses a folder that already holds
+// "Rilievo.vrn"; creates the folder when missing, refusing with the system's reason.
+void RifiutaCartellaConRilievo(const std::filesystem::path& cartella);
+void CreaCartellaRilievo(const std::filesystem::path& cartella);
