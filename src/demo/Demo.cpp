@@ -28,6 +28,25 @@ extern "C" {
 
 namespace {
 
+// The processing settings and review points both demo roads store, as a new survey's.
+void ImpostaComeNuovoRilievo(Rilievo& rilievo)
+{
+    // Several vehicles alike in view at once need the position to keep their numbers.
+    rilievo.Impostazioni.ePosizione = true;
+    // A median over the frames before the traffic ignores what crosses them; grouping by
+    // contact keeps a vehicle whole where parts of it match the road's colour.
+    rilievo.Impostazioni.Sfondo = MetodoSfondo::Mediana;
+    rilievo.Impostazioni.Gruppi = Raggruppamento::Contatto;
+    // Each vehicle followed by its own motion, over a foreground tested against each pixel's noise.
+    rilievo.Impostazioni.Tracciamento = std::string(ValorePredittivo);
+    rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
+    rilievo.Impostazioni.InseguimentoATerra = true;
+    rilievo.Impostazioni.GraficiConAssi = true;
+    MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
+    rilievo.Controlli = PuntiDaControllareNuovoRilievo();
+    MemorizzaControlli(rilievo.Testo, rilievo.Controlli);
+}
+
 // A camera looking across a straight road: world X (mm) runs along the road, Y away from
 // the camera. Lines of constant Y are rows of the picture and the scale along them is
 // constant, so a vehicle's measured centre moves exactly with its true centre.
@@ -849,16 +868,7 @@ EsitoDemo ScriviIncrocio(const OpzioniDemo& o, const std::function<void(int, int
     esito.veicoli = int(veicoli.size());
 
     rilievo.Testo = TestoNuovoRilievo(dati);
-    rilievo.Impostazioni.ePosizione = true;
-    rilievo.Impostazioni.Sfondo = MetodoSfondo::Mediana;
-    rilievo.Impostazioni.Gruppi = Raggruppamento::Contatto;
-    rilievo.Impostazioni.Tracciamento = std::string(ValorePredittivo);
-    rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
-    rilievo.Impostazioni.InseguimentoATerra = true;
-    rilievo.Impostazioni.GraficiConAssi = true;
-    MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
-    rilievo.Controlli = PuntiDaControllareNuovoRilievo();
-    MemorizzaControlli(rilievo.Testo, rilievo.Controlli);
+    ImpostaComeNuovoRilievo(rilievo);
     for (const Vettore& p : punti) {
         const Vettore px = pixel(p);
         rilievo.Punti.Xp.push_back(TestoIntero(static_cast<long long>(std::floor(px.x))));
@@ -1191,20 +1201,7 @@ EsitoDemo ScriviDemo(const OpzioniDemo& o, const std::function<void(int, int)>& 
     }
 
     rilievo.Testo = TestoNuovoRilievo(dati);
-    // Several vehicles alike in view at once need the position to keep their numbers.
-    rilievo.Impostazioni.ePosizione = true;
-    // A median over the frames before the traffic ignores what crosses them; grouping by
-    // contact keeps a vehicle whole where parts of it match the road's colour.
-    rilievo.Impostazioni.Sfondo = MetodoSfondo::Mediana;
-    rilievo.Impostazioni.Gruppi = Raggruppamento::Contatto;
-    // Each vehicle followed by its own motion, over a foreground tested against each pixel's noise.
-    rilievo.Impostazioni.Tracciamento = std::string(ValorePredittivo);
-    rilievo.Impostazioni.FotogrammiSfondo = FotogrammiSfondoNuovoRilievo;
-    rilievo.Impostazioni.InseguimentoATerra = true;
-    rilievo.Impostazioni.GraficiConAssi = true;
-    MemorizzaParametriAggiuntivi(rilievo.Testo, rilievo.Impostazioni);
-    rilievo.Controlli = PuntiDaControllareNuovoRilievo();
-    MemorizzaControlli(rilievo.Testo, rilievo.Controlli);
+    ImpostaComeNuovoRilievo(rilievo);
     for (const auto& p : punti) {
         const auto px = cam.pixel(p[0], p[1]);
         // The operator clicks the pixel that holds the mark's centre; the survey names a pixel by
