@@ -4,21 +4,27 @@
 #include "gui/corrections/TNuovoVeicolo.h"
 #include "gui/corrections/TOperazioniEmergenza.h"
 #include "gui/corrections/TOperazioniVeicoli.h"
+#include "gui/tracking/TFotoPrecedente.h"
+#include "gui/tracking/TPuntiDaControllare.h"
+#include "gui/tracking/TRegolazioneSoglia.h"
+#include "gui/tracking/TVediFotogrammi.h"
 #include "gui/ui/BottoneImmagine.h"
 
 #include <QDialog>
 
-// Without a window manager the correction dialogs have no title bar: their own "Chiudi" is the way out.
+// Without a window manager the correction and processing windows have no title bar: their own "Chiudi" is the way out.
 class ChiudiDialoghi : public CorrezioniProva {
 protected:
     std::vector<QDialog*> Dialoghi() const
     {
         return {menu->findChild<TOperazioniVeicoli*>(), menu->findChild<TNuovoVeicolo*>(),
-                menu->findChild<TOperazioniEmergenza*>(), menu->findChild<TEliminaTuttiTranne*>()};
+                menu->findChild<TOperazioniEmergenza*>(), menu->findChild<TEliminaTuttiTranne*>(),
+                menu->findChild<TPuntiDaControllare*>(), menu->findChild<TVediFotogrammi*>(),
+                menu->findChild<TRegolazioneSoglia*>(), menu->findChild<TFotoPrecedente*>()};
     }
 };
 
-TEST_F(ChiudiDialoghi, OgniDialogoDiCorrezioneSiChiudeColSuoBottone)
+TEST_F(ChiudiDialoghi, OgniFinestraDiCorrezioneEDiElaborazioneSiChiudeColSuoBottone)
 {
     for (QDialog* dialogo : Dialoghi()) {
         ASSERT_NE(dialogo, nullptr);
