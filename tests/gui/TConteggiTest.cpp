@@ -147,3 +147,22 @@ TEST_F(SchermataConteggi, LoSchemaScrivaLeClassiEIlRilievoLoRicorda)
     schermata->Prepara();
     EXPECT_EQ(schermata->Schema_CMB->currentText(), "per lunghezza (5 classi)");
 }
+
+TEST_F(SchermataConteggi, InIngleseLoSchemaELeSezioniSiLeggono)
+{
+    elaborazione_prova::ElaboraRilievo(menu->rilievo(), cartella.percorso(), 6);
+    QTest::mouseClick(menu->Image1, Qt::LeftButton);
+    risultati->RisultatiTemporali_IMG->click();
+    risultati->Conteggi_IMG->click();
+    // The translated items still match the stored scheme: the box is not left blank.
+    EXPECT_EQ(schermata->Schema_CMB->currentText(), "light / heavy");
+    EXPECT_EQ(schermata->Sezioni_LAB->text(), "Sections: none");
+    schermata->Fotogramma_Clic({35, 0});
+    schermata->Fotogramma_Clic({35, 47});
+    EXPECT_EQ(schermata->Sezioni_LAB->text(), "Sections: S1");
+    QTest::keyClicks(schermata->Classi_TXT, " 20");
+    EXPECT_EQ(schermata->Schema_CMB->currentText(), "custom");
+    schermata->Conta_IMG->click();
+    EXPECT_TRUE(dialoghi.mostrati.empty());
+    EXPECT_EQ(menu->rilievo().Conteggio.Classi.back().Nome, "pesante");
+}

@@ -23,7 +23,7 @@ TEST_F(NuovoVeicoloSchermata, DueClicUnNumeroEInvioAggiungonoUnRiquadroNumerato)
 {
     ASSERT_NE(dialogo, nullptr);
     EXPECT_EQ(dialogo->windowTitle(), "Aggiungi nuovo veicolo");
-    EXPECT_EQ(dialogo->size(), QSize(286, 166));
+    EXPECT_EQ(dialogo->size(), QSize(286, 166 + 38));  // the Part's fields, and a row for "Chiudi"
     EXPECT_EQ(dialogo->NumeroVeicolo_TXT->toolTip(), Q("F12 già presente - INVIO nuovo"));
     Apri("31", "45", "20", "38");
     EXPECT_EQ(dialoghi.dialoghiModali, std::vector<QDialog*>{dialogo});

@@ -1,5 +1,6 @@
 #include "DialoghiCopione.h"
 #include "base/Errore.h"
+#include "gui/ui/Dialoghi.h"
 #include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/Conversione.h"
 #include "gui/ui/VistaFotogramma.h"
@@ -443,4 +444,24 @@ TEST(VistaFotogramma, ClicZoomatoCadeSulPixelDelFotogramma)
     QTest::keyClick(vista.tela(), Qt::Key_0);
     EXPECT_TRUE(vista.adattata());
     EXPECT_EQ(vista.horizontalScrollBar()->value(), 0);
+}
+
+TEST(DialogoFile, IlTipoDiFileParlaLaLinguaDelleSchermate)
+{
+    struct Caso {
+        const char* filtro;
+        const char* italiano;
+        const char* inglese;
+    };
+    const Caso casi[] = {
+        {"Documento PDF|*.pdf", "Documento PDF (*.pdf)", "PDF document (*.pdf)"},
+        {"Cartella di lavoro Excel|*.xlsx", "Cartella di lavoro Excel (*.xlsx)", "Excel workbook (*.xlsx)"},
+        {"Video|*.mp4;*.avi|Tutti i file|*", "Video (*.mp4 *.avi);;Tutti i file (*)", "Video (*.mp4 *.avi);;All files (*)"},
+        {"Rilievo Varnelo|*.vrn", "Rilievo Varnelo (*.vrn)", "Varnelo survey (*.vrn)"},
+        {"immagine PNG|*.png", "immagine PNG (*.png)", "PNG image (*.png)"},
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(FiltroQt(QString::fromUtf8(c.filtro), false), QString::fromUtf8(c.italiano));
+        EXPECT_EQ(FiltroQt(QString::fromUtf8(c.filtro), true), QString::fromUtf8(c.inglese));
+    }
 }

@@ -53,6 +53,18 @@ void AspettoDialogo(QDialog& dialogo, int larghezza, int altezza)
     AspettoSchermata(dialogo, ColoreEtichetta, ColoreFondoDialogo);
 }
 
+BottoneImmagine* ChiudiInBasso(QDialog& dialogo)
+{
+    const QSize misura = dialogo.size();
+    constexpr int larghezza = 100;
+    BottoneImmagine* b = Bottone(QStringLiteral("Chiudi"), &dialogo, misura.width() - larghezza - 6, misura.height(),
+                                 larghezza);
+    b->setObjectName(QStringLiteral("Chiudi"));
+    QObject::connect(b, &BottoneImmagine::clicked, &dialogo, &QWidget::close);
+    dialogo.setFixedSize(misura.width(), misura.height() + 38);
+    return b;
+}
+
 QLabel* Etichetta(const QString& testo, QWidget* genitore, int x, int y)
 {
     QLabel* e = CreaEtichetta(testo, genitore);

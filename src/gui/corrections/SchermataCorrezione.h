@@ -36,6 +36,9 @@ void EseguiCorrezione(QDialog& dialogo, Dialoghi& dialoghi, const LegameElaboraz
 
 // The look of the green dialogs: background, label colour, Tahoma.
 void AspettoDialogo(QDialog& dialogo, int larghezza, int altezza);
+// A "Chiudi" beneath the dialog's fields, the dialog grown to hold it: without a window manager
+// a dialog has no other way to close than Esc, which a first-time user does not guess.
+BottoneImmagine* ChiudiInBasso(QDialog& dialogo);
 // A label at (x, y) in the dialog's label colour.
 QLabel* Etichetta(const QString& testo, QWidget* genitore, int x, int y);
 // A coloured bar across the dialog.

@@ -21,6 +21,7 @@ TEliminaTuttiTranne::TEliminaTuttiTranne(ContestoSchermate& menu) : QDialog(&men
     Barra(this, ColoreGiallo, 58, 259);
     Procedi_IMG = Bottone(QStringLiteral("Procedi"), this, 54, 72);
     connect(Procedi_IMG, &BottoneImmagine::clicked, this, &TEliminaTuttiTranne::Procedi_IMGClick);
+    ChiudiInBasso(*this);
 }
 
 void TEliminaTuttiTranne::Apri()

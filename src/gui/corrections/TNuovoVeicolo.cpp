@@ -44,6 +44,7 @@ TNuovoVeicolo::TNuovoVeicolo(ContestoSchermate& menu) : QDialog(&menu.finestra()
 
     connect(GiaPresente_IMG, &BottoneImmagine::clicked, this, &TNuovoVeicolo::GiaPresente_IMGClick);
     connect(Nuovo_IMG, &BottoneImmagine::clicked, this, &TNuovoVeicolo::Nuovo_IMGClick);
+    ChiudiInBasso(*this);
 }
 
 void TNuovoVeicolo::Prepara(const QString& x1, const QString& y1, const QString& x2, const QString& y2)

@@ -52,6 +52,7 @@ TOperazioniEmergenza::TOperazioniEmergenza(ContestoSchermate& menu) : QDialog(&m
 
     connect(Carica, &QPushButton::clicked, this, &TOperazioniEmergenza::CaricaClick);
     connect(EliminaVeicolo, &QPushButton::clicked, this, &TOperazioniEmergenza::EliminaVeicoloClick);
+    ChiudiInBasso(*this);
     connect(Modifica, &QPushButton::clicked, this, &TOperazioniEmergenza::ModificaClick);
     connect(Unisci, &QPushButton::clicked, this, &TOperazioniEmergenza::UnisciClick);
     connect(Riproporziona, &QPushButton::clicked, this, &TOperazioniEmergenza::RiproporzionaClick);

@@ -52,6 +52,7 @@ TOperazioniVeicoli::TOperazioniVeicoli(ContestoSchermate& menu) : QDialog(&menu.
     connect(Modifica_IMG, &BottoneImmagine::clicked, this, &TOperazioniVeicoli::Modifica_IMGClick);
     connect(Unisci_IMG, &BottoneImmagine::clicked, this, &TOperazioniVeicoli::Unisci_IMGClick);
     connect(Riproporziona, &QPushButton::clicked, this, &TOperazioniVeicoli::RiproporzionaClick);
+    ChiudiInBasso(*this);
 }
 
 void TOperazioniVeicoli::Prepara(size_t riga, const QString& suggerimento)

@@ -70,9 +70,13 @@ TConteggi::TConteggi(ContestoSchermate& menu, QWidget* genitore) : QDialog(genit
     Intervallo_CMB = new QComboBox(this);
     Intervallo_CMB->addItems(kIntervalli);
     Schema_CMB = new QComboBox(this);
+    // The Italian name as the item's data: in English the shown text is another.
     for (const SchemaClassi& schema : SchemiClassi())
-        Schema_CMB->addItem(QTesto(schema.Nome));
-    Schema_CMB->addItem(kPersonalizzate);
+        Schema_CMB->addItem(QTesto(schema.Nome), QTesto(schema.Nome));
+    Schema_CMB->addItem(kPersonalizzate, kPersonalizzate);
+    // Qt's white combo among the dark fields read as a different program.
+    StileScelta(Intervallo_CMB);
+    StileScelta(Schema_CMB);
     Sezioni_LAB = Etichetta({}, this);
     Sezioni_LAB->setWordWrap(true);
     EliminaSezione_IMG = new BottoneImmagine(QStringLiteral("Elimina ultima sezione"), this);
@@ -165,8 +169,8 @@ void TConteggi::MostraSchema()
     } catch (const Errore&) {
         // an empty text is no scheme
     }
-    const int i = nome.empty() ? -1 : Schema_CMB->findText(QTesto(nome));
-    Schema_CMB->setCurrentIndex(i >= 0 ? i : Schema_CMB->findText(kPersonalizzate));
+    const int i = nome.empty() ? -1 : Schema_CMB->findData(QTesto(nome));
+    Schema_CMB->setCurrentIndex(i >= 0 ? i : Schema_CMB->findData(kPersonalizzate));
 }
 
 void TConteggi::Schema_CMBChange(int indice)
@@ -194,7 +198,10 @@ void TConteggi::DisegnaSezioni()
     }
     for (const SezioneConteggio& s : impostazioni_.Sezioni)
         nomi << QTesto(s.Nome);
-    Sezioni_LAB->setText(QStringLiteral("Sezioni: ") + (nomi.isEmpty() ? QStringLiteral("nessuna") : nomi.join(QStringLiteral(", "))));
+    const bool inglese = menu_.inglese();
+    const QString nessuna = inglese ? QStringLiteral("none") : QStringLiteral("nessuna");
+    Sezioni_LAB->setText((inglese ? QStringLiteral("Sections: ") : QStringLiteral("Sezioni: ")) +
+                         (nomi.isEmpty() ? nessuna : nomi.join(QStringLiteral(", "))));
 }
 
 void TConteggi::Fotogramma_Clic(QPoint pixel)

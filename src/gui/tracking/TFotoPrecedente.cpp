@@ -1,8 +1,10 @@
 #include "gui/tracking/TFotoPrecedente.h"
 
 #include "gui/ui/Aspetto.h"
+#include "gui/ui/BottoneImmagine.h"
 #include "gui/ui/VistaFotogramma.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 TFotoPrecedente::TFotoPrecedente(QWidget& genitore) : QDialog(&genitore)
@@ -14,7 +16,12 @@ TFotoPrecedente::TFotoPrecedente(QWidget& genitore) : QDialog(&genitore)
     Contenitore = new VistaFotogramma(this);
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 0);
-    colonna->addWidget(Contenitore);
+    colonna->addWidget(Contenitore, 1);
+    auto* comandi = new QHBoxLayout;
+    comandi->setContentsMargins(6, 0, 6, 6);
+    comandi->addStretch();
+    comandi->addWidget(BottoneChiudi(*this));
+    colonna->addLayout(comandi);
 }
 
 void TFotoPrecedente::Consegna(const QImage& fotogramma, const QImage& lucido)

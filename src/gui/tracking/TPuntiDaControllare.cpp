@@ -67,6 +67,7 @@ TPuntiDaControllare::TPuntiDaControllare(ContestoSchermate& menu, QWidget& genit
     auto* comandi = new QHBoxLayout;
     comandi->addStretch();
     comandi->addWidget(SalvaCsv_IMG);
+    comandi->addWidget(BottoneChiudi(*this));
     colonna->addLayout(comandi);
 
     connect(Elenco_LST, &QListWidget::currentRowChanged, this, &TPuntiDaControllare::Elenco_LSTClick);

@@ -46,6 +46,7 @@ TRegolazioneSoglia::TRegolazioneSoglia(ContestoSchermate& menu, QWidget& genitor
     comandi->addWidget(NumeroAttualeTXT);
     comandi->addWidget(Avanti_IMG);
     comandi->addStretch();
+    comandi->addWidget(BottoneChiudi(*this));
     auto* colonna = new QVBoxLayout(this);
     colonna->addWidget(Contenitore, 1);
     colonna->addLayout(comandi);

@@ -45,6 +45,7 @@ TVediFotogrammi::TVediFotogrammi(ContestoSchermate& menu, QWidget& genitore) : Q
     comandi->addWidget(NumeroAttualeTXT);
     comandi->addWidget(Avanti_IMG);
     comandi->addStretch();
+    comandi->addWidget(BottoneChiudi(*this));
     auto* colonna = new QVBoxLayout(this);
     colonna->addWidget(Contenitore, 1);
     colonna->addLayout(comandi);

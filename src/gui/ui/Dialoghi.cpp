@@ -20,16 +20,40 @@
 
 namespace {
 
-// "Rilievo Varnelo|*.vrn|Tutti|*.*" as Qt writes it: "Rilievo Varnelo (*.vrn);;Tutti (*.*)".
-QString FiltroQt(const QString& filtro)
+// The file kinds the screens offer, in English: the dialog's type box is read as much as its buttons.
+QString TipoInInglese(const QString& tipo)
+{
+    static const std::pair<const char*, const char*> tipi[] = {
+        {"Rilievo Varnelo", "Varnelo survey"},
+        {"Documento PDF", "PDF document"},
+        {"Cartella di lavoro Excel", "Excel workbook"},
+        {"Immagine PNG", "PNG image"},
+        {"immagine PNG", "PNG image"},
+        {"Tabella CSV", "CSV table"},
+        {"Testo CSV", "CSV text"},
+        {"Fotogrammi JPEG", "JPEG frames"},
+        {"Fotogramma Pulitore Bitmap", "Cleaning frame bitmap"},
+        {"Tutti i file", "All files"},
+    };
+    for (const auto& [italiano, inglese] : tipi)
+        if (tipo == QString::fromUtf8(italiano))
+            return QString::fromUtf8(inglese);
+    return tipo;
+}
+
+}  // namespace
+
+QString FiltroQt(const QString& filtro, bool inglese)
 {
     const QStringList parti = filtro.split(QLatin1Char('|'));
     QStringList voci;
     for (qsizetype i = 0; i + 1 < parti.size(); i += 2)
-        voci << parti[i] + QStringLiteral(" (") + QString(parti[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                    QLatin1Char(')');
+        voci << (inglese ? TipoInInglese(parti[i]) : parti[i]) + QStringLiteral(" (") +
+                    QString(parti[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     return voci.join(QStringLiteral(";;"));
 }
+
+namespace {
 
 QString Suffisso(const QString& estensione)
 {
@@ -60,7 +84,7 @@ std::optional<std::filesystem::path> EseguiDialogoFile(QWidget* genitore, const 
         }
     } togli{italiano, tradotto};
     QFileDialog dialogo(genitore, d.Titolo, d.Cartella.isEmpty() ? QDir::homePath() : d.Cartella,
-                        FiltroQt(d.Filtro));
+                        FiltroQt(d.Filtro, inglese));
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
     dialogo.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialogo.setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -62,6 +62,10 @@ public:
 bool EseguiComando(Dialoghi& dialoghi, const std::function<void()>& corpo, const std::function<void()>& rifiuto = {});
 
 inline const QString TestoUscita = QStringLiteral("Uscire da Varnelo ?");
+// "Rilievo Varnelo|*.vrn|Tutti|*.*" as Qt writes it, "Rilievo Varnelo (*.vrn);;Tutti (*.*)", the
+// kinds' names in English when the screens are.
+QString FiltroQt(const QString& filtro, bool inglese);
+
 inline const QString TitoloConferma = QStringLiteral("Conferma");
 
 // Maximised on its screen (the main menu and the step screens).
