@@ -226,16 +226,33 @@ void TConteggi::EliminaSezione_IMGClick()
     DisegnaSezioni();
 }
 
+ImpostazioniConteggio TConteggi::ImpostazioniScritte() const
+{
+    ImpostazioniConteggio imp = impostazioni_;
+    imp.Classi = LeggiTestoClassi(TestoUtf8(Classi_TXT->text()));
+    LeggiTestoEquivalenti(TestoUtf8(Equivalenti_TXT->text()), imp.Classi);
+    imp.IntervalloMinuti = TestoUtf8(Intervallo_CMB->currentText());
+    imp.MinutiPunta = TestoUtf8(Punta_TXT->text().trimmed());
+    imp.LimiteVelocita = TestoUtf8(Limite_TXT->text().trimmed());
+    imp.Movimenti = LeggiTestoMovimenti(TestoUtf8(Movimenti_TXT->toPlainText()));
+    return imp;
+}
+
+std::optional<std::filesystem::path> TConteggi::ChiediFile(const QString& filtro, const QString& nome,
+                                                           const QString& estensione)
+{
+    DialogoFile d;
+    d.Filtro = filtro;
+    d.NomeProposto = nome;
+    d.Estensione = estensione;
+    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
+    return menu_.dialoghi().SalvaFile(d);
+}
+
 void TConteggi::Conta_IMGClick()
 {
     EseguiComando(menu_.dialoghi(), [&] {
-        ImpostazioniConteggio imp = impostazioni_;
-        imp.Classi = LeggiTestoClassi(TestoUtf8(Classi_TXT->text()));
-        LeggiTestoEquivalenti(TestoUtf8(Equivalenti_TXT->text()), imp.Classi);
-        imp.IntervalloMinuti = TestoUtf8(Intervallo_CMB->currentText());
-        imp.MinutiPunta = TestoUtf8(Punta_TXT->text().trimmed());
-        imp.LimiteVelocita = TestoUtf8(Limite_TXT->text().trimmed());
-        imp.Movimenti = LeggiTestoMovimenti(TestoUtf8(Movimenti_TXT->toPlainText()));
+        const ImpostazioniConteggio imp = ImpostazioniScritte();
         const EsitoConteggi esito = ContaEMemorizza(menu_.rilievo(), imp);
         impostazioni_ = imp;
         QStringList righe;
@@ -257,12 +274,7 @@ void TConteggi::SalvaCartella_IMGClick()
 {
     if (!esito_)
         return;
-    DialogoFile d;
-    d.Filtro = QStringLiteral("Cartella di lavoro Excel|*.xlsx");
-    d.NomeProposto = QStringLiteral("Conteggi.xlsx");
-    d.Estensione = QStringLiteral("xlsx");
-    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
-    const auto file = menu_.dialoghi().SalvaFile(d);
+    const auto file = ChiediFile(QStringLiteral("Cartella di lavoro Excel|*.xlsx"), QStringLiteral("Conteggi.xlsx"), QStringLiteral("xlsx"));
     if (!file)
         return;
     EseguiComando(menu_.dialoghi(), [&] { ScriviCartellaDiLavoro(*file, menu_.rilievo(), *esito_, esito_->veicoli); });
@@ -270,12 +282,7 @@ void TConteggi::SalvaCartella_IMGClick()
 
 void TConteggi::SalvaGrafico_IMGClick()
 {
-    DialogoFile d;
-    d.Filtro = QStringLiteral("Immagine PNG|*.png");
-    d.NomeProposto = QStringLiteral("GraficoConteggi.png");
-    d.Estensione = QStringLiteral("png");
-    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
-    const auto file = menu_.dialoghi().SalvaFile(d);
+    const auto file = ChiediFile(QStringLiteral("Immagine PNG|*.png"), QStringLiteral("GraficoConteggi.png"), QStringLiteral("png"));
     if (!file)
         return;
     EseguiComando(menu_.dialoghi(), [&] { SalvaImmaginePng(*file, grafico_); });
@@ -283,25 +290,10 @@ void TConteggi::SalvaGrafico_IMGClick()
 
 void TConteggi::Rapporto_IMGClick()
 {
-    DialogoFile d;
-    d.Filtro = QStringLiteral("Documento PDF|*.pdf");
-    d.NomeProposto = QStringLiteral("Rapporto.pdf");
-    d.Estensione = QStringLiteral("pdf");
-    d.Cartella = QTesto(menu_.rilievo().Generali.Cartella);
-    const auto file = menu_.dialoghi().SalvaFile(d);
+    const auto file = ChiediFile(QStringLiteral("Documento PDF|*.pdf"), QStringLiteral("Rapporto.pdf"), QStringLiteral("pdf"));
     if (!file)
         return;
-    // The lines drawn and the settings typed, as "Conta" would take them.
-    EseguiComando(menu_.dialoghi(), [&] {
-        ImpostazioniConteggio imp = impostazioni_;
-        imp.Classi = LeggiTestoClassi(TestoUtf8(Classi_TXT->text()));
-        LeggiTestoEquivalenti(TestoUtf8(Equivalenti_TXT->text()), imp.Classi);
-        imp.IntervalloMinuti = TestoUtf8(Intervallo_CMB->currentText());
-        imp.MinutiPunta = TestoUtf8(Punta_TXT->text().trimmed());
-        imp.LimiteVelocita = TestoUtf8(Limite_TXT->text().trimmed());
-        imp.Movimenti = LeggiTestoMovimenti(TestoUtf8(Movimenti_TXT->toPlainText()));
-        ScriviRapporto(*file, menu_.rilievo(), imp);
-    });
+    EseguiComando(menu_.dialoghi(), [&] { ScriviRapporto(*file, menu_.rilievo(), ImpostazioniScritte()); });
 }
 
 void TConteggi::Chiudi_IMGClick()

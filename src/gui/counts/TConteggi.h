@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPoint>
 
+#include <filesystem>
 #include <optional>
 
 class BottoneImmagine;
@@ -63,6 +64,10 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    // The lines drawn and the settings typed, as "Conta" takes them.
+    ImpostazioniConteggio ImpostazioniScritte() const;
+    // The save dialog for one kind of file, in the survey's folder.
+    std::optional<std::filesystem::path> ChiediFile(const QString& filtro, const QString& nome, const QString& estensione);
     void DisegnaSezioni();
     void MostraSchema();
 
