@@ -1,5 +1,6 @@
 // The charts drawn with cairo: their scales from the data, what they flag, their legends and
 // the empty cases; the pictures are read back where a fault would show in them.
+#include "base/Errore.h"
 #include "counts/Conteggi.h"
 #include "results/Grafici.h"
 #include "results/Velocita.h"
@@ -230,6 +231,16 @@ TEST(GraficoConteggi, MoltiIntervalliAllarganoIlGraficoESenzaLineeRestanoGliAssi
         EXPECT_EQ(Trova(g, ColoreClasse(1), k * AltezzaPannelloConteggi + 30, (k + 1) * AltezzaPannelloConteggi).pixel > 0,
                   k == 3)
             << k;
+
+    // Sixty lines make 120 panels, taller than a picture may be: refused, not a crash.
+    try {
+        DisegnaGraficoConteggi({}, DueClassi(60));
+        ADD_FAILURE() << "a chart 36000 pixels high was drawn";
+    } catch (const Errore& e) {
+        EXPECT_NE(std::string(e.what()).find("x 36000 pixel non si può disegnare: un lato supera i 32767 pixel"),
+                  std::string::npos)
+            << e.what();
+    }
 
     const MatriceRGB vuoto = DisegnaGraficoConteggi({}, ParametriConteggio{});
     EXPECT_EQ(vuoto.larghezza(), LarghezzaMinimaGraficoConteggi);

@@ -1,5 +1,6 @@
 #include "results/Grafici.h"
 
+#include "base/Errore.h"
 #include "base/TestoNumeri.h"
 
 #include <algorithm>
@@ -188,11 +189,18 @@ void DisegnaMatrice(cairo_t* cr, const MatriceRGB& immagine, double x, double y,
 
 MatriceRGB DisegnaImmagine(int larghezza, int altezza, const std::function<void(cairo_t*)>& disegna)
 {
-    MatriceRGB immagine(std::max(altezza, 0), std::max(larghezza, 0));
-    if (immagine.vuota())
-        return immagine;
+    if (larghezza <= 0 || altezza <= 0)
+        return MatriceRGB(std::max(altezza, 0), std::max(larghezza, 0));
     const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> superficie(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, larghezza, altezza), cairo_surface_destroy);
+    // A side beyond cairo's 32767 pixels (a survey of very many lines) gives a surface
+    // without pixels: said, not drawn.
+    if (const cairo_status_t stato = cairo_surface_status(superficie.get()); stato != CAIRO_STATUS_SUCCESS)
+        throw Errore("Un grafico di " + TestoIntero(larghezza) + " x " + TestoIntero(altezza) +
+                     " pixel non si può disegnare: " +
+                     (stato == CAIRO_STATUS_NO_MEMORY ? "la memoria non basta"
+                                                      : "un lato supera i 32767 pixel"));
+    MatriceRGB immagine(altezza, larghezza);
     const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(superficie.get()), cairo_destroy);
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
