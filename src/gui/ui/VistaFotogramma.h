@@ -45,7 +45,6 @@ public:
 
 private:
     friend class TelaFotogramma;
-class TelaFotogramma;
     // d draws and returns the rectangle it may have changed.
     template <class Disegna>
     void disegna(Disegna&& d);
